@@ -1,0 +1,6 @@
+foreach(dir Kat Data)
+    if(NOT EXISTS "${DEST}/${dir}" AND EXISTS "${SRC}/${dir}")
+        file(COPY "${SRC}/${dir}" DESTINATION "${DEST}")
+        message(STATUS "Laid out ${DEST}/${dir}")
+    endif()
+endforeach()

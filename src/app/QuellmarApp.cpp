@@ -1,0 +1,70 @@
+#include "app/QuellmarApp.h"
+
+#include <QLibraryInfo>
+#include <QStyleFactory>
+#include <QTranslator>
+
+#include "sound/AudioSystem.h"
+#include "windows/Controls.h"
+#include "windows/ErrorReport.h"
+#include "windows/Unit1.h"
+#include "windows/Unit2.h"
+#include "windows/Unit3.h"
+#include "windows/Unit4.h"
+
+namespace quellmar {
+
+void setUpLookAndLanguage(QApplication& app) {
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette pal = app.palette();
+    pal.setColor(QPalette::Window, colors::btnFace);
+    pal.setColor(QPalette::Button, colors::btnFace);
+    pal.setColor(QPalette::WindowText, colors::windowText);
+    pal.setColor(QPalette::ButtonText, colors::windowText);
+    pal.setColor(QPalette::Light, colors::btnHighlight);
+    pal.setColor(QPalette::Dark, colors::btnShadow);
+    pal.setColor(QPalette::Shadow, colors::darkShadow);
+    app.setPalette(pal);
+    app.setFont(fonts::base());
+
+    // Standard buttons and the file dialog speak Polish ("Anuluj").
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(translator);
+    }
+}
+
+QuellmarApp::QuellmarApp(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(kAppTitle);
+    setUpLookAndLanguage(*this);
+}
+
+QuellmarApp::~QuellmarApp() {
+    m_form1.reset();
+    m_audio.reset();
+}
+
+void QuellmarApp::start(const QString& programDir) {
+    m_audio = std::make_unique<AudioSystem>();
+    m_form1 = std::make_unique<TForm1>(programDir, *m_audio);
+    m_kategorie = new Tkategorie(*m_form1);
+    m_about = new TAbout(*m_form1);
+    m_opcje = new TOpcje(*m_form1);
+    m_form1->attach(*m_kategorie, *m_about, *m_opcje);
+    m_form1->show();
+}
+
+bool QuellmarApp::notify(QObject* receiver, QEvent* event) {
+    // Handlers catch their own errors; this is the last line for anything that slips past.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const Error& e) {
+        showErrorReport(e.text());
+    } catch (const std::exception& e) {
+        showErrorReport(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+}  // namespace quellmar

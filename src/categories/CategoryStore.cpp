@@ -1,0 +1,80 @@
+#include "categories/CategoryStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "categories/SortedList.h"
+#include "categories/WordFile.h"
+#include "text/Errors.h"
+
+namespace quellmar {
+
+CategoryStore::CategoryStore(QString programDir) : m_programDir(std::move(programDir)) {}
+
+QString CategoryStore::katDir() const {
+    return m_programDir + QStringLiteral("/Kat");
+}
+
+QString CategoryStore::wordFilePath(const QString& fileName) const {
+    return katDir() + u'/' + fileName;
+}
+
+KatIndex CategoryStore::index() const {
+    return KatIndex(katDir() + QStringLiteral("/kat.ini"));
+}
+
+bool CategoryStore::katDirExists() const {
+    return QFileInfo(katDir()).isDir();
+}
+
+const QStringList& CategoryStore::builtInWords() {
+    static const QStringList words = {
+        QStringLiteral("KOMPUTER"), QStringLiteral("DOM"),        QStringLiteral("BRAT"),
+        QStringLiteral("SIOSTRA"),  QStringLiteral("DRUKARKA"),   QStringLiteral("ŻARÓWKA"),
+        QStringLiteral("DŹWIĘK"),   QStringLiteral("DZIEWCZYNA"), QStringLiteral("KOSMOS"),
+        QStringLiteral("ZOO"),      QStringLiteral("ŻÓŁTY"),      QStringLiteral("OKNO"),
+        QStringLiteral("DRZWI"),    QStringLiteral("SAMOCHÓ"),    QStringLiteral("DROGA"),
+        QStringLiteral("AUTOBUS"),  QStringLiteral("BILET"),      QStringLiteral("SKLEP"),
+        QStringLiteral("IGŁA"),     QStringLiteral("KLUCZ"),      QStringLiteral("POMARAŃCZA"),
+        QStringLiteral("WINOGRON"), QStringLiteral("TELEWIZOR"),  QStringLiteral("DYWAN"),
+        QStringLiteral("KRZESŁO"),  QStringLiteral("NÓŻ"),        QStringLiteral("WANNA"),
+        QStringLiteral("OKNO"),     QStringLiteral("NÓŻ"),        QStringLiteral("POMARAŃCZOWY"),
+        QStringLiteral("SREBRNY"),  QStringLiteral("INDYGO"),
+    };
+    return words;
+}
+
+void CategoryStore::scanCategories(SortedList& categories, SortedList& words) const {
+    if (!QFileInfo::exists(wordFilePath(kDefaultFile))) {
+        words.clear();
+        for (const QString& w : builtInWords()) {
+            words.add(w);
+        }
+        // A read-only or missing folder: play whatever categories are there.
+        try {
+            saveWords(kDefaultFile, words);
+        } catch (const Error&) {
+        }
+        try {
+            index().establish(kDefaultFile, kDefaultName);
+        } catch (const Error&) {
+        }
+        words.clear();
+    }
+
+    QDir dir(katDir());
+    dir.setNameFilters({QStringLiteral("*.kat")});
+    dir.setFilter(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    categories.assign(dir.exists() ? dir.entryList() : QStringList());
+}
+
+void CategoryStore::loadWords(const QString& fileName, SortedList& words) const {
+    words.clear();
+    words.assign(readWordFile(wordFilePath(fileName)));
+}
+
+void CategoryStore::saveWords(const QString& fileName, const SortedList& words) const {
+    writeWordFile(wordFilePath(fileName), words.items());
+}
+
+}  // namespace quellmar

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "categories/KatIndex.h"
+
+namespace quellmar {
+
+class SortedList;
+
+// The category folder Kat beside the program: word files, the index and the default category.
+class CategoryStore {
+  public:
+    static inline const QString kDefaultFile = QStringLiteral("uzytkownik.kat");
+    static inline const QString kDefaultName = QStringLiteral("Kategoria użytkownika");
+    static inline const QString kUnknownName = QStringLiteral("Nie rozpoznaję tego katalogu");
+
+    explicit CategoryStore(QString programDir);
+
+    QString katDir() const;
+    QString wordFilePath(const QString& fileName) const;
+    KatIndex index() const;
+    bool katDirExists() const;
+
+    // The 32 built-in words of the default category, in their original order (two repeat).
+    static const QStringList& builtInWords();
+
+    // Writes the default category when its file is missing (failures are ignored), then
+    // rebuilds `categories` from the word files found in Kat. Uses `words` as scratch.
+    void scanCategories(SortedList& categories, SortedList& words) const;
+
+    // Loads a word file into `words`, sorted; throws FileError when it cannot be read.
+    void loadWords(const QString& fileName, SortedList& words) const;
+    void saveWords(const QString& fileName, const SortedList& words) const;
+
+  private:
+    QString m_programDir;
+};
+
+}  // namespace quellmar

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace quellmar {
+
+// The category index kat.ini, read by the rules of Windows profile files: section and key
+// match without regard to case, the first matching section and line win, blanks and tabs
+// around key and value are dropped and a quoted value loses its quotes. Every write keeps
+// the bytes of the lines it does not change.
+class KatIndex {
+  public:
+    static inline const QString kSection = QStringLiteral("KATEGORIE");
+
+    explicit KatIndex(QString path) : m_path(std::move(path)) {}
+
+    const QString& path() const { return m_path; }
+
+    // Value of `key` in the section, or `missing` when the file, the section or the key is absent.
+    QString value(const QString& key, const QString& missing) const;
+    bool hasKey(const QString& key) const;
+
+    // Removes the first line of `key` in the section; an absent key leaves the file untouched.
+    // Throws FileError when the file cannot be written.
+    void deleteKey(const QString& key) const;
+
+    // Adds `line` after the file's last line and writes every line back ending in CR LF.
+    void appendLine(const QString& line) const;
+
+    // Makes sure the section holds `key`=`value`, creating the file with just the header and
+    // that line when it is missing.
+    void establish(const QString& key, const QString& value) const;
+
+  private:
+    QString m_path;
+};
+
+}  // namespace quellmar

@@ -1,0 +1,103 @@
+#include "game/WordDraw.h"
+
+#include <QTime>
+
+#include "categories/CategoryStore.h"
+#include "categories/SortedList.h"
+#include "categories/TextLines.h"
+#include "categories/WordFile.h"
+#include "text/Cp1250.h"
+#include "text/PolishText.h"
+
+namespace quellmar {
+namespace {
+
+bool playableLength(const QString& word) {
+    return word.size() >= WordDraw::kMinLength && word.size() <= WordDraw::kMaxLength;
+}
+
+}  // namespace
+
+Clock systemClock() {
+    return [] { return static_cast<std::uint32_t>(QTime::currentTime().msecsSinceStartOfDay()); };
+}
+
+WordDraw::WordDraw(const CategoryStore& store, Clock clock, DrawRandom& random)
+    : m_store(store), m_clock(std::move(clock)), m_random(random) {}
+
+std::uint64_t WordDraw::pick(std::uint64_t n) {
+    m_random.seed(m_clock());
+    return m_random.below(n);
+}
+
+DrawResult WordDraw::draw(const SortedList& categories, const QString& previousWord,
+                          const std::function<void(const QString&)>& showCategory) {
+    const KatIndex index = m_store.index();
+    for (int pass = 0; pass < kPassesBeforeCheck; ++pass) {
+        const QString file =
+            categories.at(static_cast<qsizetype>(pick(static_cast<std::uint64_t>(categories.count()))));
+        showCategory(index.value(file, CategoryStore::kUnknownName));
+
+        // The file is never sorted or kept: a uniform line of the file is a uniform entry of
+        // the sorted word list.
+        const QByteArray bytes = readWholeFile(m_store.wordFilePath(file));
+        const QByteArrayView text = textBeforeNul(bytes);
+        const qsizetype lines = countLines(text);
+        if (lines == 0) {
+            if (categories.count() <= 1) {
+                return {};
+            }
+            continue;
+        }
+        const auto w = static_cast<qsizetype>(pick(static_cast<std::uint64_t>(lines)));
+        const QString candidate = polishUpper(fromCp1250(lineAt(text, w)));
+        if (candidate == previousWord || !playableLength(candidate)) {
+            continue;
+        }
+        return {DrawResult::Accepted, candidate};
+    }
+    return checkEveryCategory(categories, previousWord, showCategory);
+}
+
+DrawResult WordDraw::checkEveryCategory(const SortedList& categories, const QString& previousWord,
+                                        const std::function<void(const QString&)>& showCategory) {
+    struct Playable {
+        QString file;
+        QStringList words;
+    };
+    QList<Playable> playable;
+    QString repeatFile;
+    for (const QString& file : categories.items()) {
+        Playable p{file, {}};
+        for (const QString& entry : readWordFile(m_store.wordFilePath(file))) {
+            const QString word = polishUpper(entry);
+            if (!playableLength(word)) {
+                continue;
+            }
+            if (word == previousWord) {
+                repeatFile = file;
+            } else {
+                p.words.append(word);
+            }
+        }
+        if (!p.words.isEmpty()) {
+            playable.append(std::move(p));
+        }
+    }
+    const KatIndex index = m_store.index();
+    if (!playable.isEmpty()) {
+        const Playable& p =
+            playable.at(static_cast<qsizetype>(pick(static_cast<std::uint64_t>(playable.size()))));
+        showCategory(index.value(p.file, CategoryStore::kUnknownName));
+        return {DrawResult::Accepted,
+                p.words.at(static_cast<qsizetype>(pick(static_cast<std::uint64_t>(p.words.size()))))};
+    }
+    if (!repeatFile.isEmpty()) {
+        // The only playable word is the one just played: playing it again beats ending the game.
+        showCategory(index.value(repeatFile, CategoryStore::kUnknownName));
+        return {DrawResult::Accepted, previousWord};
+    }
+    return {};
+}
+
+}  // namespace quellmar

@@ -1,0 +1,48 @@
+#include "sound/AudioSystem.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <QFileInfo>
+
+namespace quellmar {
+namespace {
+
+constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+}  // namespace
+
+bool AudioSystem::ensureOpen() {
+    if (m_tried) {
+        return m_open;
+    }
+    m_tried = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        m_failure = QString::fromUtf8(SDL_GetError());
+        return false;
+    }
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_MID);
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
+        m_failure = QString::fromUtf8(Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    if (QFileInfo::exists(QString::fromLatin1(kSoundFont))) {
+        Mix_SetSoundFonts(kSoundFont);
+    }
+    Mix_AllocateChannels(8);
+    m_open = true;
+    return true;
+}
+
+AudioSystem::~AudioSystem() {
+    if (m_open) {
+        Mix_CloseAudio();
+        Mix_Quit();
+    }
+    if (m_tried) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+}  // namespace quellmar

@@ -1,0 +1,245 @@
+#include "sound/MediaPlayer.h"
+
+#include <SDL_mixer.h>
+#include <QFile>
+#include <QFileInfo>
+#include <array>
+
+#include "sound/AudioSystem.h"
+#include "text/Errors.h"
+
+namespace quellmar {
+namespace {
+
+constexpr int kChannels = 8;
+std::atomic<MediaPlayer*> g_musicOwner{nullptr};
+std::array<std::atomic<MediaPlayer*>, kChannels> g_channelOwners{};
+std::atomic<int> g_nextChannel{0};
+
+QString mixerError() {
+    const char* text = Mix_GetError();
+    return (text && *text) ? QString::fromUtf8(text) : QStringLiteral("Unknown error code");
+}
+
+}  // namespace
+
+MediaPlayer::MediaPlayer(AudioSystem& audio, Kind kind, QObject* parent)
+    : QObject(parent), m_audio(audio), m_kind(kind) {
+    if (m_kind == Kind::Effect) {
+        m_channel = g_nextChannel.fetch_add(1) % kChannels;
+    }
+}
+
+MediaPlayer::~MediaPlayer() {
+    haltPlayback();
+    if (m_music) {
+        Mix_FreeMusic(m_music);
+    }
+    if (m_chunk) {
+        Mix_FreeChunk(m_chunk);
+    }
+    if (m_kind == Kind::Music) {
+        MediaPlayer* self = this;
+        g_musicOwner.compare_exchange_strong(self, nullptr);
+    } else {
+        MediaPlayer* self = this;
+        g_channelOwners[static_cast<size_t>(m_channel)].compare_exchange_strong(self, nullptr);
+    }
+}
+
+void MediaPlayer::requireOpen() const {
+    if (m_state == State::Closed) {
+        throw EMCIDeviceError(QStringLiteral("No MCI device open"));
+    }
+}
+
+void MediaPlayer::open() {
+    close();
+    if (!m_audio.ensureOpen()) {
+        // No sound device at all: the game carries on in silence.
+        if (!QFileInfo(m_fileName).isFile()) {
+            throw EMCIDeviceError(QStringLiteral("Unknown error code"));
+        }
+        m_silent = true;
+        m_state = State::Ready;
+        return;
+    }
+    const QByteArray path = QFile::encodeName(m_fileName);
+    if (m_kind == Kind::Music) {
+        m_music = Mix_LoadMUS(path.constData());
+        if (!m_music) {
+            throw EMCIDeviceError(mixerError());
+        }
+    } else {
+        m_chunk = Mix_LoadWAV(path.constData());
+        if (!m_chunk) {
+            throw EMCIDeviceError(mixerError());
+        }
+    }
+    m_silent = false;
+    m_state = State::Ready;
+}
+
+void MediaPlayer::play() {
+    requireOpen();
+    if (m_noticePending) {
+        postNotice(NotifyResult::Superseded);
+    }
+    m_noticePending = true;
+    switch (m_state) {
+        case State::Closed:
+            break;
+        case State::Playing:
+            return;
+        case State::Ready:
+            startFromBeginning();
+            return;
+        case State::Stopped:
+            if (!m_silent) {
+                if (m_kind == Kind::Music) {
+                    Mix_ResumeMusic();
+                } else {
+                    Mix_Resume(m_channel);
+                }
+            }
+            m_state = State::Playing;
+            return;
+        case State::Ended:
+            if (m_autoRewind) {
+                startFromBeginning();
+            } else {
+                // Playing from the end position ends at once.
+                m_noticePending = false;
+                postNotice(NotifyResult::Successful);
+            }
+            return;
+    }
+}
+
+void MediaPlayer::startFromBeginning() {
+    const int token = ++m_playToken;
+    (void)token;
+    m_state = State::Playing;
+    if (m_silent) {
+        return;
+    }
+    int rc = 0;
+    if (m_kind == Kind::Music) {
+        g_musicOwner.store(this);
+        Mix_HookMusicFinished(&MediaPlayer::musicFinished);
+        rc = Mix_PlayMusic(m_music, 0);
+    } else {
+        g_channelOwners[static_cast<size_t>(m_channel)].store(this);
+        Mix_ChannelFinished(&MediaPlayer::channelFinished);
+        rc = Mix_PlayChannel(m_channel, m_chunk, 0) < 0 ? -1 : 0;
+    }
+    if (rc != 0) {
+        // A failed play request is reported through the notice, not thrown.
+        m_state = State::Ended;
+        m_noticePending = false;
+        postNotice(NotifyResult::Failure);
+    }
+}
+
+void MediaPlayer::stop() {
+    requireOpen();
+    if (m_state == State::Playing) {
+        ++m_playToken;
+        if (!m_silent) {
+            if (m_kind == Kind::Music) {
+                Mix_PauseMusic();
+            } else {
+                Mix_Pause(m_channel);
+            }
+        }
+        m_state = State::Stopped;
+    }
+    if (m_noticePending) {
+        m_noticePending = false;
+        postNotice(NotifyResult::Aborted);
+    }
+}
+
+void MediaPlayer::haltPlayback() {
+    ++m_playToken;
+    if (m_silent || m_state == State::Closed) {
+        return;
+    }
+    m_halting = true;
+    if (m_kind == Kind::Music) {
+        if (g_musicOwner.load() == this) {
+            Mix_HaltMusic();
+        }
+    } else {
+        Mix_HaltChannel(m_channel);
+    }
+    m_halting = false;
+}
+
+void MediaPlayer::close() {
+    if (m_state == State::Closed) {
+        return;
+    }
+    haltPlayback();
+    if (m_music) {
+        Mix_FreeMusic(m_music);
+        m_music = nullptr;
+    }
+    if (m_chunk) {
+        Mix_FreeChunk(m_chunk);
+        m_chunk = nullptr;
+    }
+    m_state = State::Closed;
+    m_silent = false;
+    if (m_noticePending) {
+        m_noticePending = false;
+        postNotice(NotifyResult::Aborted);
+    }
+}
+
+void MediaPlayer::postNotice(NotifyResult result) {
+    QMetaObject::invokeMethod(
+        this, [this, result] { deliver(result); }, Qt::QueuedConnection);
+}
+
+void MediaPlayer::deliver(NotifyResult result) {
+    m_notifyResult = result;
+    Q_EMIT notify(result);
+}
+
+void MediaPlayer::onFinished(int token) {
+    if (token != m_playToken.load() || m_state != State::Playing) {
+        return;
+    }
+    m_state = State::Ended;
+    if (m_noticePending) {
+        m_noticePending = false;
+        deliver(NotifyResult::Successful);
+    }
+}
+
+// Runs on the audio thread at a natural end, and inside Mix_HaltMusic on the caller's thread.
+void MediaPlayer::musicFinished() {
+    MediaPlayer* owner = g_musicOwner.load();
+    if (!owner || owner->m_halting.load()) {
+        return;
+    }
+    const int token = owner->m_playToken.load();
+    QMetaObject::invokeMethod(
+        owner, [owner, token] { owner->onFinished(token); }, Qt::QueuedConnection);
+}
+
+void MediaPlayer::channelFinished(int channel) {
+    if (channel < 0 || channel >= kChannels) {
+        return;
+    }
+    MediaPlayer* owner = g_channelOwners[static_cast<size_t>(channel)].load();
+    if (!owner || owner->m_halting.load()) {
+        return;
+    }
+    const int token = owner->m_playToken.load();
+    QMetaObject::invokeMethod(
+        owner, [owner, token] { owner->onFinished(token); }, Qt::QueuedConnection);
+}
+
+}  // namespace quellmar

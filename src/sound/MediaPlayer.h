@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+
+struct _Mix_Music;
+struct Mix_Chunk;
+
+namespace quellmar {
+
+class AudioSystem;
+
+// A media player in the manner of the one the game was designed around: name a file, open it,
+// play it in the background, stop it, and hear about the end of each play as a notify event
+// delivered on the UI thread.
+class MediaPlayer : public QObject {
+    Q_OBJECT
+  public:
+    enum class Kind {
+        Music,   // streamed; the one music stream of the audio device
+        Effect,  // decoded whole and mixed on a channel of its own
+    };
+    enum class NotifyResult { Successful, Superseded, Aborted, Failure };
+
+    MediaPlayer(AudioSystem& audio, Kind kind, QObject* parent = nullptr);
+    ~MediaPlayer() override;
+
+    void setFileName(const QString& path) { m_fileName = path; }
+    const QString& fileName() const { return m_fileName; }
+    void setAutoRewind(bool on) { m_autoRewind = on; }
+    bool autoRewind() const { return m_autoRewind; }
+
+    bool isOpen() const { return m_state != State::Closed; }
+    bool isPlaying() const { return m_state == State::Playing; }
+    NotifyResult notifyResult() const { return m_notifyResult; }
+
+    // Closes what is open, then opens fileName(); throws EMCIDeviceError on failure.
+    void open();
+    // Throws EMCIDeviceError "No MCI device open" when nothing is open.
+    void play();
+    void stop();
+    void close();
+
+  Q_SIGNALS:
+    // The OnNotify event: notifyResult() is already set.
+    void notify(quellmar::MediaPlayer::NotifyResult result);
+
+  private:
+    enum class State { Closed, Ready, Playing, Stopped, Ended };
+
+    void requireOpen() const;
+    void startFromBeginning();
+    void haltPlayback();
+    void postNotice(NotifyResult result);
+    void deliver(NotifyResult result);
+    void onFinished(int token);
+    static void musicFinished();
+    static void channelFinished(int channel);
+
+    AudioSystem& m_audio;
+    Kind m_kind;
+    int m_channel = -1;
+    QString m_fileName;
+    bool m_autoRewind = false;
+    State m_state = State::Closed;
+    bool m_silent = false;  // opened without an audio device: nothing is heard
+    bool m_noticePending = false;
+    NotifyResult m_notifyResult = NotifyResult::Successful;
+    _Mix_Music* m_music = nullptr;
+    Mix_Chunk* m_chunk = nullptr;
+    std::atomic<int> m_playToken{0};
+    std::atomic<bool> m_halting{false};
+};
+
+}  // namespace quellmar

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace quellmar {
+
+// Every failure the game reports carries the text a player sees in the error report.
+class Error : public std::runtime_error {
+  public:
+    explicit Error(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    const QString& text() const { return m_text; }
+
+  private:
+    QString m_text;
+};
+
+class EncodingError : public Error {
+  public:
+    using Error::Error;
+};
+
+class FileError : public Error {
+  public:
+    using Error::Error;
+};
+
+// The media player's failures keep the name the rest of the game knows them by.
+class EMCIDeviceError : public Error {
+  public:
+    using Error::Error;
+};
+
+}  // namespace quellmar

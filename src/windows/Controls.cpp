@@ -1,0 +1,251 @@
+#include "windows/Controls.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QStyleOption>
+
+#include "image/JpegImage.h"
+
+namespace quellmar {
+
+namespace fonts {
+
+QFont base() {
+    return sans(11, false);
+}
+
+QFont serif(int pixelHeight, bool bold) {
+    QFont f(QStringLiteral("Liberation Serif"));
+    f.setStyleHint(QFont::Serif);
+    f.setPixelSize(pixelHeight);
+    f.setBold(bold);
+    return f;
+}
+
+QFont sans(int pixelHeight, bool bold) {
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(pixelHeight);
+    f.setBold(bold);
+    return f;
+}
+
+}  // namespace fonts
+
+void drawEdge(QPainter& p, const QRect& r, bool raised) {
+    const QColor& topLeft = raised ? colors::btnHighlight : colors::btnShadow;
+    const QColor& bottomRight = raised ? colors::btnShadow : colors::btnHighlight;
+    p.setPen(topLeft);
+    p.drawLine(r.left(), r.top(), r.right() - 1, r.top());
+    p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
+    p.setPen(bottomRight);
+    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+}
+
+BevelPanel::BevelPanel(QWidget* parent, const QString& name, bool bevel) : QWidget(parent), m_bevel(bevel) {
+    setObjectName(name);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void BevelPanel::setCaption(const QString& text) {
+    if (m_caption != text) {
+        m_caption = text;
+        update();
+    }
+}
+
+void BevelPanel::setTextColor(const QColor& c) {
+    if (m_textColor != c) {
+        m_textColor = c;
+        update();
+    }
+}
+
+void BevelPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), colors::btnFace);
+    if (m_bevel) {
+        drawEdge(p, rect(), true);
+        drawEdge(p, rect().adjusted(1, 1, -1, -1), false);
+    }
+    if (!m_caption.isEmpty()) {
+        p.setFont(font());
+        p.setPen(m_textColor);
+        p.drawText(rect(), Qt::AlignCenter, m_caption);
+    }
+}
+
+Bevel::Bevel(QWidget* parent, const QString& name, Shape shape, bool raised)
+    : QWidget(parent), m_shape(shape), m_raised(raised) {
+    setObjectName(name);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Bevel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QColor& first = m_raised ? colors::btnHighlight : colors::btnShadow;
+    const QColor& second = m_raised ? colors::btnShadow : colors::btnHighlight;
+    switch (m_shape) {
+        case Shape::VerticalLine:
+            p.setPen(first);
+            p.drawLine(0, 0, 0, height() - 1);
+            p.setPen(second);
+            p.drawLine(1, 0, 1, height() - 1);
+            break;
+        case Shape::HorizontalLine:
+            p.setPen(first);
+            p.drawLine(0, 0, width() - 1, 0);
+            p.setPen(second);
+            p.drawLine(0, 1, width() - 1, 1);
+            break;
+        case Shape::Frame:
+            drawEdge(p, rect(), m_raised);
+            drawEdge(p, rect().adjusted(1, 1, -1, -1), !m_raised);
+            break;
+    }
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QFont& font,
+                  const QColor& color, Qt::Alignment align, bool opaque) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    pal.setColor(QPalette::Window, colors::btnFace);
+    label->setPalette(pal);
+    label->setAlignment(align);
+    label->setAutoFillBackground(opaque);
+    label->setTextFormat(Qt::PlainText);
+    label->setMargin(0);
+    label->setIndent(0);
+    return label;
+}
+
+Picture::Picture(QWidget* parent, const QString& name, const QString& resource)
+    : QWidget(parent), m_resource(resource) {
+    setObjectName(name);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+const QImage& Picture::image() const {
+    if (m_image.isNull()) {
+        QFile file(m_resource);
+        if (file.open(QIODevice::ReadOnly)) {
+            m_image = decodeJpeg(file.readAll());
+        }
+    }
+    return m_image;
+}
+
+void Picture::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QImage& img = image();
+    if (img.isNull()) {
+        p.fillRect(rect(), Qt::white);
+        return;
+    }
+    p.drawImage(0, 0, img);
+}
+
+SpeedButton::SpeedButton(QWidget* parent, const QString& name, const QString& caption, Layout layout)
+    : QAbstractButton(parent), m_layout(layout) {
+    setObjectName(name);
+    setText(caption);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+}
+
+void SpeedButton::setGlyph(const QString& resource, const QString& disabled) {
+    m_glyph = QPixmap(resource);
+    m_disabledGlyph = disabled.isEmpty() ? QPixmap() : QPixmap(disabled);
+    update();
+}
+
+void SpeedButton::enterEvent(QEnterEvent* e) {
+    update();
+    QAbstractButton::enterEvent(e);
+}
+
+void SpeedButton::leaveEvent(QEvent* e) {
+    update();
+    QAbstractButton::leaveEvent(e);
+}
+
+namespace {
+
+// The disabled look of a glyph without an image of its own: its shape embossed in grey.
+void drawEmbossed(QPainter& p, const QPoint& at, const QPixmap& glyph) {
+    QImage mask = glyph.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (const QColor& c : {colors::btnHighlight, colors::btnShadow}) {
+        QImage tinted = mask;
+        QPainter tp(&tinted);
+        tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tp.fillRect(tinted.rect(), c);
+        tp.end();
+        p.drawImage(c == colors::btnHighlight ? at + QPoint(1, 1) : at, tinted);
+    }
+}
+
+}  // namespace
+
+void SpeedButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const bool enabled = isEnabled();
+    const bool pressed = isDown() && enabled;
+    if (pressed) {
+        drawEdge(p, rect(), false);
+    } else if (enabled && underMouse()) {
+        drawEdge(p, rect(), true);
+    }
+
+    p.setFont(font());
+    const QFontMetrics fm(font());
+    const QString caption = text();
+    const QSize textSize = caption.isEmpty() ? QSize() : QSize(fm.horizontalAdvance(caption), fm.height());
+    const QSize glyphSize = m_glyph.isNull() ? QSize() : m_glyph.deviceIndependentSize().toSize();
+    const int gap = (!glyphSize.isEmpty() && !caption.isEmpty()) ? 4 : 0;
+
+    QPoint glyphAt;
+    QRect textRect;
+    if (m_layout == Layout::GlyphTop) {
+        const int total = glyphSize.height() + gap + textSize.height();
+        const int top = (height() - total + 1) / 2;
+        glyphAt = QPoint((width() - glyphSize.width() + 1) / 2, top);
+        textRect = QRect(0, top + glyphSize.height() + gap, width(), textSize.height());
+    } else {
+        const int total = glyphSize.width() + gap + textSize.width();
+        const int left = (width() - total + 1) / 2;
+        glyphAt = QPoint(left, (height() - glyphSize.height() + 1) / 2);
+        textRect = QRect(left + glyphSize.width() + gap, 0, textSize.width(), height());
+    }
+    if (pressed) {
+        glyphAt += QPoint(1, 1);
+        textRect.translate(1, 1);
+    }
+
+    if (!m_glyph.isNull()) {
+        if (enabled) {
+            p.drawPixmap(glyphAt, m_glyph);
+        } else if (!m_disabledGlyph.isNull()) {
+            p.drawPixmap(glyphAt, m_disabledGlyph);
+        } else {
+            drawEmbossed(p, glyphAt, m_glyph);
+        }
+    }
+    if (!caption.isEmpty()) {
+        const int flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextShowMnemonic;
+        if (enabled) {
+            p.setPen(palette().color(QPalette::ButtonText));
+            p.drawText(textRect, flags, caption);
+        } else {
+            p.setPen(colors::btnHighlight);
+            p.drawText(textRect.translated(1, 1), flags, caption);
+            p.setPen(colors::btnShadow);
+            p.drawText(textRect, flags, caption);
+        }
+    }
+}
+
+}  // namespace quellmar

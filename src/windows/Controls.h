@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QWidget>
+
+namespace quellmar {
+
+// The classic desktop colours the windows are drawn in.
+namespace colors {
+inline const QColor btnFace{0xF0, 0xF0, 0xF0};
+inline const QColor btnHighlight{0xFF, 0xFF, 0xFF};
+inline const QColor btnShadow{0xA0, 0xA0, 0xA0};
+inline const QColor darkShadow{0x69, 0x69, 0x69};
+inline const QColor windowText{0x00, 0x00, 0x00};
+inline const QColor navy{0x00, 0x00, 0x80};
+inline const QColor red{0xFF, 0x00, 0x00};
+}  // namespace colors
+
+// Fonts by pixel height: Liberation Serif and Sans stand in for Times New Roman and Arial
+// (same metrics), and a sans face at 11 px for MS Sans Serif.
+namespace fonts {
+QFont base();
+QFont serif(int pixelHeight, bool bold);
+QFont sans(int pixelHeight, bool bold);
+}  // namespace fonts
+
+// Places a child at an absolute position, as every window here is laid out.
+template <typename W>
+W* place(W* w, int left, int top, int width, int height) {
+    w->setGeometry(left, top, width, height);
+    return w;
+}
+
+// A panel with a raised outer and a lowered inner bevel, or none; it may show a caption.
+class BevelPanel : public QWidget {
+    Q_OBJECT
+  public:
+    explicit BevelPanel(QWidget* parent, const QString& name, bool bevel = true);
+
+    void setCaption(const QString& text);
+    const QString& caption() const { return m_caption; }
+    void setTextColor(const QColor& c);
+    QColor textColor() const { return m_textColor; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    bool m_bevel;
+    QString m_caption;
+    QColor m_textColor = colors::windowText;
+};
+
+// Draws one raised or lowered rectangle edge of the given width.
+void drawEdge(QPainter& p, const QRect& r, bool raised);
+
+// A separator line or frame.
+class Bevel : public QWidget {
+    Q_OBJECT
+  public:
+    enum class Shape { VerticalLine, HorizontalLine, Frame };
+    Bevel(QWidget* parent, const QString& name, Shape shape, bool raised = false);
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    Shape m_shape;
+    bool m_raised;
+};
+
+// A label with a fixed font, colour and alignment; opaque in the button-face colour.
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QFont& font,
+                  const QColor& color, Qt::Alignment align, bool opaque);
+
+// A JPEG picture from the resources, decoded the first time it is painted: pictures hidden
+// under others cost nothing at start-up.
+class Picture : public QWidget {
+    Q_OBJECT
+  public:
+    Picture(QWidget* parent, const QString& name, const QString& resource);
+    const QImage& image() const;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    QString m_resource;
+    mutable QImage m_image;
+};
+
+// A flat button with a glyph beside or above its caption: no edge until the pointer is over
+// it, sunken while pressed. It never takes the keyboard focus.
+class SpeedButton : public QAbstractButton {
+    Q_OBJECT
+  public:
+    enum class Layout { GlyphTop, GlyphLeft };
+
+    SpeedButton(QWidget* parent, const QString& name, const QString& caption,
+                Layout layout = Layout::GlyphTop);
+
+    // A glyph from the resources; `disabled` is its own image for the disabled state, if any.
+    void setGlyph(const QString& resource, const QString& disabled = {});
+    bool hasGlyph() const { return !m_glyph.isNull(); }
+    QSize sizeHint() const override { return size(); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+  private:
+    Layout m_layout;
+    QPixmap m_glyph;
+    QPixmap m_disabledGlyph;
+};
+
+}  // namespace quellmar

@@ -1,0 +1,57 @@
+#include "windows/ToolWindow.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "windows/Controls.h"
+#include "windows/ErrorReport.h"
+#include "windows/Unit1.h"
+
+namespace quellmar {
+
+ToolWindow::ToolWindow(TForm1& form1, const QString& name, const QString& caption, QSize clientSize,
+                       bool closeBox, std::optional<QPoint> position)
+    : QWidget(&form1, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          (closeBox ? Qt::WindowCloseButtonHint : Qt::WindowType(0))),
+      m_form1(form1),
+      m_position(position) {
+    setObjectName(name);
+    setWindowTitle(caption);
+    setFixedSize(clientSize);
+    setFont(fonts::base());
+    setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+void ToolWindow::showTool() {
+    if (!m_placed) {
+        m_placed = true;
+        if (m_position) {
+            move(*m_position);
+        } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect s = screen->geometry();
+            move(std::max(0, (s.width() - width()) / 2), std::max(0, (s.height() - height()) / 2));
+        }
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void ToolWindow::FormClose() {
+    m_form1.setFormEnabled(true);
+}
+
+void ToolWindow::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void ToolWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        guarded([this] { FormShow(); });
+    }
+}
+
+}  // namespace quellmar

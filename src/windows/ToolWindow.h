@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+#include <optional>
+
+namespace quellmar {
+
+class TForm1;
+
+// A tool window: shown modeless and on top while the main window waits disabled; closing it
+// (OK, Esc or the close box) only hides it and gives control back to the main window.
+class ToolWindow : public QWidget {
+    Q_OBJECT
+  public:
+    // Without `position` the window is centred on the screen the first time it shows.
+    ToolWindow(TForm1& form1, const QString& name, const QString& caption, QSize clientSize, bool closeBox,
+               std::optional<QPoint> position);
+
+    // Shows the window, or only brings it to the front when it is already visible.
+    void showTool();
+
+  protected:
+    virtual void FormShow() {}
+    // Gives control back to the main window; runs whenever the window closes.
+    void FormClose();
+
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+    TForm1& m_form1;
+
+  private:
+    std::optional<QPoint> m_position;
+    bool m_placed = false;
+};
+
+}  // namespace quellmar

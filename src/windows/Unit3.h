@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QLabel>
+
+#include "windows/ToolWindow.h"
+
+namespace quellmar {
+
+class Picture;
+class SpeedButton;
+
+// A heading drawn with a bright edge: the text first in the highlight colour one pixel up
+// and left, then in its own colour in place.
+class ShadowLabel : public QLabel {
+    Q_OBJECT
+  public:
+    using QLabel::QLabel;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+// A link label: red while a mouse button is held on it; a left click released over it runs
+// clicked(); a right click, hovering or dragging off runs nothing.
+class LinkLabel : public QLabel {
+    Q_OBJECT
+  public:
+    LinkLabel(QWidget* parent, const QString& name, const QString& text);
+    bool isPressedLook() const { return m_pressed; }
+
+  Q_SIGNALS:
+    void clicked();
+
+  protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+  private:
+    void setPressedLook(bool pressed);
+    bool m_pressed = false;
+    Qt::MouseButtons m_held;
+};
+
+// The about window: name, version, the makers' links and a picture.
+class TAbout : public ToolWindow {
+    Q_OBJECT
+  public:
+    explicit TAbout(TForm1& form1);
+
+    // The texts handed to the desktop for the two links.
+    static QUrl mailUrl();
+    static QUrl webUrl();
+
+    void AMHSensitiveLabel1Click();
+    void AMHSensitiveLabel2Click();
+    void SpeedButton1Click();
+
+    Picture* Image1 = nullptr;
+    ShadowLabel* RxLabel1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    LinkLabel* AMHSensitiveLabel1 = nullptr;
+    LinkLabel* AMHSensitiveLabel2 = nullptr;
+    SpeedButton* SpeedButton1 = nullptr;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void FormKeyDown(int key);
+};
+
+}  // namespace quellmar
