@@ -8,9 +8,7 @@
 #include "windows/Controls.h"
 #include "windows/ErrorReport.h"
 #include "windows/Unit1.h"
-#include "windows/Unit2.h"
-#include "windows/Unit3.h"
-#include "windows/Unit4.h"
+#include "windows/WindowSet.h"
 
 namespace quellmar {
 
@@ -41,18 +39,14 @@ QuellmarApp::QuellmarApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 QuellmarApp::~QuellmarApp() {
-    m_form1.reset();
+    m_windows.reset();
     m_audio.reset();
 }
 
 void QuellmarApp::start(const QString& programDir) {
     m_audio = std::make_unique<AudioSystem>();
-    m_form1 = std::make_unique<TForm1>(programDir, *m_audio);
-    m_kategorie = new Tkategorie(*m_form1);
-    m_about = new TAbout(*m_form1);
-    m_opcje = new TOpcje(*m_form1);
-    m_form1->attach(*m_kategorie, *m_about, *m_opcje);
-    m_form1->show();
+    m_windows = std::make_unique<WindowSet>(programDir, *m_audio);
+    m_windows->form1->show();
 }
 
 bool QuellmarApp::notify(QObject* receiver, QEvent* event) {

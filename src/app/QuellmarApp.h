@@ -7,9 +7,7 @@ namespace quellmar {
 
 class AudioSystem;
 class TForm1;
-class Tkategorie;
-class TAbout;
-class TOpcje;
+struct WindowSet;
 
 // The application: its title, the four windows in their order of creation, and the error
 // report for anything a handler lets escape.
@@ -22,19 +20,13 @@ class QuellmarApp : public QApplication {
     // Creates the four windows and shows the main window; `programDir` holds Kat and Data.
     void start(const QString& programDir);
 
-    TForm1& form1() { return *m_form1; }
-    Tkategorie& kategorie() { return *m_kategorie; }
-    TAbout& about() { return *m_about; }
-    TOpcje& opcje() { return *m_opcje; }
+    WindowSet& windows() { return *m_windows; }
 
     bool notify(QObject* receiver, QEvent* event) override;
 
   private:
     std::unique_ptr<AudioSystem> m_audio;
-    std::unique_ptr<TForm1> m_form1;
-    Tkategorie* m_kategorie = nullptr;
-    TAbout* m_about = nullptr;
-    TOpcje* m_opcje = nullptr;
+    std::unique_ptr<WindowSet> m_windows;
 };
 
 // Applies the fonts, colours and Polish translations every window relies on.

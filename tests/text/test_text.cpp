@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "text/Cp1250.h"
+#include "text/Errors.h"
+#include "text/PolishText.h"
+
+namespace quellmar {
+namespace {
+
+TEST(Cp1250, EveryByteRoundTrips) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) {
+        all.append(char(b));
+    }
+    const QString text = fromCp1250(all);
+    ASSERT_EQ(text.size(), 256);
+    QByteArray back;
+    ASSERT_TRUE(toCp1250(text, back));
+    EXPECT_EQ(back, all);
+}
+
+TEST(Cp1250, PolishLettersAndUndefinedBytes) {
+    struct Case {
+        unsigned char byte;
+        char16_t unicode;
+    };
+    const Case cases[] = {
+        {0xA5, u'Ą'}, {0xC6, u'Ć'}, {0xCA, u'Ę'}, {0xA3, u'Ł'}, {0xD1, u'Ń'}, {0xD3, u'Ó'}, {0x8C, u'Ś'},
+        {0x8F, u'Ź'}, {0xAF, u'Ż'}, {0xB9, u'ą'}, {0xE6, u'ć'}, {0xEA, u'ę'}, {0xB3, u'ł'}, {0xF1, u'ń'},
+        {0xF3, u'ó'}, {0x9C, u'ś'}, {0x9F, u'ź'}, {0xBF, u'ż'}, {0x80, u'€'}, {0x81, 0x0081}, {0x83, 0x0083},
+        {0x88, 0x0088}, {0x90, 0x0090}, {0x98, 0x0098},
+    };
+    for (const Case& c : cases) {
+        const QString s = fromCp1250(QByteArray(1, char(c.byte)));
+        EXPECT_EQ(s.at(0).unicode(), c.unicode) << "byte " << int(c.byte);
+    }
+}
+
+TEST(Cp1250, RefusesCharactersItCannotHold) {
+    QByteArray out;
+    EXPECT_FALSE(toCp1250(QStringLiteral("ŻABA ж"), out));
+    EXPECT_FALSE(toCp1250(QStringLiteral("À"), out));  // Latin-1, but not in the Central European page
+    EXPECT_THROW(toCp1250OrThrow(QStringLiteral("日本")), EncodingError);
+    EXPECT_TRUE(isCp1250Char(QChar(u'ż')));
+    EXPECT_FALSE(isCp1250Char(QChar(u'ж')));
+}
+
+TEST(PolishText, UpperCasesOnlyLatinAndPolishLetters) {
+    EXPECT_EQ(polishUpper(QStringLiteral("żółty")), QStringLiteral("ŻÓŁTY"));
+    EXPECT_EQ(polishUpper(QStringLiteral("ąćęłńóśźż abc-xyz 12")), QStringLiteral("ĄĆĘŁŃÓŚŹŻ ABC-XYZ 12"));
+    // Other accented letters stay as they are.
+    EXPECT_EQ(polishUpper(QStringLiteral("éäš")), QStringLiteral("éäš"));
+}
+
+TEST(PolishText, OrderIsPolishAlphabeticalIgnoringCase) {
+    const PolishOrder order;
+    const std::pair<QString, QString> ascending[] = {
+        {QString(), QStringLiteral("A")},
+        {QStringLiteral("A"), QStringLiteral("Ą")},
+        {QStringLiteral("Ą"), QStringLiteral("B")},
+        {QStringLiteral("LAS"), QStringLiteral("ŁAS")},
+        {QStringLiteral("ŁYK"), QStringLiteral("MAK")},
+        {QStringLiteral("Z"), QStringLiteral("Ź")},
+        {QStringLiteral("Ź"), QStringLiteral("Ż")},
+        {QStringLiteral("KOT"), QStringLiteral("KOTY")},
+        {QStringLiteral("kot"), QStringLiteral("KOTY")},
+        {QStringLiteral("OSA"), QStringLiteral("ÓSMY")},
+    };
+    for (const auto& [a, b] : ascending) {
+        EXPECT_LT(order.compare(a, b), 0) << a.toStdString() << " < " << b.toStdString();
+        EXPECT_GT(order.compare(b, a), 0);
+    }
+    EXPECT_EQ(order.compare(QStringLiteral("żaba"), QStringLiteral("ŻABA")), 0);
+}
+
+}  // namespace
+}  // namespace quellmar
