@@ -15,7 +15,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <stdexcept>
 
 #include <jpeglib.h>
