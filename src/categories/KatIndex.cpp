@@ -154,7 +154,8 @@ void KatIndex::deleteKey(const QString& key) const {
 void KatIndex::appendLine(const QString& line) const {
     QByteArray bytes;
     if (QFileInfo(m_path).isFile()) {
-        for (QByteArrayView l : splitLines(textBeforeNul(readWholeFile(m_path)))) {
+        const QByteArray old = readWholeFile(m_path);
+        for (QByteArrayView l : splitLines(textBeforeNul(old))) {
             bytes += l;
             bytes += "\r\n";
         }

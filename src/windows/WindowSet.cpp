@@ -7,7 +7,8 @@
 
 namespace quellmar {
 
-WindowSet::WindowSet(const QString& programDir, AudioSystem& audio, Clock clock, std::unique_ptr<DrawRandom> random)
+WindowSet::WindowSet(const QString& programDir, AudioSystem& audio, Clock clock,
+                     std::unique_ptr<DrawRandom> random)
     : form1(std::make_unique<TForm1>(programDir, audio, std::move(clock), std::move(random))) {
     kategorie = new Tkategorie(*form1);
     about = new TAbout(*form1);

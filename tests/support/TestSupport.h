@@ -14,7 +14,7 @@ namespace quellmar::test {
 
 // A program folder of its own for each test: Kat and Data live beside a pretend executable.
 class ProgramDir {
-public:
+  public:
     ProgramDir();
     QString path() const { return m_dir.path(); }
     QString kat(const QString& name = {}) const;
@@ -27,14 +27,14 @@ public:
     QByteArray readKatFile(const QString& name) const;
     void copyShippedSounds() const;
 
-private:
+  private:
     QTemporaryDir m_dir;
 };
 
 // Pins the draw: the clock returns what the test sets, the generator hands out a script of
 // values (each taken modulo the range asked for), repeating the last one when the script ends.
 class ScriptedRandom final : public DrawRandom {
-public:
+  public:
     explicit ScriptedRandom(std::deque<std::uint64_t> values = {}) : m_values(std::move(values)) {}
     void seed(std::uint32_t s) override { seeds.push_back(s); }
     std::uint64_t below(std::uint64_t n) override;

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "categories/CategoryStore.h"
+#include "categories/SortedList.h"
+#include "categories/WordFile.h"
+#include "support/TestSupport.h"
+#include "text/Cp1250.h"
+#include "text/PolishText.h"
+
+namespace quellmar {
+namespace {
+
+using test::cp1250;
+using test::ProgramDir;
+
+const QByteArray kDefaultWords = cp1250(QStringLiteral(
+    "AUTOBUS\r\nBILET\r\nBRAT\r\nDOM\r\nDROGA\r\nDRUKARKA\r\nDRZWI\r\nDYWAN\r\nDZIEWCZYNA\r\nDŹWIĘK\r\n"
+    "IGŁA\r\nINDYGO\r\nKLUCZ\r\nKOMPUTER\r\nKOSMOS\r\nKRZESŁO\r\nNÓŻ\r\nNÓŻ\r\nOKNO\r\nOKNO\r\n"
+    "POMARAŃCZA\r\nPOMARAŃCZOWY\r\nSAMOCHÓ\r\nSIOSTRA\r\nSKLEP\r\nSREBRNY\r\nTELEWIZOR\r\nWANNA\r\n"
+    "WINOGRON\r\nZOO\r\nŻARÓWKA\r\nŻÓŁTY\r\n"));
+
+struct Scan {
+    SortedList categories;
+    SortedList words;
+    void run(const ProgramDir& dir) { CategoryStore(dir.path()).scanCategories(categories, words); }
+};
+
+TEST(Scan, EmptyKatGetsTheDefaultCategoryAndIndex) {
+    ProgramDir dir;
+    dir.makeKat();
+    Scan scan;
+    scan.run(dir);
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("uzytkownik.kat")), kDefaultWords);
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("kat.ini")),
+              cp1250(QStringLiteral("[KATEGORIE]\r\nuzytkownik.kat=Kategoria użytkownika\r\n")));
+    EXPECT_EQ(scan.categories.items(), QStringList{QStringLiteral("uzytkownik.kat")});
+    EXPECT_TRUE(scan.words.isEmpty());
+}
+
+TEST(Scan, DefaultMissingFromAnIndexWithOtherEntries) {
+    ProgramDir dir;
+    const QString others = QStringLiteral("[KATEGORIE]\r\nzwierzeta.kat=Zwierzęta\r\nmiasta.kat=Miasta\r\n");
+    dir.writeKatFile(QStringLiteral("kat.ini"), cp1250(others));
+    dir.writeWords(QStringLiteral("zwierzeta.kat"), {QStringLiteral("KOT")});
+    Scan scan;
+    scan.run(dir);
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("kat.ini")),
+              cp1250(others + QStringLiteral("uzytkownik.kat=Kategoria użytkownika\r\n")));
+    EXPECT_EQ(scan.categories.items(),
+              (QStringList{QStringLiteral("uzytkownik.kat"), QStringLiteral("zwierzeta.kat")}));
+}
+
+TEST(Scan, PresentDefaultWithoutIndexLineChangesNothing) {
+    ProgramDir dir;
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("MOJE")});
+    const QByteArray index = cp1250(QStringLiteral("[KATEGORIE]\r\na.kat=A\r\n"));
+    dir.writeKatFile(QStringLiteral("kat.ini"), index);
+    Scan scan;
+    scan.run(dir);
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("kat.ini")), index);
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("uzytkownik.kat")), QByteArray("MOJE\r\n"));
+}
+
+TEST(Scan, ListsHiddenFilesFoldersAndAnyCaseButNothingElse) {
+    ProgramDir dir;
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("A")});
+    dir.writeWords(QStringLiteral(".ukryta.kat"), {QStringLiteral("A")});
+    dir.writeWords(QStringLiteral("DUZE.KAT"), {QStringLiteral("A")});
+    dir.writeWords(QStringLiteral("żaby.kat"), {QStringLiteral("A")});
+    dir.writeWords(QStringLiteral("notatki.txt"), {QStringLiteral("A")});
+    dir.writeWords(QStringLiteral("kat.kat.bak"), {QStringLiteral("A")});
+    QDir().mkpath(dir.kat(QStringLiteral("katalog.kat")));
+    QDir().mkpath(dir.kat(QStringLiteral("inny")));
+    Scan scan;
+    scan.run(dir);
+    EXPECT_EQ(
+        scan.categories.items(),
+        (QStringList{QStringLiteral(".ukryta.kat"), QStringLiteral("DUZE.KAT"), QStringLiteral("katalog.kat"),
+                     QStringLiteral("uzytkownik.kat"), QStringLiteral("żaby.kat")}));
+}
+
+TEST(Scan, MissingKatCreatesNothing) {
+    ProgramDir dir;
+    Scan scan;
+    scan.run(dir);
+    EXPECT_TRUE(scan.categories.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.kat()));
+}
+
+TEST(Scan, UnwritableDefaultIsIgnored) {
+    ProgramDir dir;
+    // A folder named like the index makes every index write fail; the word file still comes.
+    QDir().mkpath(dir.kat(QStringLiteral("kat.ini")));
+    Scan scan;
+    scan.run(dir);
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("uzytkownik.kat")), kDefaultWords);
+    EXPECT_EQ(scan.categories.items(), QStringList{QStringLiteral("uzytkownik.kat")});
+}
+
+// The shipped categories must read back exactly as the game itself would write them.
+TEST(ShippedWords, AreSortedPlayableAndWrittenAsTheGameWritesThem) {
+    const QString kat = QStringLiteral(QUELLMAR_SOURCE_DIR "/data/Kat");
+    const QStringList files = QDir(kat).entryList({QStringLiteral("*.kat")}, QDir::Files);
+    ASSERT_GE(files.size(), 6);
+    const QString keyboard = QStringLiteral("AĄBCĆDEĘFGHIJKLŁMNŃOÓPRSŚTUWYZŹŻ");
+    const KatIndex index(kat + QStringLiteral("/kat.ini"));
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_TRUE(index.hasKey(file));
+        const QString path = kat + u'/' + file;
+        const QStringList words = readWordFile(path);
+        EXPECT_GE(words.size(), 60);
+        SortedList sorted;
+        sorted.assign(words);
+        EXPECT_EQ(sorted.items(), words);
+        for (const QString& w : words) {
+            EXPECT_TRUE(w.size() >= 2 && w.size() <= 17) << w.toStdString();
+            for (QChar c : w) {
+                EXPECT_TRUE(keyboard.contains(c)) << w.toStdString();
+            }
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QByteArray rewritten;
+        for (const QString& w : words) {
+            rewritten += cp1250(w) + "\r\n";
+        }
+        EXPECT_EQ(bytes, rewritten);
+    }
+}
+
+}  // namespace
+}  // namespace quellmar

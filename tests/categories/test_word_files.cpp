@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "categories/SortedList.h"
+#include "categories/WordFile.h"
+#include "support/TestSupport.h"
+#include "text/Cp1250.h"
+#include "text/Errors.h"
+
+namespace quellmar {
+namespace {
+
+using test::cp1250;
+using test::ProgramDir;
+
+struct ReadCase {
+    const char* name;
+    QByteArray bytes;
+    QStringList entries;
+};
+
+TEST(WordFile, ReadsLinesByTheFileRules) {
+    const ReadCase cases[] = {
+        {"empty file", "", {}},
+        {"NUL first", QByteArray("\0KOT\r\n", 6), {}},
+        {"CR LF", "KOT\r\nPIES\r\n", {"KOT", "PIES"}},
+        {"lone LF", "KOT\nPIES\n", {"KOT", "PIES"}},
+        {"lone CR", "KOT\rPIES\r", {"KOT", "PIES"}},
+        {"mixed ends", "A\r\nB\nC\rD", {"A", "B", "C", "D"}},
+        {"LF CR is two ends", "A\n\rB", {"A", "", "B"}},
+        {"last line without end", "KOT\r\nPIES", {"KOT", "PIES"}},
+        {"one empty line", "\r\n", {""}},
+        {"empty lines kept", "A\r\n\r\n\nB\r\n", {"A", "", "", "B"}},
+        {"NUL ends the text", QByteArray("KOT\r\nPI\0ES\r\nOSA\r\n", 17), {"KOT", "PI"}},
+        {"nothing trimmed", " kot \t\r\n", {" kot \t"}},
+        {"duplicates kept", "OKNO\r\nOKNO\r\n", {"OKNO", "OKNO"}},
+    };
+    ProgramDir dir;
+    for (const ReadCase& c : cases) {
+        dir.writeKatFile(QStringLiteral("x.kat"), c.bytes);
+        EXPECT_EQ(readWordFile(dir.kat(QStringLiteral("x.kat"))), c.entries) << c.name;
+    }
+}
+
+TEST(WordFile, PolishTextAndEveryByteSurviveAReadAndWrite) {
+    ProgramDir dir;
+    // Every byte a line may hold (all but NUL, CR and LF), in one line, plus Polish words.
+    QByteArray line;
+    for (int b = 1; b < 256; ++b) {
+        if (b != '\r' && b != '\n') {
+            line.append(char(b));
+        }
+    }
+    dir.writeKatFile(QStringLiteral("a.kat"), cp1250(QStringLiteral("ŻÓŁW")) + "\r\n" + line + "\r\n");
+    const QStringList entries = readWordFile(dir.kat(QStringLiteral("a.kat")));
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0], QStringLiteral("ŻÓŁW"));
+    writeWordFile(dir.kat(QStringLiteral("b.kat")), entries);
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("b.kat")), dir.readKatFile(QStringLiteral("a.kat")));
+}
+
+TEST(WordFile, LoadSortsAndSaveWritesCrLfAfterEveryEntry) {
+    ProgramDir dir;
+    dir.writeKatFile(QStringLiteral("x.kat"), cp1250(QStringLiteral("żaba\nOSA\n\nAS\nŻABA\nZEBRA\nosa\nĄ")));
+    SortedList list;
+    list.assign(readWordFile(dir.kat(QStringLiteral("x.kat"))));
+    writeWordFile(dir.kat(QStringLiteral("x.kat")), list.items());
+    // Empty first, A < Ą, Z < Ż, equal words (ignoring case) side by side in file order.
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("x.kat")),
+              cp1250(QStringLiteral("\r\nAS\r\nĄ\r\nOSA\r\nosa\r\nZEBRA\r\nżaba\r\nŻABA\r\n")));
+}
+
+TEST(WordFile, UnreadableFilesThrowWithTheirName) {
+    ProgramDir dir;
+    dir.makeKat();
+    QDir().mkpath(dir.kat(QStringLiteral("folder.kat")));
+    for (const QString& name : {QStringLiteral("missing.kat"), QStringLiteral("folder.kat")}) {
+        try {
+            readWordFile(dir.kat(name));
+            ADD_FAILURE() << "no error for " << name.toStdString();
+        } catch (const FileError& e) {
+            EXPECT_TRUE(e.text().contains(name)) << e.text().toStdString();
+        }
+    }
+}
+
+TEST(WordFile, FailedSaveLeavesTheOldFileAsItWas) {
+    ProgramDir dir;
+    dir.writeKatFile(QStringLiteral("x.kat"), "KOT\r\n");
+    // A word that Windows-1250 cannot hold refuses the save before anything is written.
+    EXPECT_THROW(
+        writeWordFile(dir.kat(QStringLiteral("x.kat")), {QStringLiteral("KOT"), QStringLiteral("ЖУК")}),
+        Error);
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("x.kat")), QByteArray("KOT\r\n"));
+    // A folder standing where the file should go.
+    QDir().mkpath(dir.kat(QStringLiteral("d.kat")));
+    EXPECT_THROW(writeWordFile(dir.kat(QStringLiteral("d.kat")), {QStringLiteral("KOT")}), FileError);
+    EXPECT_THROW(writeWordFile(dir.path() + QStringLiteral("/nowhere/x.kat"), {QStringLiteral("KOT")}),
+                 FileError);
+}
+
+TEST(SortedList, KeepsOrderAndDuplicatesWhenAddingOneByOne) {
+    SortedList list;
+    for (const char* w : {"ŻÓŁW", "ZEBRA", "", "ŁOŚ", "LAS", "okno", "OKNO", "Okno", "ŹREBIĘ", "ABC"}) {
+        list.add(QString::fromUtf8(w));
+    }
+    const QStringList expected = {"", "ABC", "LAS", "ŁOŚ", "okno", "OKNO", "Okno", "ZEBRA", "ŹREBIĘ", "ŻÓŁW"};
+    EXPECT_EQ(list.items(), expected);
+    EXPECT_EQ(list.indexOf(QStringLiteral("OKNO")), 4);  // first match, ignoring case
+    EXPECT_EQ(list.indexOf(QStringLiteral("żółw")), 9);
+    EXPECT_EQ(list.indexOf(QStringLiteral("OKN")), -1);
+    EXPECT_EQ(list.rowCount(), 10);
+    list.removeAt(0);
+    EXPECT_EQ(list.at(0), QStringLiteral("ABC"));
+}
+
+}  // namespace
+}  // namespace quellmar

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "categories/CategoryStore.h"
+#include "categories/SortedList.h"
+#include "game/WordDraw.h"
+#include "support/TestSupport.h"
+#include "text/Errors.h"
+
+namespace quellmar {
+namespace {
+
+using test::ProgramDir;
+using test::ScriptedRandom;
+
+struct Draw {
+    ProgramDir dir;
+    SortedList categories;
+    SortedList words;
+    std::uint32_t now = 1234;
+    QStringList shownNames;
+
+    DrawResult run(ScriptedRandom& random, const QString& previous = {}) {
+        const CategoryStore store(dir.path());
+        store.scanCategories(categories, words);
+        WordDraw draw(
+            store, [this] { return now; }, random);
+        shownNames.clear();
+        return draw.draw(categories, previous, [this](const QString& n) { shownNames.append(n); });
+    }
+};
+
+TEST(WordDraw, PicksTheCategoryAndLineTheGeneratorGivesAndUpperCasesIt) {
+    Draw d;
+    d.dir.writeIndex({QStringLiteral("[KATEGORIE]"), QStringLiteral("b.kat=Bajki"),
+                      QStringLiteral("uzytkownik.kat=Kategoria użytkownika")});
+    d.dir.writeWords(QStringLiteral("a.kat"), {QStringLiteral("x"), QStringLiteral("żółty")});
+    d.dir.writeWords(QStringLiteral("b.kat"),
+                     {QStringLiteral("smok"), QStringLiteral("wróżka"), QStringLiteral("król")});
+    // Categories sorted: a.kat, b.kat, uzytkownik.kat; line 1 of b.kat, in file order.
+    ScriptedRandom random({1, 1});
+    const DrawResult r = d.run(random);
+    ASSERT_EQ(r.kind, DrawResult::Accepted);
+    EXPECT_EQ(r.word, QStringLiteral("WRÓŻKA"));
+    EXPECT_EQ(d.shownNames, QStringList{QStringLiteral("Bajki")});
+    // Re-seeded from the clock before each of the two choices, with the right ranges.
+    EXPECT_EQ(random.seeds, (std::vector<std::uint32_t>{1234, 1234}));
+    EXPECT_EQ(random.ranges, (std::vector<std::uint64_t>{3, 3}));
+}
+
+TEST(WordDraw, RejectsShortLongEmptyAndRepeatedWords) {
+    Draw d;
+    const QString longWord = QStringLiteral("KONSTANTYNOPOLITAŃCZYK");  // 22 letters
+    d.dir.writeWords(QStringLiteral("a.kat"),
+                     {QString(), QStringLiteral("A"), longWord, QStringLiteral("kot"),
+                      QStringLiteral("SZESNASTOLETNICH"), QStringLiteral("ŻÓŁW")});
+    d.dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("A")});
+    // Pass 1: empty line; 2: one letter; 3: too long; 4: the previous word in lower case; 5: accepted.
+    ScriptedRandom random({0, 0, 0, 1, 0, 2, 0, 3, 0, 4});
+    const DrawResult r = d.run(random, QStringLiteral("KOT"));
+    ASSERT_EQ(r.kind, DrawResult::Accepted);
+    EXPECT_EQ(r.word, QStringLiteral("SZESNASTOLETNICH"));
+    EXPECT_EQ(d.shownNames.size(), 5);
+    EXPECT_EQ(d.shownNames.front(), QStringLiteral("Nie rozpoznaję tego katalogu"));
+}
+
+TEST(WordDraw, SkipsAnEmptyCategoryWhenThereAreOthers) {
+    Draw d;
+    d.dir.writeKatFile(QStringLiteral("a.kat"), "");
+    d.dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("DOM")});
+    ScriptedRandom random({0, 1, 0});
+    const DrawResult r = d.run(random);
+    ASSERT_EQ(r.kind, DrawResult::Accepted);
+    EXPECT_EQ(r.word, QStringLiteral("DOM"));
+}
+
+TEST(WordDraw, TheOnlyCategoryBeingEmptyEndsTheDraw) {
+    Draw d;
+    d.dir.writeKatFile(QStringLiteral("uzytkownik.kat"), QByteArray("\0DOM\r\n", 6));
+    ScriptedRandom random({0});
+    EXPECT_EQ(d.run(random).kind, DrawResult::NoWords);
+    EXPECT_EQ(random.ranges.size(), 1u);  // no second choice is made
+}
+
+TEST(WordDraw, EndsWhenNoCategoryCanGiveANewWord) {
+    // One category holding one word, at the second game: the clock stands still and the
+    // same choice would come forever.
+    Draw d;
+    d.dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("KOT")});
+    ScriptedRandom random({0});
+    const DrawResult again = d.run(random, QStringLiteral("KOT"));
+    ASSERT_EQ(again.kind, DrawResult::Accepted);
+    EXPECT_EQ(again.word, QStringLiteral("KOT"));  // replayed rather than ending the game
+
+    // Nothing playable at all in two categories.
+    Draw none;
+    none.dir.writeKatFile(QStringLiteral("a.kat"), "");
+    none.dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("A"), QString()});
+    ScriptedRandom stuck({0});
+    EXPECT_EQ(none.run(stuck).kind, DrawResult::NoWords);
+}
+
+TEST(WordDraw, FallsBackToAPlayableWordWhenTheGeneratorKeepsMissing) {
+    Draw d;
+    d.dir.writeWords(QStringLiteral("a.kat"), {QStringLiteral("A")});
+    d.dir.writeWords(QStringLiteral("uzytkownik.kat"),
+                     {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("lis")});
+    ScriptedRandom random({0});  // always category 0, line 0: never playable
+    const DrawResult r = d.run(random);
+    ASSERT_EQ(r.kind, DrawResult::Accepted);
+    EXPECT_EQ(r.word, QStringLiteral("LIS"));
+    EXPECT_EQ(d.shownNames.back(), QStringLiteral("Nie rozpoznaję tego katalogu"));
+}
+
+TEST(WordDraw, AnUnreadableWordFileThrows) {
+    Draw d;
+    d.dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("DOM")});
+    QDir().mkpath(d.dir.kat(QStringLiteral("folder.kat")));
+    ScriptedRandom random({0});  // folder.kat sorts first
+    EXPECT_THROW(d.run(random), FileError);
+}
+
+TEST(WordDraw, EveryLineCanComeOut) {
+    Draw d;
+    d.dir.writeKatFile(QStringLiteral("uzytkownik.kat"), "AA\r\nBB\rCC\nDD");
+    const CategoryStore store(d.dir.path());
+    store.scanCategories(d.categories, d.words);
+    MersenneRandom random;
+    std::uint32_t clock = 0;
+    WordDraw draw(
+        store, [&clock] { return clock++; }, random);
+    QSet<QString> seen;
+    for (int i = 0; i < 200 && seen.size() < 4; ++i) {
+        seen.insert(draw.draw(d.categories, {}, [](const QString&) {}).word);
+    }
+    EXPECT_EQ(seen, (QSet<QString>{QStringLiteral("AA"), QStringLiteral("BB"), QStringLiteral("CC"),
+                                   QStringLiteral("DD")}));
+}
+
+}  // namespace
+}  // namespace quellmar
