@@ -64,7 +64,9 @@ void CategoryStore::scanCategories(SortedList& categories, SortedList& words) co
 
     QDir dir(katDir());
     dir.setNameFilters({QStringLiteral("*.kat")});
-    dir.setFilter(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // Hidden files and folders count; pipes, sockets and broken links do not, since reading
+    // them would hang or fail.
+    dir.setFilter(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     categories.assign(dir.exists() ? dir.entryList() : QStringList());
 }
 
