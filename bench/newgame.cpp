@@ -1,0 +1,302 @@
+// A new game on a huge category, next to a plain read of the same file, and a category scan of
+// a folder of 5,000 word files. The data is made afresh in a temporary folder on every run:
+// the Polish dictionary (QUELLMAR_BENCH_DICT, by default the wpolish list) converted to
+// Windows-1250 line by line, once with LF and once with CR LF line ends, since the game's own
+// category editor writes CR LF.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <iconv.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/QuellmarApp.h"
+#include "categories/CategoryStore.h"
+#include "categories/SortedList.h"
+#include "sound/AudioSystem.h"
+#include "text/Cp1250.h"
+#include "windows/Unit1.h"
+#include "windows/WindowSet.h"
+
+namespace {
+
+constexpr int kScanFiles = 5000;
+constexpr int kWordsPerSmallFile = 20;
+constexpr int kRepetitions = 5;
+
+struct Dictionary {
+    QByteArray lf;
+    QByteArray crlf;
+    qsizetype lines = 0;
+    qsizetype skipped = 0;
+};
+
+// A line holding a character Windows-1250 lacks (or bytes that are not UTF-8) is dropped whole
+// rather than stored mangled.
+Dictionary convertDictionary(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("cannot read " + path.toStdString());
+    }
+    QByteArray utf8 = file.readAll();
+    iconv_t cd = iconv_open("WINDOWS-1250", "UTF-8");
+    if (cd == iconv_t(-1)) {
+        throw std::runtime_error("iconv cannot convert UTF-8 to WINDOWS-1250");
+    }
+    Dictionary d;
+    d.lf.reserve(utf8.size());
+    d.crlf.reserve(utf8.size() + utf8.size() / 8);
+    std::vector<char> out;
+    char* p = utf8.data();
+    char* const end = p + utf8.size();
+    while (p < end) {
+        char* nl = static_cast<char*>(std::memchr(p, '\n', std::size_t(end - p)));
+        char* const lineEnd = nl ? nl : end;
+        out.resize(std::size_t(lineEnd - p) + 1);
+        char* in = p;
+        std::size_t inLeft = std::size_t(lineEnd - p);
+        char* o = out.data();
+        std::size_t outLeft = out.size();
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &in, &inLeft, &o, &outLeft) == std::size_t(-1)) {
+            ++d.skipped;
+        } else {
+            const QByteArrayView line(out.data(), o - out.data());
+            d.lf.append(line).append('\n');
+            d.crlf.append(line).append("\r\n");
+            ++d.lines;
+        }
+        p = lineEnd + 1;
+    }
+    iconv_close(cd);
+    return d;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        throw std::runtime_error("cannot write " + path.toStdString());
+    }
+}
+
+QByteArray crlfLines(const QStringList& lines) {
+    return quellmar::toCp1250OrThrow(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+// A program folder whose only word source is the dictionary. The game writes its default
+// category beside any other on the first scan; here that file is the dictionary too (a hard
+// link), so every new game draws from the huge file whichever category the clock picks.
+QString makeDictionaryProgram(const QString& root, const QByteArray& words) {
+    const QString kat = root + QStringLiteral("/Kat");
+    QDir().mkpath(kat);
+    QDir().mkpath(root + QStringLiteral("/Data"));
+    const QString polish = kat + QStringLiteral("/polish.kat");
+    writeFile(polish, words);
+    const QString fallback = kat + u'/' + quellmar::CategoryStore::kDefaultFile;
+    if (::link(QFile::encodeName(polish).constData(), QFile::encodeName(fallback).constData()) != 0 &&
+        !QFile::copy(polish, fallback)) {
+        throw std::runtime_error("cannot place " + fallback.toStdString());
+    }
+    writeFile(
+        kat + QStringLiteral("/kat.ini"),
+        crlfLines({QStringLiteral("[KATEGORIE]"), QStringLiteral("polish.kat=Słownik polski"),
+                   quellmar::CategoryStore::kDefaultFile + u'=' + quellmar::CategoryStore::kDefaultName}));
+    return root;
+}
+
+// 5,000 small word files, the default category among them so that the scan writes nothing.
+QString makeScanProgram(const QString& root, const QByteArray& dictionary) {
+    const QString kat = root + QStringLiteral("/Kat");
+    QDir().mkpath(kat);
+    const QList<QByteArray> lines = dictionary.split('\n');
+    QStringList index{QStringLiteral("[KATEGORIE]")};
+    for (int i = 0; i < kScanFiles; ++i) {
+        const QString name = i == 0 ? quellmar::CategoryStore::kDefaultFile
+                                    : QStringLiteral("kategoria_%1.kat").arg(i, 4, 10, QLatin1Char('0'));
+        QByteArray words;
+        for (int w = 0; w < kWordsPerSmallFile; ++w) {
+            words += lines.at((qsizetype(i) * kWordsPerSmallFile + w) * 37 % (lines.size() - 1));
+            words += "\r\n";
+        }
+        writeFile(kat + u'/' + name, words);
+        index.append(name + QStringLiteral("=Kategoria %1").arg(i));
+    }
+    writeFile(kat + QStringLiteral("/kat.ini"), crlfLines(index));
+    return root;
+}
+
+struct Data {
+    QString lfProgram;
+    QString crlfProgram;
+    QString scanProgram;
+    qsizetype lines = 0;
+    qsizetype lfBytes = 0;
+    qsizetype crlfBytes = 0;
+};
+
+QString wordFile(const QString& program) {
+    return program + QStringLiteral("/Kat/polish.kat");
+}
+
+// Newlines in `n` bytes, eight at a time: a match leaves a zero byte after the XOR, and the
+// expression below sets the top bit of exactly those bytes. As fast as wc -l without relying on
+// the optimiser to vectorise a byte loop.
+qsizetype countNewlines(const char* p, std::size_t n) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+    constexpr std::uint64_t kNewlines = kOnes * '\n';
+    qsizetype count = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p + i, 8);
+        const std::uint64_t x = word ^ kNewlines;
+        const std::uint64_t zeros = ~(((x & kLow7) + kLow7) | x | kLow7);
+        count += qsizetype(((zeros >> 7) * kOnes) >> 56);
+    }
+    for (; i < n; ++i) {
+        count += p[i] == '\n' ? 1 : 0;
+    }
+    return count;
+}
+
+// The wc -l baseline: the file read in large blocks, its newlines counted.
+void plainRead(benchmark::State& state, const QString& path, qsizetype expectedLines, qsizetype bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    std::vector<char> buffer(std::size_t{1} << 20);
+    for (auto _ : state) {
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            state.SkipWithError("cannot open the word file");
+            break;
+        }
+        qsizetype lines = 0;
+        ssize_t n = 0;
+        while ((n = ::read(fd, buffer.data(), buffer.size())) > 0) {
+            lines += countNewlines(buffer.data(), std::size_t(n));
+        }
+        ::close(fd);
+        if (n < 0 || lines != expectedLines) {
+            state.SkipWithError("the read did not see every line");
+            break;
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+// The "Nowa gra" button of a real main window, repaint included, as the player waits for it.
+void newGame(benchmark::State& state, const QString& program, qsizetype bytes) {
+    quellmar::AudioSystem audio;
+    quellmar::WindowSet windows(program, audio);
+    quellmar::TForm1& form = *windows.form1;
+    form.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        const QString previous = form.game().puzzleWord();
+        std::string failure;
+        try {
+            form.SpeedButton1Click();
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
+        QCoreApplication::processEvents();
+        const QString& word = form.game().puzzleWord();
+        if (word.isEmpty() || word == previous) {
+            state.SkipWithError("the new game drew no fresh word");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void scan(benchmark::State& state, const QString& program) {
+    const quellmar::CategoryStore store(program);
+    quellmar::SortedList categories;
+    quellmar::SortedList words;
+    for (auto _ : state) {
+        store.scanCategories(categories, words);
+        if (categories.count() != kScanFiles) {
+            state.SkipWithError("the scan did not list every word file");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kScanFiles);
+}
+
+Data prepare(const QString& root) {
+    const QString dictPath =
+        qEnvironmentVariable("QUELLMAR_BENCH_DICT", QStringLiteral("/usr/share/dict/polish"));
+    QElapsedTimer timer;
+    timer.start();
+    const Dictionary dictionary = convertDictionary(dictPath);
+    Data data;
+    data.lines = dictionary.lines;
+    data.lfBytes = dictionary.lf.size();
+    data.crlfBytes = dictionary.crlf.size();
+    data.lfProgram = makeDictionaryProgram(root + QStringLiteral("/lf"), dictionary.lf);
+    data.crlfProgram = makeDictionaryProgram(root + QStringLiteral("/crlf"), dictionary.crlf);
+    data.scanProgram = makeScanProgram(root + QStringLiteral("/scan"), dictionary.lf);
+    std::fprintf(stderr,
+                 "data: %s -> %lld lines in Windows-1250 (%lld skipped), %.1f MB with LF, %.1f MB with "
+                 "CR LF; %d small word files; made in %.1f s\n",
+                 qPrintable(dictPath), static_cast<long long>(dictionary.lines),
+                 static_cast<long long>(dictionary.skipped), double(data.lfBytes) / 1e6,
+                 double(data.crlfBytes) / 1e6, kScanFiles, double(timer.elapsed()) / 1e3);
+    return data;
+}
+
+template <typename F, typename... Args>
+void add(const char* name, F f, Args&&... args) {
+    benchmark::RegisterBenchmark(name, f, std::forward<Args>(args)...)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(kRepetitions)
+        ->DisplayAggregatesOnly(true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    quellmar::QuellmarApp app(argc, argv);
+    QTemporaryDir root(QDir::tempPath() + QStringLiteral("/quellmar-newgame-XXXXXX"));
+    if (!root.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 1;
+    }
+    Data data;
+    try {
+        data = prepare(root.path());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "cannot prepare the data: %s\n", e.what());
+        return 1;
+    }
+
+    add("BM_PlainRead/lf", plainRead, wordFile(data.lfProgram), data.lines, data.lfBytes);
+    add("BM_NewGame/lf", newGame, data.lfProgram, data.lfBytes);
+    add("BM_PlainRead/crlf", plainRead, wordFile(data.crlfProgram), data.lines, data.crlfBytes);
+    add("BM_NewGame/crlf", newGame, data.crlfProgram, data.crlfBytes);
+    add("BM_Scan5000", scan, data.scanProgram);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Runs the built benchmarks and prints a report; builds nothing.
+# Usage: bash bench/run.sh <build-dir>
+# BENCH_RUNS sets the number of start-ups of each program (15 by default);
+# QUELLMAR_BENCH_DICT names another UTF-8 word list for the huge category.
+set -euo pipefail
+
+build=${1:?usage: bash bench/run.sh <build-dir>}
+runs=${BENCH_RUNS:-15}
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bin=$(cd "$build" && pwd)/bench
+
+for program in bench_startup_game bench_startup_bare bench_newgame; do
+  if [ ! -x "$bin/$program" ]; then
+    echo "run.sh: $bin/$program is missing; build first (make build)" >&2
+    exit 1
+  fi
+done
+for tool in Xvfb openbox xprop; do
+  command -v "$tool" >/dev/null || { echo "run.sh: $tool is missing (make deps)" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/quellmar-bench.XXXXXX")
+xvfb_pid=""
+wm_pid=""
+cleanup() {
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export SDL_AUDIODRIVER=dummy
+# Other work on the machine stretches every real time below; the load average tells how much.
+load_start=$(cut -d' ' -f1-3 /proc/loadavg)
+
+# median and min of the numbers on stdin, one a line
+stats() {
+  sort -g | awk '{ v[NR] = $1 }
+    END { if (NR == 0) { print "nan nan"; exit }
+          m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+          print m, v[1] }'
+}
+field() { # field NAME < lines of NAME=value pairs
+  sed -n "s/.*\<$1=\([0-9.]*\).*/\1/p"
+}
+
+# --- 1. Start-up ---------------------------------------------------------------------------
+# One X server with a window manager for every start-up, as xvfb-run -a would give.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "run.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+DISPLAY=:$(head -n1 "$work/display")
+export DISPLAY
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+
+# The game's program folder: the shipped categories and sounds, in a copy it may write to.
+mkdir "$work/program"
+cp -r "$repo/data/Kat" "$repo/data/Data" "$work/program/"
+
+probe() { # probe game|bare -> one line of figures
+  if [ "$1" = game ]; then
+    QT_QPA_PLATFORM=xcb "$bin/bench_startup_game" "$work/program"
+  else
+    QT_QPA_PLATFORM=xcb "$bin/bench_startup_bare"
+  fi
+}
+
+echo "== Start-up to the first paint: $runs runs of each, alternating, display $DISPLAY with openbox"
+probe game >/dev/null # first runs only warm the file cache
+probe bare >/dev/null
+: >"$work/game.txt"
+: >"$work/bare.txt"
+for i in $(seq "$runs"); do
+  if ((i % 2)); then order="game bare"; else order="bare game"; fi
+  for kind in $order; do
+    line=$(probe "$kind")
+    echo "$line" >>"$work/$kind.txt"
+    printf '  run %2d %-4s %s\n' "$i" "$kind" "$line"
+  done
+done
+
+read -r game_paint game_paint_min < <(field first_paint_ms <"$work/game.txt" | stats)
+read -r bare_paint bare_paint_min < <(field first_paint_ms <"$work/bare.txt" | stats)
+read -r game_frame game_frame_min < <(field frame_ms <"$work/game.txt" | stats)
+read -r bare_frame bare_frame_min < <(field frame_ms <"$work/bare.txt" | stats)
+read -r game_rss game_rss_min < <(field max_rss_kb <"$work/game.txt" | stats)
+read -r bare_rss bare_rss_min < <(field max_rss_kb <"$work/bare.txt" | stats)
+
+kill "$wm_pid" 2>/dev/null || true
+kill "$xvfb_pid" 2>/dev/null || true
+wait "$wm_pid" "$xvfb_pid" 2>/dev/null || true
+wm_pid=""
+xvfb_pid=""
+unset DISPLAY
+
+# --- 2. New game on a huge category, and the scan --------------------------------------------
+echo
+echo "== New game on a huge category, plain read, scan of 5,000 word files"
+QT_QPA_PLATFORM=offscreen "$bin/bench_newgame" --benchmark_out="$work/newgame.csv" \
+  --benchmark_out_format=csv
+
+# name,iterations,real_time,... in milliseconds; per benchmark the median of the repetitions
+# and the fastest of them. A benchmark that failed gives nan.
+timing() { # timing NAME -> "median min"
+  awk -F, -v want="$1" '
+    { name = $1; gsub(/"/, "", name) }
+    index(name, want "/") == 1 {
+      if ($9 == "true") failed = 1
+      if (name ~ /\/real_time_median$/) median = $3
+      else if (name ~ /\/real_time$/ && (min == "" || $3 + 0 < min + 0)) min = $3
+    }
+    END { if (failed || median == "") median = "nan"; if (failed || min == "") min = "nan"; print median, min }
+  ' "$work/newgame.csv"
+}
+read -r read_lf read_lf_min < <(timing BM_PlainRead/lf)
+read -r game_lf game_lf_min < <(timing BM_NewGame/lf)
+read -r read_crlf read_crlf_min < <(timing BM_PlainRead/crlf)
+read -r game_crlf game_crlf_min < <(timing BM_NewGame/crlf)
+read -r scan scan_min < <(timing BM_Scan5000)
+
+# --- Summary ---------------------------------------------------------------------------------
+# A failed figure stays "n/a" through every step.
+num='^[0-9]+([.][0-9]*)?([eE][-+]?[0-9]+)?$'
+ratio() { awk -v a="$1" -v b="$2" -v num="$num" \
+  'BEGIN { if (a !~ num || b !~ num || b + 0 == 0) print "n/a"; else printf "%.2f", a / b }'; }
+row() { printf '%-44s %12s %12s   %s\n' "$@"; }
+mb() { awk -v k="$1" -v num="$num" 'BEGIN { if (k !~ num) print "n/a"; else printf "%.1f MB", k / 1024 }'; }
+ms() { awk -v v="$1" -v num="$num" 'BEGIN { if (v !~ num) print "n/a"; else printf "%.1f ms", v }'; }
+
+echo
+echo "== Summary ($(nproc) cores; load average $load_start at the start, $(cut -d' ' -f1-3 /proc/loadavg) at the end)"
+row "" "median" "min" "goal"
+row "start-up to first paint: game" "$(ms "$game_paint")" "$(ms "$game_paint_min")"
+row "start-up to first paint: bare window" "$(ms "$bare_paint")" "$(ms "$bare_paint_min")"
+row "  ratio game/bare" "$(ratio "$game_paint" "$bare_paint")" "$(ratio "$game_paint_min" "$bare_paint_min")" "<= 1.2"
+row "start-up to whole frame drawn: game" "$(ms "$game_frame")" "$(ms "$game_frame_min")"
+row "start-up to whole frame drawn: bare window" "$(ms "$bare_frame")" "$(ms "$bare_frame_min")"
+row "  ratio game/bare" "$(ratio "$game_frame" "$bare_frame")" "$(ratio "$game_frame_min" "$bare_frame_min")"
+row "peak memory at first paint: game" "$(mb "$game_rss")" "$(mb "$game_rss_min")"
+row "peak memory at first paint: bare window" "$(mb "$bare_rss")" "$(mb "$bare_rss_min")"
+row "  ratio game/bare" "$(ratio "$game_rss" "$bare_rss")" "$(ratio "$game_rss_min" "$bare_rss_min")" "<= 1.2"
+row "plain read of the dictionary (LF)" "$(ms "$read_lf")" "$(ms "$read_lf_min")"
+row "new game on the dictionary (LF)" "$(ms "$game_lf")" "$(ms "$game_lf_min")"
+row "  ratio new game/plain read" "$(ratio "$game_lf" "$read_lf")" "$(ratio "$game_lf_min" "$read_lf_min")" "<= 2"
+row "plain read of the dictionary (CR LF)" "$(ms "$read_crlf")" "$(ms "$read_crlf_min")"
+row "new game on the dictionary (CR LF)" "$(ms "$game_crlf")" "$(ms "$game_crlf_min")"
+row "  ratio new game/plain read" "$(ratio "$game_crlf" "$read_crlf")" "$(ratio "$game_crlf_min" "$read_crlf_min")" "<= 2"
+row "scan of 5,000 word files" "$(ms "$scan")" "$(ms "$scan_min")" "< 100 ms"
+echo "(the game opens its audio device only when a sound first plays; the bare window opens it at start)"
+if grep -q ',true,' "$work/newgame.csv"; then
+  echo "run.sh: some benchmarks failed (see ERROR OCCURRED above)" >&2
+  exit 1
+fi
