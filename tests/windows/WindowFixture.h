@@ -20,7 +20,7 @@ namespace quellmar::test {
 
 // The four real windows over a program folder of the test's own, with the draw pinned.
 class WindowTest : public ::testing::Test {
-  protected:
+  public:
     void start(std::deque<std::uint64_t> script = {0}) {
         auto random = std::make_unique<ScriptedRandom>(std::move(script));
         m_random = random.get();
