@@ -1,7 +1,8 @@
 #include "categories/TextLines.h"
 
-#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace quellmar {
 namespace {
@@ -26,11 +27,53 @@ void forEachLine(QByteArrayView text, F&& onLine) {
     }
 }
 
+// Word files can hold millions of lines: line ends are found sixteen bytes at a time.
+constexpr qsizetype kBlock = 16;
+
+inline unsigned bytesEqual(__m128i block, char c) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c))));
+}
+
+inline __m128i load(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// Line ends of one block: every LF and every CR not followed by LF, so CR LF counts once.
+// `crBefore` says the byte before the block was a CR; its LF then belongs to that end.
+struct BlockEnds {
+    int count;
+    bool lastIsCr;
+};
+
+inline BlockEnds endsIn(const char* p, bool crBefore) {
+    const __m128i v = load(p);
+    const unsigned lf = bytesEqual(v, '\n');
+    const unsigned cr = bytesEqual(v, '\r');
+    const int pairs = std::popcount(cr & (lf >> 1)) + ((crBefore && (lf & 1u)) ? 1 : 0);
+    return {std::popcount(lf) + std::popcount(cr) - pairs, ((cr >> 15) & 1u) != 0};
+}
+
+bool endsOpen(QByteArrayView text) {
+    return !text.isEmpty() && text.back() != '\n' && text.back() != '\r';
+}
+
 }  // namespace
 
 QByteArrayView textBeforeNul(QByteArrayView bytes) {
-    const void* nul = std::memchr(bytes.data(), '\0', static_cast<size_t>(bytes.size()));
-    return nul ? bytes.first(static_cast<const char*>(nul) - bytes.data()) : bytes;
+    const char* p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        if (const unsigned zero = bytesEqual(load(p + i), '\0')) {
+            return bytes.first(i + std::countr_zero(zero));
+        }
+    }
+    for (; i < n; ++i) {
+        if (p[i] == '\0') {
+            return bytes.first(i);
+        }
+    }
+    return bytes;
 }
 
 QList<QByteArrayView> splitLines(QByteArrayView text) {
@@ -43,49 +86,64 @@ QList<QByteArrayView> splitLines(QByteArrayView text) {
 }
 
 qsizetype countLines(QByteArrayView text) {
-    if (text.isEmpty()) {
-        return 0;
+    const char* p = text.data();
+    const qsizetype n = text.size();
+    qsizetype lines = 0;
+    bool crBefore = false;
+    qsizetype i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        const BlockEnds ends = endsIn(p + i, crBefore);
+        lines += ends.count;
+        crBefore = ends.lastIsCr;
     }
-    const char* b = text.data();
-    const char* e = b + text.size();
-    const char last = text.back();
-    const bool endsOpen = last != '\n' && last != '\r';
-    // Most files use a single kind of line end; count those with the vectorised std::count.
-    const auto lf = std::count(b, e, '\n');
-    const auto cr = std::count(b, e, '\r');
-    if (cr == 0 || lf == 0) {
-        return lf + cr + (endsOpen ? 1 : 0);
+    for (; i < n; ++i) {
+        if (p[i] == '\r') {
+            ++lines;
+            crBefore = true;
+        } else {
+            if (p[i] == '\n' && !crBefore) {
+                ++lines;
+            }
+            crBefore = false;
+        }
     }
-    qsizetype n = 0;
-    forEachLine(text, [&](const char*, const char*) {
-        ++n;
-        return true;
-    });
-    return n;
+    return lines + (endsOpen(text) ? 1 : 0);
 }
 
 QByteArrayView lineAt(QByteArrayView text, qsizetype index) {
-    const char* b = text.data();
-    const char* const e = b + text.size();
-    if (!std::memchr(b, '\r', static_cast<size_t>(text.size()))) {
-        // LF-only text: hop from line end to line end with memchr.
-        for (qsizetype i = 0; i < index && b < e; ++i) {
-            const void* nl = std::memchr(b, '\n', static_cast<size_t>(e - b));
-            b = nl ? static_cast<const char*>(nl) + 1 : e;
-        }
-        const void* nl = std::memchr(b, '\n', static_cast<size_t>(e - b));
-        return QByteArrayView(b, (nl ? static_cast<const char*>(nl) : e) - b);
-    }
-    QByteArrayView found;
+    const char* p = text.data();
+    const qsizetype n = text.size();
+    // Skip whole blocks while they hold fewer line ends than are left to pass.
+    qsizetype toPass = index;
+    bool crBefore = false;
     qsizetype i = 0;
-    forEachLine(text, [&](const char* lb, const char* le) {
-        if (i++ == index) {
-            found = QByteArrayView(lb, le - lb);
-            return false;
+    for (; i + kBlock <= n; i += kBlock) {
+        const BlockEnds ends = endsIn(p + i, crBefore);
+        if (ends.count >= toPass) {
+            break;
         }
-        return true;
-    });
-    return found;
+        toPass -= ends.count;
+        crBefore = ends.lastIsCr;
+    }
+    // The LF of a CR LF split between blocks was counted with its CR.
+    if (crBefore && i < n && p[i] == '\n') {
+        ++i;
+    }
+    for (; toPass > 0 && i < n; ++i) {
+        if (p[i] == '\n') {
+            --toPass;
+        } else if (p[i] == '\r') {
+            --toPass;
+            if (i + 1 < n && p[i + 1] == '\n') {
+                ++i;
+            }
+        }
+    }
+    qsizetype end = i;
+    while (end < n && p[end] != '\n' && p[end] != '\r') {
+        ++end;
+    }
+    return QByteArrayView(p + i, end - i);
 }
 
 }  // namespace quellmar

@@ -43,6 +43,25 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
     }
 }
 
+FileBytes::FileBytes(const QString& path) : m_file(path) {
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() > 0 && m_file.open(QIODevice::ReadOnly)) {
+        m_map = m_file.map(0, m_file.size());
+        if (m_map) {
+            m_view = QByteArrayView(reinterpret_cast<const char*>(m_map), m_file.size());
+            return;
+        }
+    }
+    m_data = readWholeFile(path);
+    m_view = m_data;
+}
+
+FileBytes::~FileBytes() {
+    if (m_map) {
+        m_file.unmap(m_map);
+    }
+}
+
 QStringList readWordFile(const QString& path) {
     const QByteArray bytes = readWholeFile(path);
     const QList<QByteArrayView> lines = splitLines(textBeforeNul(bytes));

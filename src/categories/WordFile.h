@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +13,23 @@ namespace quellmar {
 // FileError when it cannot, leaving the old file exactly as it was.
 QByteArray readWholeFile(const QString& path);
 void writeWholeFile(const QString& path, const QByteArray& bytes);
+
+// The bytes of a whole file, mapped into memory where the system allows it so that a huge
+// word file is not copied; read like readWholeFile otherwise. Throws FileError the same way.
+class FileBytes {
+public:
+    explicit FileBytes(const QString& path);
+    ~FileBytes();
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    QByteArrayView view() const { return m_view; }
+
+private:
+    QFile m_file;
+    uchar* m_map = nullptr;
+    QByteArray m_data;
+    QByteArrayView m_view;
+};
 
 QStringList readWordFile(const QString& path);
 // Writes the entries in the order given, each followed by CR LF.

@@ -40,8 +40,8 @@ DrawResult WordDraw::draw(const SortedList& categories, const QString& previousW
 
         // The file is never sorted or kept: a uniform line of the file is a uniform entry of
         // the sorted word list.
-        const QByteArray bytes = readWholeFile(m_store.wordFilePath(file));
-        const QByteArrayView text = textBeforeNul(bytes);
+        const FileBytes bytes(m_store.wordFilePath(file));
+        const QByteArrayView text = textBeforeNul(bytes.view());
         const qsizetype lines = countLines(text);
         if (lines == 0) {
             if (categories.count() <= 1) {
