@@ -1,8 +1,7 @@
 #include "categories/TextLines.h"
 
-#include <bit>
-#include <cstring>
 #include <emmintrin.h>
+#include <cstring>
 
 namespace quellmar {
 namespace {
@@ -27,30 +26,49 @@ void forEachLine(QByteArrayView text, F&& onLine) {
     }
 }
 
-// Word files can hold millions of lines: line ends are found sixteen bytes at a time.
+// Word files can hold millions of lines: line ends are found sixteen bytes at a time, and
+// counted in byte lanes that are summed once per chunk of blocks.
 constexpr qsizetype kBlock = 16;
-
-inline unsigned bytesEqual(__m128i block, char c) {
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c))));
-}
+constexpr qsizetype kChunk = kBlock * 255;  // a byte lane counts at most 255 ends
 
 inline __m128i load(const char* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-// Line ends of one block: every LF and every CR not followed by LF, so CR LF counts once.
-// `crBefore` says the byte before the block was a CR; its LF then belongs to that end.
-struct BlockEnds {
-    int count;
-    bool lastIsCr;
+// Line ends in [from, from + length): every LF and every CR not followed by LF. The byte after
+// the range must be readable. Stops at a NUL: `nul` then holds its offset.
+struct ChunkScan {
+    qsizetype ends = 0;
+    qsizetype nul = -1;
 };
 
-inline BlockEnds endsIn(const char* p, bool crBefore) {
-    const __m128i v = load(p);
-    const unsigned lf = bytesEqual(v, '\n');
-    const unsigned cr = bytesEqual(v, '\r');
-    const int pairs = std::popcount(cr & (lf >> 1)) + ((crBefore && (lf & 1u)) ? 1 : 0);
-    return {std::popcount(lf) + std::popcount(cr) - pairs, ((cr >> 15) & 1u) != 0};
+ChunkScan scanChunk(const char* p, qsizetype length) {
+    const __m128i lfs = _mm_set1_epi8('\n');
+    const __m128i crs = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lanes = zero;
+    __m128i nuls = zero;
+    for (qsizetype i = 0; i < length; i += kBlock) {
+        const __m128i v = load(p + i);
+        const __m128i next = load(p + i + 1);
+        const __m128i lf = _mm_cmpeq_epi8(v, lfs);
+        const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lfs), _mm_cmpeq_epi8(v, crs));
+        lanes = _mm_sub_epi8(lanes, _mm_or_si128(lf, loneCr));
+        nuls = _mm_or_si128(nuls, _mm_cmpeq_epi8(v, zero));
+    }
+    ChunkScan scan;
+    if (_mm_movemask_epi8(nuls) != 0) {
+        scan.nul = static_cast<const char*>(std::memchr(p, '\0', static_cast<size_t>(length))) - p;
+        return scan;
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, zero);
+    scan.ends = _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+    return scan;
+}
+
+// Length of the whole chunks that can be scanned with one readable byte after them.
+qsizetype chunkedPart(qsizetype size) {
+    return size > kChunk ? ((size - 1) / kChunk) * kChunk : 0;
 }
 
 bool endsOpen(QByteArrayView text) {
@@ -60,20 +78,15 @@ bool endsOpen(QByteArrayView text) {
 }  // namespace
 
 QByteArrayView textBeforeNul(QByteArrayView bytes) {
-    const char* p = bytes.data();
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    for (; i + kBlock <= n; i += kBlock) {
-        if (const unsigned zero = bytesEqual(load(p + i), '\0')) {
-            return bytes.first(i + std::countr_zero(zero));
+    const qsizetype chunked = chunkedPart(bytes.size());
+    for (qsizetype i = 0; i < chunked; i += kChunk) {
+        const ChunkScan scan = scanChunk(bytes.data() + i, kChunk);
+        if (scan.nul >= 0) {
+            return bytes.first(i + scan.nul);
         }
     }
-    for (; i < n; ++i) {
-        if (p[i] == '\0') {
-            return bytes.first(i);
-        }
-    }
-    return bytes;
+    const void* nul = std::memchr(bytes.data() + chunked, '\0', static_cast<size_t>(bytes.size() - chunked));
+    return nul ? bytes.first(static_cast<const char*>(nul) - bytes.data()) : bytes;
 }
 
 QList<QByteArrayView> splitLines(QByteArrayView text) {
@@ -85,49 +98,51 @@ QList<QByteArrayView> splitLines(QByteArrayView text) {
     return lines;
 }
 
-qsizetype countLines(QByteArrayView text) {
-    const char* p = text.data();
-    const qsizetype n = text.size();
+TextScan scanText(QByteArrayView bytes) {
+    const char* p = bytes.data();
+    qsizetype n = bytes.size();
     qsizetype lines = 0;
-    bool crBefore = false;
     qsizetype i = 0;
-    for (; i + kBlock <= n; i += kBlock) {
-        const BlockEnds ends = endsIn(p + i, crBefore);
-        lines += ends.count;
-        crBefore = ends.lastIsCr;
+    const qsizetype chunked = chunkedPart(n);
+    for (; i < chunked; i += kChunk) {
+        const ChunkScan scan = scanChunk(p + i, kChunk);
+        if (scan.nul >= 0) {
+            n = i + scan.nul;
+            break;
+        }
+        lines += scan.ends;
     }
     for (; i < n; ++i) {
-        if (p[i] == '\r') {
+        if (p[i] == '\0') {
+            n = i;
+            break;
+        }
+        if (p[i] == '\n' || (p[i] == '\r' && (i + 1 == n || p[i + 1] != '\n'))) {
             ++lines;
-            crBefore = true;
-        } else {
-            if (p[i] == '\n' && !crBefore) {
-                ++lines;
-            }
-            crBefore = false;
         }
     }
-    return lines + (endsOpen(text) ? 1 : 0);
+    const QByteArrayView text = bytes.first(n);
+    return {text, lines + (endsOpen(text) ? 1 : 0)};
+}
+
+qsizetype countLines(QByteArrayView text) {
+    return scanText(text).lines;
 }
 
 QByteArrayView lineAt(QByteArrayView text, qsizetype index) {
     const char* p = text.data();
     const qsizetype n = text.size();
-    // Skip whole blocks while they hold fewer line ends than are left to pass.
+    // Skip whole chunks while they hold fewer line ends than are left to pass. A CR LF split by
+    // a chunk border is counted by its LF, in the chunk after.
     qsizetype toPass = index;
-    bool crBefore = false;
     qsizetype i = 0;
-    for (; i + kBlock <= n; i += kBlock) {
-        const BlockEnds ends = endsIn(p + i, crBefore);
-        if (ends.count >= toPass) {
+    const qsizetype chunked = chunkedPart(n);
+    for (; i < chunked; i += kChunk) {
+        const qsizetype ends = scanChunk(p + i, kChunk).ends;
+        if (ends >= toPass) {
             break;
         }
-        toPass -= ends.count;
-        crBefore = ends.lastIsCr;
-    }
-    // The LF of a CR LF split between blocks was counted with its CR.
-    if (crBefore && i < n && p[i] == '\n') {
-        ++i;
+        toPass -= ends;
     }
     for (; toPass > 0 && i < n; ++i) {
         if (p[i] == '\n') {

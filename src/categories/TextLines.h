@@ -11,6 +11,13 @@ namespace quellmar {
 QByteArrayView textBeforeNul(QByteArrayView bytes);
 QList<QByteArrayView> splitLines(QByteArrayView text);
 qsizetype countLines(QByteArrayView text);
+
+// The text before the first NUL and its number of lines, in one pass over the bytes.
+struct TextScan {
+    QByteArrayView text;
+    qsizetype lines = 0;
+};
+TextScan scanText(QByteArrayView bytes);
 // The line at `index` (0-based); `index` must be below countLines(text).
 QByteArrayView lineAt(QByteArrayView text, qsizetype index);
 

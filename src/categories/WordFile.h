@@ -17,14 +17,14 @@ void writeWholeFile(const QString& path, const QByteArray& bytes);
 // The bytes of a whole file, mapped into memory where the system allows it so that a huge
 // word file is not copied; read like readWholeFile otherwise. Throws FileError the same way.
 class FileBytes {
-public:
+  public:
     explicit FileBytes(const QString& path);
     ~FileBytes();
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
     QByteArrayView view() const { return m_view; }
 
-private:
+  private:
     QFile m_file;
     uchar* m_map = nullptr;
     QByteArray m_data;

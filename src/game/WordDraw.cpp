@@ -41,8 +41,7 @@ DrawResult WordDraw::draw(const SortedList& categories, const QString& previousW
         // The file is never sorted or kept: a uniform line of the file is a uniform entry of
         // the sorted word list.
         const FileBytes bytes(m_store.wordFilePath(file));
-        const QByteArrayView text = textBeforeNul(bytes.view());
-        const qsizetype lines = countLines(text);
+        const auto [text, lines] = scanText(bytes.view());
         if (lines == 0) {
             if (categories.count() <= 1) {
                 return {};
