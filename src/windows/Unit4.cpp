@@ -25,7 +25,9 @@ TOpcje::TOpcje(TForm1& form1)
     }};
     std::array<QCheckBox*, 4> made{};
     for (size_t i = 0; i < boxes.size(); ++i) {
-        auto* box = place(new QCheckBox(boxes[i].caption, this), 8, boxes[i].top, boxes[i].width, 17);
+        auto* box = new QCheckBox(boxes[i].caption, this);
+        // The caption never gets clipped when the stand-in font runs wider than the original.
+        place(box, 8, boxes[i].top, std::max(boxes[i].width, box->sizeHint().width()), 17);
         box->setObjectName(QString::fromLatin1(boxes[i].name));
         box->setChecked(boxes[i].checked);
         box->installEventFilter(this);

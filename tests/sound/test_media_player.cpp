@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+
+#include "sound/AudioSystem.h"
+#include "sound/MediaPlayer.h"
+#include "support/TestSupport.h"
+#include "text/Errors.h"
+#include "windows/Controls.h"
+#include "windows/Unit1.h"
+#include "windows/Unit4.h"
+#include "windows/WindowSet.h"
+
+namespace quellmar {
+namespace {
+
+using Result = MediaPlayer::NotifyResult;
+
+const QString kWin = QStringLiteral(QUELLMAR_SOURCE_DIR "/data/Data/win.wav");
+
+// Mixed sound goes to a file, so a test can tell whether anything was heard.
+class DiskAudio : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_output = m_dir.filePath(QStringLiteral("mixed.raw"));
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", QFile::encodeName(m_output).constData(), 1);
+    }
+    // Largest sample written so far (signed 16-bit).
+    int loudest() const {
+        QFile f(m_output);
+        if (!f.open(QIODevice::ReadOnly)) {
+            return 0;
+        }
+        const QByteArray bytes = f.readAll();
+        int peak = 0;
+        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+            const auto s =
+                static_cast<qint16>(quint16(quint8(bytes[i])) | quint16(quint8(bytes[i + 1])) << 8);
+            peak = std::max(peak, std::abs(int(s)));
+        }
+        return peak;
+    }
+    static QList<Result> waitForNotices(QSignalSpy& spy, int count, int timeoutMs = 5000) {
+        QElapsedTimer t;
+        t.start();
+        while (spy.count() < count && t.elapsed() < timeoutMs) {
+            QTest::qWait(20);
+        }
+        QList<Result> results;
+        for (const QList<QVariant>& args : spy) {
+            results.append(args.at(0).value<Result>());
+        }
+        return results;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_output;
+};
+
+TEST_F(DiskAudio, NothingOpenRefusesPlayAndStop) {
+    AudioSystem audio;
+    MediaPlayer player(audio, MediaPlayer::Kind::Effect);
+    for (auto op : {&MediaPlayer::play, &MediaPlayer::stop}) {
+        try {
+            (player.*op)();
+            ADD_FAILURE() << "no error";
+        } catch (const EMCIDeviceError& e) {
+            EXPECT_EQ(e.text(), QStringLiteral("No MCI device open"));
+        }
+    }
+}
+
+TEST_F(DiskAudio, OpenFailsWithTheMixersTextAndLeavesNothingOpen) {
+    AudioSystem audio;
+    const QString garbage = m_dir.filePath(QStringLiteral("garbage.wav"));
+    QFile f(garbage);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is not a sound");
+    f.close();
+    for (const MediaPlayer::Kind kind : {MediaPlayer::Kind::Effect, MediaPlayer::Kind::Music}) {
+        MediaPlayer player(audio, kind);
+        for (const QString& file : {m_dir.filePath(QStringLiteral("missing.wav")), garbage}) {
+            player.setFileName(file);
+            try {
+                player.open();
+                ADD_FAILURE() << "opened " << file.toStdString();
+            } catch (const EMCIDeviceError& e) {
+                EXPECT_FALSE(e.text().isEmpty());
+            }
+            EXPECT_FALSE(player.isOpen());
+        }
+    }
+}
+
+TEST_F(DiskAudio, NoticesTellHowEachPlayEnded) {
+    AudioSystem audio;
+    MediaPlayer player(audio, MediaPlayer::Kind::Effect);
+    QSignalSpy spy(&player, &MediaPlayer::notify);
+    player.setFileName(kWin);
+    player.setAutoRewind(true);
+    player.open();
+    player.play();
+    player.play();  // a second request supersedes the first notice
+    player.stop();  // and the stop aborts the second
+    EXPECT_EQ(waitForNotices(spy, 2), (QList<Result>{Result::Superseded, Result::Aborted}));
+    EXPECT_EQ(player.notifyResult(), Result::Aborted);
+    spy.clear();
+    player.play();  // resumes and runs to the end
+    EXPECT_EQ(waitForNotices(spy, 1), QList<Result>{Result::Successful});
+    spy.clear();
+    player.play();  // at the end: rewound and played again
+    EXPECT_TRUE(player.isPlaying());
+    player.close();
+    EXPECT_EQ(waitForNotices(spy, 1), QList<Result>{Result::Aborted});
+}
+
+TEST_F(DiskAudio, AWinIsHeardWhenTheSoundBoxIsTicked) {
+    AudioSystem audio;
+    test::ProgramDir dir;
+    dir.copyShippedSounds();
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("OK")});
+    WindowSet windows(dir.path(), audio);
+    QSignalSpy spy(windows.form1->Player, &MediaPlayer::notify);
+    windows.form1->SpeedButton1Click();
+    windows.form1->CheckLetter(QStringLiteral("O"));
+    windows.form1->CheckLetter(QStringLiteral("K"));
+    ASSERT_TRUE(windows.form1->KoniecP->isVisibleTo(windows.form1.get()));
+    EXPECT_EQ(waitForNotices(spy, 1), QList<Result>{Result::Successful});
+    EXPECT_EQ(windows.form1->Player->fileName(), dir.path() + QStringLiteral("/Data/win.wav"));
+    EXPECT_GT(loudest(), 1000);
+}
+
+TEST_F(DiskAudio, SilentWithoutTheFileOrWithTheSoundBoxUnticked) {
+    AudioSystem audio;
+    test::ProgramDir dir;
+    dir.copyShippedSounds();
+    QFile::remove(dir.path() + QStringLiteral("/Data/kill.wav"));
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("OK"), QStringLiteral("NO")});
+    WindowSet windows(dir.path(), audio);
+    TForm1& f = *windows.form1;
+    // A loss with kill.wav missing: no sound, no error.
+    f.SpeedButton1Click();
+    for (QChar c : QStringLiteral("ABCDEFGHIJLMP")) {
+        f.CheckLetter(QString(c));
+    }
+    EXPECT_EQ(f.Lab1->text(), QStringLiteral("Niestety przegrałeś.  Hasło to:"));
+    EXPECT_FALSE(f.Player->isOpen());
+    // A win with the sound box unticked.
+    windows.opcje->CheckBox1->setChecked(false);
+    f.SpeedButton1Click();
+    f.CheckLetter(QStringLiteral("O"));
+    f.CheckLetter(QStringLiteral("N"));
+    f.CheckLetter(QStringLiteral("K"));
+    EXPECT_EQ(f.Lab1->text(), QStringLiteral("Gratuluję. Odgadłeś hasło"));
+    EXPECT_FALSE(f.Player->isOpen());
+    QTest::qWait(300);
+    EXPECT_EQ(loudest(), 0);
+}
+
+TEST_F(DiskAudio, MusicStartsOverEachTimeItEnds) {
+    AudioSystem audio;
+    test::ProgramDir dir;
+    WindowSet windows(dir.path(), audio);
+    MediaPlayer& music = *windows.form1->Player2;
+    QSignalSpy spy(&music, &MediaPlayer::notify);
+    music.setFileName(kWin);
+    music.setAutoRewind(true);
+    music.open();
+    music.play();
+    // Each successful end makes the main window play it again from the start.
+    EXPECT_EQ(waitForNotices(spy, 2, 8000), (QList<Result>{Result::Successful, Result::Successful}));
+    EXPECT_TRUE(music.isPlaying());
+    music.stop();
+}
+
+}  // namespace
+}  // namespace quellmar
