@@ -218,9 +218,8 @@ void MediaPlayer::onFinished(int token) {
     }
 }
 
-// Runs on the audio thread at a natural end, and inside Mix_HaltMusic on the caller's thread.
-void MediaPlayer::musicFinished() {
-    MediaPlayer* owner = g_musicOwner.load();
+// Runs on the audio thread at a natural end, and inside the halt calls on the caller's thread.
+void MediaPlayer::postFinished(MediaPlayer* owner) {
     if (!owner || owner->m_halting.load()) {
         return;
     }
@@ -229,17 +228,14 @@ void MediaPlayer::musicFinished() {
         owner, [owner, token] { owner->onFinished(token); }, Qt::QueuedConnection);
 }
 
+void MediaPlayer::musicFinished() {
+    postFinished(g_musicOwner.load());
+}
+
 void MediaPlayer::channelFinished(int channel) {
-    if (channel < 0 || channel >= kChannels) {
-        return;
+    if (channel >= 0 && channel < kChannels) {
+        postFinished(g_channelOwners[static_cast<size_t>(channel)].load());
     }
-    MediaPlayer* owner = g_channelOwners[static_cast<size_t>(channel)].load();
-    if (!owner || owner->m_halting.load()) {
-        return;
-    }
-    const int token = owner->m_playToken.load();
-    QMetaObject::invokeMethod(
-        owner, [owner, token] { owner->onFinished(token); }, Qt::QueuedConnection);
 }
 
 }  // namespace quellmar

@@ -55,6 +55,7 @@ class MediaPlayer : public QObject {
     void postNotice(NotifyResult result);
     void deliver(NotifyResult result);
     void onFinished(int token);
+    static void postFinished(MediaPlayer* owner);
     static void musicFinished();
     static void channelFinished(int channel);
 

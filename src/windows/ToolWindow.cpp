@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 
 #include "windows/Controls.h"
@@ -36,6 +37,27 @@ void ToolWindow::showTool() {
     show();
     raise();
     activateWindow();
+}
+
+void ToolWindow::controlKeyDown(int key) {
+    if (key == Qt::Key_Escape) {
+        close();
+    }
+}
+
+void ToolWindow::watchKeys(QWidget* control) {
+    control->installEventFilter(this);
+}
+
+bool ToolWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched != this) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        guarded([this, key] { controlKeyDown(key); });
+        if (key == Qt::Key_Escape) {
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ToolWindow::FormClose() {

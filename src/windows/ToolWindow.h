@@ -22,6 +22,10 @@ class ToolWindow : public QWidget {
 
   protected:
     virtual void FormShow() {}
+    // Key-down handler shared by the controls given to watchKeys(); closes on Esc.
+    virtual void controlKeyDown(int key);
+    void watchKeys(QWidget* control);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Gives control back to the main window; runs whenever the window closes.
     void FormClose();
 

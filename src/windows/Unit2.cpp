@@ -1,6 +1,5 @@
 #include "windows/Unit2.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 
@@ -37,7 +36,7 @@ Tkategorie::Tkategorie(TForm1& form1)
     lbZawartoscView = place(makeListView(Panel1, QStringLiteral("lbZawartosc"), m_words), 8, 24, 273, 361);
     lbZawartoscView->setFrameShape(QFrame::NoFrame);
     lbZawartoscView->setToolTip(QStringLiteral("Zawartość wybranej kategorii"));
-    lbZawartoscView->installEventFilter(this);
+    watchKeys(lbZawartoscView);
 
     Panel2 = place(new BevelPanel(this, QStringLiteral("Panel2")), 0, 402, 505, 47);
     SpeedButton2 = place(new SpeedButton(Panel2, QStringLiteral("SpeedButton2"), QStringLiteral("OK"),
@@ -60,17 +59,6 @@ void Tkategorie::lbZawartoscKeyDown(int key) {
     if (key == Qt::Key_Escape) {
         close();
     }
-}
-
-bool Tkategorie::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        guarded([this, key] { lbZawartoscKeyDown(key); });
-        if (key == Qt::Key_Escape) {
-            return true;
-        }
-    }
-    return ToolWindow::eventFilter(watched, event);
 }
 
 }  // namespace quellmar

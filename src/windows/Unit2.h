@@ -31,7 +31,7 @@ class Tkategorie : public ToolWindow {
     SpeedButton* SpeedButton2 = nullptr;
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void controlKeyDown(int key) override { lbZawartoscKeyDown(key); }
 
   private:
     void lbZawartoscKeyDown(int key);

@@ -1,7 +1,6 @@
 #include "windows/Unit4.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 
 #include "windows/Controls.h"
 #include "windows/ErrorReport.h"
@@ -30,7 +29,7 @@ TOpcje::TOpcje(TForm1& form1)
         place(box, 8, boxes[i].top, std::max(boxes[i].width, box->sizeHint().width()), 17);
         box->setObjectName(QString::fromLatin1(boxes[i].name));
         box->setChecked(boxes[i].checked);
-        box->installEventFilter(this);
+        watchKeys(box);
         made[i] = box;
     }
     CheckBox1 = made[0];
@@ -53,17 +52,6 @@ void TOpcje::CheckBox1KeyDown(int key) {
     if (key == Qt::Key_Escape) {
         close();
     }
-}
-
-bool TOpcje::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        guarded([this, key] { CheckBox1KeyDown(key); });
-        if (key == Qt::Key_Escape) {
-            return true;
-        }
-    }
-    return ToolWindow::eventFilter(watched, event);
 }
 
 }  // namespace quellmar

@@ -23,7 +23,7 @@ class TOpcje : public ToolWindow {
     SpeedButton* SpeedButton2 = nullptr;
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void controlKeyDown(int key) override { CheckBox1KeyDown(key); }
 
   private:
     void CheckBox1KeyDown(int key);
