@@ -78,6 +78,9 @@ bool endsOpen(QByteArrayView text) {
 }  // namespace
 
 QByteArrayView textBeforeNul(QByteArrayView bytes) {
+    if (bytes.isEmpty()) {
+        return bytes;
+    }
     const qsizetype chunked = chunkedPart(bytes.size());
     for (qsizetype i = 0; i < chunked; i += kChunk) {
         const ChunkScan scan = scanChunk(bytes.data() + i, kChunk);
