@@ -85,6 +85,7 @@ class Picture : public QWidget {
   public:
     Picture(QWidget* parent, const QString& name, const QString& resource);
     const QImage& image() const;
+    bool isDecoded() const { return !m_image.isNull(); }
 
   protected:
     void paintEvent(QPaintEvent*) override;

@@ -42,6 +42,16 @@ TEST_F(MainWindow, StartsWithTheInvitationOverTheKeyboardAndTheWinPicture) {
     EXPECT_EQ(f.childAt(f.Panel4->geometry().center()) == f.letterButtons[0], false);
 }
 
+TEST_F(MainWindow, StartDecodesOnlyThePicturesAPlayerSees) {
+    start();
+    form().repaint();
+    EXPECT_TRUE(form().Tlo->isDecoded());
+    EXPECT_TRUE(form().Im[13]->isDecoded());
+    for (int k = 0; k < 13; ++k) {
+        EXPECT_FALSE(form().Im[size_t(k)]->isDecoded()) << "Im" << k + 1;
+    }
+}
+
 TEST_F(MainWindow, LaysOutTheKeyboardInPolishAlphabeticalOrder) {
     start();
     const QString letters = QStringLiteral("AĄBCĆDEĘFGHIJKLŁMNŃOÓPRSŚTUWYZŹŻ");
