@@ -117,8 +117,7 @@ void MediaPlayer::play() {
 }
 
 void MediaPlayer::startFromBeginning() {
-    const int token = ++m_playToken;
-    (void)token;
+    ++m_playToken;
     m_state = State::Playing;
     if (m_silent) {
         return;

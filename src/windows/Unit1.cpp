@@ -386,18 +386,8 @@ void TForm1::DrawWord() {
         return;
     }
     // No category can give a word: the game cannot go on.
-    Panel4->setEnabled(false);
-    SpeedButton1->setEnabled(false);
-    SpeedButton3->setEnabled(false);
-    KoniecP->show();
-    Lab1->setText(blanks(7) + QStringLiteral("Brak plików z kategoriami !!!"));
-    Lab2->clear();
-    Lab3->setText(blanks(7) + QStringLiteral("Program zostanie zamknięty"));
+    enterNoCategories(7);
     NazwaKatLab->clear();
-    SpeedButton38->setEnabled(false);
-    SpeedButton39->setText(QStringLiteral("OK"));
-    SpeedButton38->show();
-    SpeedButton39->show();
 }
 
 // --- Guessing -------------------------------------------------------------------------------

@@ -40,8 +40,10 @@ TEST_F(ToolWindows, EachWindowHasItsFrameCaptionAndSize) {
 
 TEST_F(ToolWindows, OptionsStartWithSoundsAndDeletingOnAndMusicOff) {
     start();
-    const std::pair<QCheckBox*, bool> boxes[] = {
-        {opcje().CheckBox1, true}, {opcje().CheckBox2, true}, {opcje().CheckBox3, true}, {opcje().CheckBox4, false}};
+    const std::pair<QCheckBox*, bool> boxes[] = {{opcje().CheckBox1, true},
+                                                 {opcje().CheckBox2, true},
+                                                 {opcje().CheckBox3, true},
+                                                 {opcje().CheckBox4, false}};
     for (const auto& [box, checked] : boxes) {
         EXPECT_EQ(box->isChecked(), checked) << box->objectName().toStdString();
     }
@@ -50,19 +52,18 @@ TEST_F(ToolWindows, OptionsStartWithSoundsAndDeletingOnAndMusicOff) {
 }
 
 // Opens a tool window with its toolbar button and checks the main window then ignores clicks.
-void openAndCheckWaiting(WindowTest& t, TForm1& f, SpeedButton* opener, ToolWindow& window) {
+void openAndCheckWaiting(TForm1& f, SpeedButton* opener, ToolWindow& window) {
     WindowTest::click(opener);
     ASSERT_TRUE(window.isVisible());
     EXPECT_FALSE(f.formEnabled());
     // The main window is still drawn as it was: nothing greyed.
     EXPECT_TRUE(f.SpeedButton1->isEnabled());
-    (void)t;
 }
 
 TEST_F(ToolWindows, WhileOneIsOpenTheMainWindowIgnoresClicks) {
     dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("KOT")});
     start();
-    openAndCheckWaiting(*this, form(), form().SpeedButton2, about());
+    openAndCheckWaiting(form(), form().SpeedButton2, about());
     for (SpeedButton* b : {form().SpeedButton4, form().SpeedButton1, form().SpeedButton5}) {
         click(b);
     }
@@ -74,7 +75,7 @@ TEST_F(ToolWindows, WhileOneIsOpenTheMainWindowIgnoresClicks) {
 
     // Also in the middle of a game: the keyboard does not react.
     click(form().SpeedButton1);
-    openAndCheckWaiting(*this, form(), form().SpeedButton4, opcje());
+    openAndCheckWaiting(form(), form().SpeedButton4, opcje());
     clickLetter(QStringLiteral("K"));
     EXPECT_TRUE(form().game().hitLetters().isEmpty());
     opcje().close();
@@ -105,7 +106,7 @@ TEST_F(ToolWindows, OkEscAndTheCloseBoxEachGiveControlBack) {
     };
     for (const Way& w : ways) {
         SCOPED_TRACE(w.name);
-        openAndCheckWaiting(*this, form(), w.opener, *w.window);
+        openAndCheckWaiting(form(), w.opener, *w.window);
         w.close();
         EXPECT_FALSE(w.window->isVisible());
         EXPECT_TRUE(form().formEnabled());
@@ -137,8 +138,14 @@ TEST_F(ToolWindows, PlacedOnFirstShowAndKeptWhereTheUserLeftThem) {
 
 TEST(ErrorReportText, AddsAFullStopOnlyAfterCharactersBeyondIt) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Brak pliku", "Brak pliku."}, {"Koniec.", "Koniec."},   {"Uwaga!", "Uwaga!"},  {"spacja ", "spacja "},
-        {"", ""},                      {"myślnik-", "myślnik-"}, {"ścieżka/", "ścieżka/."}, {"plik ą", "plik ą."},
+        {"Brak pliku", "Brak pliku."},
+        {"Koniec.", "Koniec."},
+        {"Uwaga!", "Uwaga!"},
+        {"spacja ", "spacja "},
+        {"", ""},
+        {"myślnik-", "myślnik-"},
+        {"ścieżka/", "ścieżka/."},
+        {"plik ą", "plik ą."},
     };
     for (const auto& [in, out] : cases) {
         EXPECT_EQ(errorReportText(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
