@@ -71,7 +71,6 @@ void CategoryStore::scanCategories(SortedList& categories, SortedList& words) co
 }
 
 void CategoryStore::loadWords(const QString& fileName, SortedList& words) const {
-    words.clear();
     words.assign(readWordFile(wordFilePath(fileName)));
 }
 

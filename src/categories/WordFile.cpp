@@ -63,8 +63,8 @@ FileBytes::~FileBytes() {
 }
 
 QStringList readWordFile(const QString& path) {
-    const QByteArray bytes = readWholeFile(path);
-    const QList<QByteArrayView> lines = splitLines(textBeforeNul(bytes));
+    const FileBytes bytes(path);
+    const QList<QByteArrayView> lines = splitLines(textBeforeNul(bytes.view()));
     QStringList entries;
     entries.reserve(lines.size());
     for (QByteArrayView line : lines) {

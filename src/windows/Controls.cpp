@@ -1,7 +1,9 @@
 #include "windows/Controls.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QStyleOption>
 
 #include "image/JpegImage.h"
@@ -14,23 +16,36 @@ QFont base() {
     return sans(11, false);
 }
 
-QFont serif(int pixelHeight, bool bold) {
-    QFont f(QStringLiteral("Liberation Serif"));
-    f.setStyleHint(QFont::Serif);
+namespace {
+
+QFont face(const QString& family, QFont::StyleHint hint, int pixelHeight, bool bold) {
+    QFont f(family);
+    f.setStyleHint(hint);
     f.setPixelSize(pixelHeight);
     f.setBold(bold);
     return f;
+}
+
+}  // namespace
+
+QFont serif(int pixelHeight, bool bold) {
+    return face(QStringLiteral("Liberation Serif"), QFont::Serif, pixelHeight, bold);
 }
 
 QFont sans(int pixelHeight, bool bold) {
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(pixelHeight);
-    f.setBold(bold);
-    return f;
+    return face(QStringLiteral("Liberation Sans"), QFont::SansSerif, pixelHeight, bold);
 }
 
 }  // namespace fonts
+
+QPoint centredOnScreen(QSize size) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        return {};
+    }
+    const QRect s = screen->geometry();
+    return {std::max(0, (s.width() - size.width()) / 2), std::max(0, (s.height() - size.height()) / 2)};
+}
 
 void drawEdge(QPainter& p, const QRect& r, bool raised) {
     const QColor& topLeft = raised ? colors::btnHighlight : colors::btnShadow;

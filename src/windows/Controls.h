@@ -29,6 +29,9 @@ QFont serif(int pixelHeight, bool bold);
 QFont sans(int pixelHeight, bool bold);
 }  // namespace fonts
 
+// Top-left corner that centres a window of `size` on the primary screen, never off its edge.
+QPoint centredOnScreen(QSize size);
+
 // Places a child at an absolute position, as every window here is laid out.
 template <typename W>
 W* place(W* w, int left, int top, int width, int height) {

@@ -1,9 +1,7 @@
 #include "windows/ToolWindow.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 
 #include "windows/Controls.h"
 #include "windows/ErrorReport.h"
@@ -29,9 +27,8 @@ void ToolWindow::showTool() {
         m_placed = true;
         if (m_position) {
             move(*m_position);
-        } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect s = screen->geometry();
-            move(std::max(0, (s.width() - width()) / 2), std::max(0, (s.height() - height()) / 2));
+        } else {
+            move(centredOnScreen(size()));
         }
     }
     show();

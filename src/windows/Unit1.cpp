@@ -2,9 +2,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QShowEvent>
 
 #include "categories/SortedList.h"
@@ -90,12 +88,6 @@ TForm1::TForm1(const QString& programDir, AudioSystem& audio, Clock clock, std::
     setWindowTitle(kAppTitle);
     setFixedSize(kClientWidth, kClientHeight);
     setFont(fonts::base());
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, colors::btnFace);
-    pal.setColor(QPalette::Button, colors::btnFace);
-    pal.setColor(QPalette::WindowText, colors::windowText);
-    pal.setColor(QPalette::ButtonText, colors::windowText);
-    setPalette(pal);
     setAutoFillBackground(true);
 
     // Created bottom to top, so later siblings lie above earlier ones.
@@ -274,12 +266,7 @@ void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_placed && !event->spontaneous()) {
         m_placed = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect s = screen->geometry();
-            const QSize frame = frameGeometry().size();
-            move(std::max(0, (s.width() - frame.width()) / 2),
-                 std::max(0, (s.height() - frame.height()) / 2));
-        }
+        move(centredOnScreen(frameGeometry().size()));
     }
 }
 

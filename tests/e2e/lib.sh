@@ -227,6 +227,21 @@ e2e_game_gone() {
     ! e2e_game_running
 }
 
+# e2e_expect_exit WHAT [WINDOW]: the game ends within 5 s of WHAT, with exit status 0.
+e2e_expect_exit() {
+    if ! e2e_wait 5 e2e_game_gone; then
+        [ -n "${2:-}" ] && e2e_snap "$2"
+        e2e_fail "the process exits within 5 s of $1" "still running"
+    fi
+    local status=0
+    wait "$E2E_GAME_PID" || status=$?
+    E2E_GAME_PID=""
+    if ((status != 0)); then
+        e2e_fail "exit status 0" "exit status $status"
+    fi
+    e2e_ok "exited with status 0"
+}
+
 # e2e_windows PATTERN: ids of the visible windows whose title matches PATTERN, one a line.
 e2e_windows() {
     e2e_x xdotool search --onlyvisible --name "$1" 2>/dev/null

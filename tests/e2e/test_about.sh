@@ -123,15 +123,6 @@ e2e_step "the options window's OK closes it and \"Zakończ\" ends the program"
 e2e_click_box "$OPCJE" "${OPCJE_OK[@]}"
 wait_gone "$OPCJE_TITLE" "Opcje" "after its OK"
 e2e_click_box "$MAIN" "${ZAKONCZ_BUTTON[@]}"
-if ! e2e_wait 5 e2e_game_gone; then
-    e2e_fail "the process exits within 5 s of \"Zakończ\"" "still running"
-fi
-wait "$E2E_GAME_PID"
-status=$?
-E2E_GAME_PID=""
-if ((status != 0)); then
-    e2e_fail "exit status 0" "exit status $status"
-fi
-e2e_ok "exited with status 0"
+e2e_expect_exit "\"Zakończ\""
 
 e2e_pass

@@ -310,16 +310,6 @@ e2e_ok "$PANEL_SEEN; answer line has $E2E_N navy pixels"
 
 e2e_step "\"NIE\" ends the program"
 e2e_click_box "$MAIN" "${NIE_BOX[@]}"
-if ! e2e_wait 5 e2e_game_gone; then
-    e2e_snap "$MAIN"
-    e2e_fail "the process exits within 5 s of \"NIE\"" "still running"
-fi
-wait "$E2E_GAME_PID"
-status=$?
-E2E_GAME_PID=""
-if ((status != 0)); then
-    e2e_fail "exit status 0" "exit status $status"
-fi
-e2e_ok "exited with status 0"
+e2e_expect_exit "\"NIE\"" "$MAIN"
 
 e2e_pass
