@@ -26,7 +26,7 @@
 #include "categories/SortedList.h"
 #include "sound/AudioSystem.h"
 #include "text/Cp1250.h"
-#include "windows/Unit1.h"
+#include "windows/MainWindow.h"
 #include "windows/WindowSet.h"
 
 namespace {
@@ -200,14 +200,14 @@ void plainRead(benchmark::State& state, const QString& path, qsizetype expectedL
 void newGame(benchmark::State& state, const QString& program, qsizetype bytes) {
     quellmar::AudioSystem audio;
     quellmar::WindowSet windows(program, audio);
-    quellmar::TForm1& form = *windows.form1;
+    quellmar::MainWindow& form = *windows.mainWindow;
     form.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
         const QString previous = form.game().puzzleWord();
         std::string failure;
         try {
-            form.SpeedButton1Click();
+            form.startNewGame();
         } catch (const std::exception& e) {
             failure = e.what();
         }

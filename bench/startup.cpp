@@ -20,7 +20,7 @@
 
 #if QUELLMAR_BENCH_GAME
 #include "app/QuellmarApp.h"
-#include "windows/Unit1.h"
+#include "windows/MainWindow.h"
 #include "windows/WindowSet.h"
 #else
 #include <SDL.h>
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     quellmar::QuellmarApp app(qtArgc, args.data());
     const QStringList arguments = QCoreApplication::arguments();
     app.start(arguments.size() > 1 ? arguments.at(1) : QCoreApplication::applicationDirPath());
-    app.windows().form1->installEventFilter(&probe);
+    app.windows().mainWindow->installEventFilter(&probe);
     giveUpLater();
     return app.exec();
 #else

@@ -7,7 +7,7 @@
 #include "sound/AudioSystem.h"
 #include "windows/Controls.h"
 #include "windows/ErrorReport.h"
-#include "windows/Unit1.h"
+#include "windows/MainWindow.h"
 #include "windows/WindowSet.h"
 
 namespace quellmar {
@@ -46,7 +46,7 @@ QuellmarApp::~QuellmarApp() {
 void QuellmarApp::start(const QString& programDir) {
     m_audio = std::make_unique<AudioSystem>();
     m_windows = std::make_unique<WindowSet>(programDir, *m_audio);
-    m_windows->form1->show();
+    m_windows->mainWindow->show();
 }
 
 bool QuellmarApp::notify(QObject* receiver, QEvent* event) {

@@ -6,7 +6,7 @@
 namespace quellmar {
 
 class AudioSystem;
-class TForm1;
+class MainWindow;
 struct WindowSet;
 
 // The application: its title, the four windows in their order of creation, and the error

@@ -70,10 +70,6 @@ void CategoryStore::scanCategories(SortedList& categories, SortedList& words) co
     categories.assign(dir.exists() ? dir.entryList() : QStringList());
 }
 
-void CategoryStore::loadWords(const QString& fileName, SortedList& words) const {
-    words.assign(readWordFile(wordFilePath(fileName)));
-}
-
 void CategoryStore::saveWords(const QString& fileName, const SortedList& words) const {
     writeWordFile(wordFilePath(fileName), words.items());
 }

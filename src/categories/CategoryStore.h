@@ -23,15 +23,13 @@ class CategoryStore {
     KatIndex index() const;
     bool katDirExists() const;
 
-    // The 32 built-in words of the default category, in their original order (two repeat).
+    // The 32 built-in words of the default category, in the order they are added (two repeat).
     static const QStringList& builtInWords();
 
     // Writes the default category when its file is missing (failures are ignored), then
     // rebuilds `categories` from the word files found in Kat. Uses `words` as scratch.
     void scanCategories(SortedList& categories, SortedList& words) const;
 
-    // Loads a word file into `words`, sorted; throws FileError when it cannot be read.
-    void loadWords(const QString& fileName, SortedList& words) const;
     void saveWords(const QString& fileName, const SortedList& words) const;
 
   private:

@@ -11,9 +11,8 @@ namespace quellmar {
 
 class AudioSystem;
 
-// A media player in the manner of the one the game was designed around: name a file, open it,
-// play it in the background, stop it, and hear about the end of each play as a notify event
-// delivered on the UI thread.
+// A media player: name a file, open it, play it in the background, stop it, and hear about
+// the end of each play as a notify event delivered on the UI thread.
 class MediaPlayer : public QObject {
     Q_OBJECT
   public:

@@ -114,10 +114,6 @@ void Bevel::paintEvent(QPaintEvent*) {
             p.setPen(second);
             p.drawLine(0, 1, width() - 1, 1);
             break;
-        case Shape::Frame:
-            drawEdge(p, rect(), m_raised);
-            drawEdge(p, rect().adjusted(1, 1, -1, -1), !m_raised);
-            break;
     }
 }
 
@@ -164,7 +160,7 @@ void Picture::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, img);
 }
 
-SpeedButton::SpeedButton(QWidget* parent, const QString& name, const QString& caption, Layout layout)
+FlatButton::FlatButton(QWidget* parent, const QString& name, const QString& caption, Layout layout)
     : QAbstractButton(parent), m_layout(layout) {
     setObjectName(name);
     setText(caption);
@@ -172,18 +168,18 @@ SpeedButton::SpeedButton(QWidget* parent, const QString& name, const QString& ca
     setAttribute(Qt::WA_Hover);
 }
 
-void SpeedButton::setGlyph(const QString& resource, const QString& disabled) {
+void FlatButton::setGlyph(const QString& resource, const QString& disabled) {
     m_glyph = QPixmap(resource);
     m_disabledGlyph = disabled.isEmpty() ? QPixmap() : QPixmap(disabled);
     update();
 }
 
-void SpeedButton::enterEvent(QEnterEvent* e) {
+void FlatButton::enterEvent(QEnterEvent* e) {
     update();
     QAbstractButton::enterEvent(e);
 }
 
-void SpeedButton::leaveEvent(QEvent* e) {
+void FlatButton::leaveEvent(QEvent* e) {
     update();
     QAbstractButton::leaveEvent(e);
 }
@@ -205,7 +201,7 @@ void drawEmbossed(QPainter& p, const QPoint& at, const QPixmap& glyph) {
 
 }  // namespace
 
-void SpeedButton::paintEvent(QPaintEvent*) {
+void FlatButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const bool enabled = isEnabled();
     const bool pressed = isDown() && enabled;

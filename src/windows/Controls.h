@@ -21,8 +21,8 @@ inline const QColor navy{0x00, 0x00, 0x80};
 inline const QColor red{0xFF, 0x00, 0x00};
 }  // namespace colors
 
-// Fonts by pixel height: Liberation Serif and Sans stand in for Times New Roman and Arial
-// (same metrics), and a sans face at 11 px for MS Sans Serif.
+// Fonts by pixel height: Liberation Serif and Sans, metric twins of Times New Roman and Arial,
+// and an 11 px sans face for the body text of every window.
 namespace fonts {
 QFont base();
 QFont serif(int pixelHeight, bool bold);
@@ -66,7 +66,7 @@ void drawEdge(QPainter& p, const QRect& r, bool raised);
 class Bevel : public QWidget {
     Q_OBJECT
   public:
-    enum class Shape { VerticalLine, HorizontalLine, Frame };
+    enum class Shape { VerticalLine, HorizontalLine };
     Bevel(QWidget* parent, const QString& name, Shape shape, bool raised = false);
 
   protected:
@@ -100,13 +100,13 @@ class Picture : public QWidget {
 
 // A flat button with a glyph beside or above its caption: no edge until the pointer is over
 // it, sunken while pressed. It never takes the keyboard focus.
-class SpeedButton : public QAbstractButton {
+class FlatButton : public QAbstractButton {
     Q_OBJECT
   public:
     enum class Layout { GlyphTop, GlyphLeft };
 
-    SpeedButton(QWidget* parent, const QString& name, const QString& caption,
-                Layout layout = Layout::GlyphTop);
+    FlatButton(QWidget* parent, const QString& name, const QString& caption,
+               Layout layout = Layout::GlyphTop);
 
     // A glyph from the resources; `disabled` is its own image for the disabled state, if any.
     void setGlyph(const QString& resource, const QString& disabled = {});

@@ -5,15 +5,16 @@
 
 #include "windows/Controls.h"
 #include "windows/ErrorReport.h"
-#include "windows/Unit1.h"
+#include "windows/MainWindow.h"
 
 namespace quellmar {
 
-ToolWindow::ToolWindow(TForm1& form1, const QString& name, const QString& caption, QSize clientSize,
+ToolWindow::ToolWindow(MainWindow& mainWindow, const QString& name, const QString& caption, QSize clientSize,
                        bool closeBox, std::optional<QPoint> position)
-    : QWidget(&form1, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          (closeBox ? Qt::WindowCloseButtonHint : Qt::WindowType(0))),
-      m_form1(form1),
+    : QWidget(&mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                               Qt::WindowTitleHint |
+                               (closeBox ? Qt::WindowCloseButtonHint : Qt::WindowType(0))),
+      m_mainWindow(mainWindow),
       m_position(position) {
     setObjectName(name);
     setWindowTitle(caption);
@@ -36,7 +37,7 @@ void ToolWindow::showTool() {
     activateWindow();
 }
 
-void ToolWindow::controlKeyDown(int key) {
+void ToolWindow::onControlKey(int key) {
     if (key == Qt::Key_Escape) {
         close();
     }
@@ -49,7 +50,7 @@ void ToolWindow::watchKeys(QWidget* control) {
 bool ToolWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && watched != this) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        guarded([this, key] { controlKeyDown(key); });
+        guarded([this, key] { onControlKey(key); });
         if (key == Qt::Key_Escape) {
             return true;
         }
@@ -57,19 +58,19 @@ bool ToolWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void ToolWindow::FormClose() {
-    m_form1.setFormEnabled(true);
+void ToolWindow::giveBackControl() {
+    m_mainWindow.setInputEnabled(true);
 }
 
 void ToolWindow::closeEvent(QCloseEvent* event) {
-    FormClose();
+    giveBackControl();
     event->accept();
 }
 
 void ToolWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
-        guarded([this] { FormShow(); });
+        guarded([this] { onShown(); });
     }
 }
 

@@ -6,7 +6,7 @@
 
 namespace quellmar {
 
-class TForm1;
+class MainWindow;
 
 // A tool window: shown modeless and on top while the main window waits disabled; closing it
 // (OK, Esc or the close box) only hides it and gives control back to the main window.
@@ -14,25 +14,25 @@ class ToolWindow : public QWidget {
     Q_OBJECT
   public:
     // Without `position` the window is centred on the screen the first time it shows.
-    ToolWindow(TForm1& form1, const QString& name, const QString& caption, QSize clientSize, bool closeBox,
-               std::optional<QPoint> position);
+    ToolWindow(MainWindow& mainWindow, const QString& name, const QString& caption, QSize clientSize,
+               bool closeBox, std::optional<QPoint> position);
 
     // Shows the window, or only brings it to the front when it is already visible.
     void showTool();
 
   protected:
-    virtual void FormShow() {}
+    virtual void onShown() {}
     // Key-down handler shared by the controls given to watchKeys(); closes on Esc.
-    virtual void controlKeyDown(int key);
+    virtual void onControlKey(int key);
     void watchKeys(QWidget* control);
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Gives control back to the main window; runs whenever the window closes.
-    void FormClose();
+    void giveBackControl();
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-    TForm1& m_form1;
+    MainWindow& m_mainWindow;
 
   private:
     std::optional<QPoint> m_position;

@@ -1,19 +1,19 @@
 #include "windows/WindowSet.h"
 
-#include "windows/Unit1.h"
-#include "windows/Unit2.h"
-#include "windows/Unit3.h"
-#include "windows/Unit4.h"
+#include "windows/AboutWindow.h"
+#include "windows/CategoryEditor.h"
+#include "windows/MainWindow.h"
+#include "windows/OptionsWindow.h"
 
 namespace quellmar {
 
 WindowSet::WindowSet(const QString& programDir, AudioSystem& audio, Clock clock,
                      std::unique_ptr<DrawRandom> random)
-    : form1(std::make_unique<TForm1>(programDir, audio, std::move(clock), std::move(random))) {
-    kategorie = new Tkategorie(*form1);
-    about = new TAbout(*form1);
-    opcje = new TOpcje(*form1);
-    form1->attach(*kategorie, *about, *opcje);
+    : mainWindow(std::make_unique<MainWindow>(programDir, audio, std::move(clock), std::move(random))) {
+    categoryEditor = new CategoryEditor(*mainWindow);
+    aboutWindow = new AboutWindow(*mainWindow);
+    optionsWindow = new OptionsWindow(*mainWindow);
+    mainWindow->attach(*categoryEditor, *aboutWindow, *optionsWindow);
 }
 
 WindowSet::~WindowSet() = default;

@@ -8,10 +8,10 @@
 namespace quellmar {
 
 class AudioSystem;
-class TForm1;
-class Tkategorie;
-class TAbout;
-class TOpcje;
+class MainWindow;
+class CategoryEditor;
+class AboutWindow;
+class OptionsWindow;
 
 // The four windows, created in their fixed order: the main window first, then the category
 // editor, the about window and the options window, all hidden until shown.
@@ -20,10 +20,10 @@ struct WindowSet {
               std::unique_ptr<DrawRandom> random = std::make_unique<MersenneRandom>());
     ~WindowSet();
 
-    std::unique_ptr<TForm1> form1;
-    Tkategorie* kategorie = nullptr;
-    TAbout* about = nullptr;
-    TOpcje* opcje = nullptr;
+    std::unique_ptr<MainWindow> mainWindow;
+    CategoryEditor* categoryEditor = nullptr;
+    AboutWindow* aboutWindow = nullptr;
+    OptionsWindow* optionsWindow = nullptr;
 };
 
 }  // namespace quellmar

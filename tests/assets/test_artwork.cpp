@@ -36,32 +36,32 @@ struct Picture {
     int height;
 };
 
-// Panel coordinates; Tlo is the background the stage pictures are laid on, Im14 the win picture.
-constexpr Picture kTlo = {"Tlo", 8, 8, 237, 282};
+// Panel coordinates; the gallows is the background the stage pictures are laid on.
+constexpr Picture kGallows = {"gallows", 8, 8, 237, 282};
 constexpr std::array<Picture, 13> kStages = {{
-    {"Im1", 51, 11, 50, 42},
-    {"Im2", 33, 53, 71, 74},
-    {"Im3", 44, 126, 61, 53},
-    {"Im4", 28, 131, 16, 44},
-    {"Im5", 104, 130, 16, 44},
-    {"Im6", 18, 175, 26, 27},
-    {"Im7", 104, 174, 26, 24},
-    {"Im8", 44, 172, 59, 29},
-    {"Im9", 48, 199, 25, 25},
-    {"Im10", 76, 198, 25, 27},
-    {"Im11", 45, 223, 32, 44},
-    {"Im12", 75, 220, 29, 46},
-    {"Im13", 49, 74, 48, 51},
+    {"stage1", 51, 11, 50, 42},
+    {"stage2", 33, 53, 71, 74},
+    {"stage3", 44, 126, 61, 53},
+    {"stage4", 28, 131, 16, 44},
+    {"stage5", 104, 130, 16, 44},
+    {"stage6", 18, 175, 26, 27},
+    {"stage7", 104, 174, 26, 24},
+    {"stage8", 44, 172, 59, 29},
+    {"stage9", 48, 199, 25, 25},
+    {"stage10", 76, 198, 25, 27},
+    {"stage11", 45, 223, 32, 44},
+    {"stage12", 75, 220, 29, 46},
+    {"stage13", 49, 74, 48, 51},
 }};
-constexpr Picture kWin = {"Im14", 10, 9, 226, 278};
-constexpr Picture kAbout = {"About", 0, 0, 112, 137};
+constexpr Picture kWin = {"win", 10, 9, 226, 278};
+constexpr Picture kAbout = {"about", 0, 0, 112, 137};
 
 void PrintTo(const Picture& picture, std::ostream* os) {
     *os << picture.name;
 }
 
 std::vector<Picture> allPictures() {
-    std::vector<Picture> pictures = {kTlo};
+    std::vector<Picture> pictures = {kGallows};
     pictures.insert(pictures.end(), kStages.begin(), kStages.end());
     pictures.push_back(kWin);
     pictures.push_back(kAbout);
@@ -196,7 +196,7 @@ RgbImage composePanel(int stagesShown) {
     panel.width = 248;
     panel.height = 313;
     panel.rgb.assign(static_cast<size_t>(panel.width) * static_cast<size_t>(panel.height) * 3, 0xF0);
-    paste(panel, loadPicture(kTlo), kTlo.left, kTlo.top);
+    paste(panel, loadPicture(kGallows), kGallows.left, kGallows.top);
     for (int k = 0; k < stagesShown; ++k) {
         paste(panel, loadPicture(kStages[static_cast<size_t>(k)]), kStages[static_cast<size_t>(k)].left,
               kStages[static_cast<size_t>(k)].top);
@@ -318,7 +318,7 @@ TEST_P(StageOverlay, BorderMatchesWhatLiesBelowAndInsideAddsTheNextPiece) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, StageOverlay, ::testing::Range(1, 14),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             return "Im" + std::to_string(info.param);
+                             return "stage" + std::to_string(info.param);
                          });
 
 TEST(WinPicture, EdgesContinueTheBackgroundAroundIt) {

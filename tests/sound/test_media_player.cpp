@@ -14,8 +14,8 @@
 #include "support/TestSupport.h"
 #include "text/Errors.h"
 #include "windows/Controls.h"
-#include "windows/Unit1.h"
-#include "windows/Unit4.h"
+#include "windows/MainWindow.h"
+#include "windows/OptionsWindow.h"
 #include "windows/WindowSet.h"
 
 namespace quellmar {
@@ -129,13 +129,13 @@ TEST_F(DiskAudio, AWinIsHeardWhenTheSoundBoxIsTicked) {
     dir.copyShippedSounds();
     dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("OK")});
     WindowSet windows(dir.path(), audio);
-    QSignalSpy spy(windows.form1->Player, &MediaPlayer::notify);
-    windows.form1->SpeedButton1Click();
-    windows.form1->CheckLetter(QStringLiteral("O"));
-    windows.form1->CheckLetter(QStringLiteral("K"));
-    ASSERT_TRUE(windows.form1->KoniecP->isVisibleTo(windows.form1.get()));
+    QSignalSpy spy(windows.mainWindow->effectPlayer, &MediaPlayer::notify);
+    windows.mainWindow->startNewGame();
+    windows.mainWindow->checkLetter(QStringLiteral("O"));
+    windows.mainWindow->checkLetter(QStringLiteral("K"));
+    ASSERT_TRUE(windows.mainWindow->endPanel->isVisibleTo(windows.mainWindow.get()));
     EXPECT_EQ(waitForNotices(spy, 1), QList<Result>{Result::Successful});
-    EXPECT_EQ(windows.form1->Player->fileName(), dir.path() + QStringLiteral("/Data/win.wav"));
+    EXPECT_EQ(windows.mainWindow->effectPlayer->fileName(), dir.path() + QStringLiteral("/Data/win.wav"));
     EXPECT_GT(loudest(), 1000);
 }
 
@@ -146,22 +146,22 @@ TEST_F(DiskAudio, SilentWithoutTheFileOrWithTheSoundBoxUnticked) {
     QFile::remove(dir.path() + QStringLiteral("/Data/kill.wav"));
     dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("OK"), QStringLiteral("NO")});
     WindowSet windows(dir.path(), audio);
-    TForm1& f = *windows.form1;
+    MainWindow& f = *windows.mainWindow;
     // A loss with kill.wav missing: no sound, no error.
-    f.SpeedButton1Click();
+    f.startNewGame();
     for (QChar c : QStringLiteral("ABCDEFGHIJLMP")) {
-        f.CheckLetter(QString(c));
+        f.checkLetter(QString(c));
     }
-    EXPECT_EQ(f.Lab1->text(), QStringLiteral("Niestety przegrałeś.  Hasło to:"));
-    EXPECT_FALSE(f.Player->isOpen());
+    EXPECT_EQ(f.endMessage->text(), QStringLiteral("Niestety przegrałeś.  Hasło to:"));
+    EXPECT_FALSE(f.effectPlayer->isOpen());
     // A win with the sound box unticked.
-    windows.opcje->CheckBox1->setChecked(false);
-    f.SpeedButton1Click();
-    f.CheckLetter(QStringLiteral("O"));
-    f.CheckLetter(QStringLiteral("N"));
-    f.CheckLetter(QStringLiteral("K"));
-    EXPECT_EQ(f.Lab1->text(), QStringLiteral("Gratuluję. Odgadłeś hasło"));
-    EXPECT_FALSE(f.Player->isOpen());
+    windows.optionsWindow->soundBox->setChecked(false);
+    f.startNewGame();
+    f.checkLetter(QStringLiteral("O"));
+    f.checkLetter(QStringLiteral("N"));
+    f.checkLetter(QStringLiteral("K"));
+    EXPECT_EQ(f.endMessage->text(), QStringLiteral("Gratuluję. Odgadłeś hasło"));
+    EXPECT_FALSE(f.effectPlayer->isOpen());
     QTest::qWait(300);
     EXPECT_EQ(loudest(), 0);
 }
@@ -170,7 +170,7 @@ TEST_F(DiskAudio, MusicStartsOverEachTimeItEnds) {
     AudioSystem audio;
     test::ProgramDir dir;
     WindowSet windows(dir.path(), audio);
-    MediaPlayer& music = *windows.form1->Player2;
+    MediaPlayer& music = *windows.mainWindow->musicPlayer;
     QSignalSpy spy(&music, &MediaPlayer::notify);
     music.setFileName(kWin);
     music.setAutoRewind(true);

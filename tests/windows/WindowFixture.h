@@ -9,11 +9,11 @@
 
 #include "sound/AudioSystem.h"
 #include "support/TestSupport.h"
+#include "windows/AboutWindow.h"
+#include "windows/CategoryEditor.h"
 #include "windows/Controls.h"
-#include "windows/Unit1.h"
-#include "windows/Unit2.h"
-#include "windows/Unit3.h"
-#include "windows/Unit4.h"
+#include "windows/MainWindow.h"
+#include "windows/OptionsWindow.h"
 #include "windows/WindowSet.h"
 
 namespace quellmar::test {
@@ -26,13 +26,13 @@ class WindowTest : public ::testing::Test {
         m_random = random.get();
         m_windows = std::make_unique<WindowSet>(
             dir.path(), audio, [] { return 1000u; }, std::move(random));
-        form().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+        mainWindow().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow()));
     }
-    TForm1& form() { return *m_windows->form1; }
-    Tkategorie& kategorie() { return *m_windows->kategorie; }
-    TAbout& about() { return *m_windows->about; }
-    TOpcje& opcje() { return *m_windows->opcje; }
+    MainWindow& mainWindow() { return *m_windows->mainWindow; }
+    CategoryEditor& categoryEditor() { return *m_windows->categoryEditor; }
+    AboutWindow& aboutWindow() { return *m_windows->aboutWindow; }
+    OptionsWindow& optionsWindow() { return *m_windows->optionsWindow; }
     ScriptedRandom& random() { return *m_random; }
 
     // Clicks through the top-level window, as a player's click arrives: whatever lies on top
@@ -43,7 +43,7 @@ class WindowTest : public ::testing::Test {
         QTest::mouseClick(top->windowHandle(), button, {}, at);
         QCoreApplication::processEvents();
     }
-    void clickLetter(const QString& letter) { click(form().letterButton(letter)); }
+    void clickLetter(const QString& letter) { click(mainWindow().letterButton(letter)); }
     void playLetters(const QString& letters) {
         for (QChar c : letters) {
             clickLetter(QString(c));
@@ -52,14 +52,14 @@ class WindowTest : public ::testing::Test {
     // Texts of the visible letter slots, and which of them show their letter.
     QString slotLetters() const {
         QString s;
-        for (BevelPanel* slot : m_windows->form1->L) {
+        for (BevelPanel* slot : m_windows->mainWindow->letterSlots) {
             s += slot->caption().isEmpty() ? QStringLiteral("_") : slot->caption();
         }
         return s;
     }
     QString revealed() const {
         QString s;
-        for (BevelPanel* slot : m_windows->form1->L) {
+        for (BevelPanel* slot : m_windows->mainWindow->letterSlots) {
             if (slot->caption().isEmpty()) {
                 break;
             }
@@ -70,7 +70,7 @@ class WindowTest : public ::testing::Test {
     int visibleStages() const {
         int n = 0;
         for (int k = 0; k < 13; ++k) {
-            n += m_windows->form1->Im[size_t(k)]->isVisible() ? 1 : 0;
+            n += m_windows->mainWindow->stagePictures[size_t(k)]->isVisible() ? 1 : 0;
         }
         return n;
     }

@@ -11,16 +11,16 @@ namespace quellmar::test {
 // Stands in for the desktop's URL handlers.
 class UrlCatcher : public QObject {
     Q_OBJECT
-public:
+  public:
     QList<QUrl> urls;
-public Q_SLOTS:
+  public Q_SLOTS:
     void open(const QUrl& url) { urls.append(url); }
 };
 
 namespace {
 
-class AboutWindow : public WindowTest {
-protected:
+class AboutWindowTest : public WindowTest {
+  protected:
     void SetUp() override {
         for (const char* scheme : {"mailto", "http", "https"}) {
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
@@ -34,41 +34,41 @@ protected:
     UrlCatcher catcher;
 };
 
-TEST_F(AboutWindow, ShowsTheNameTheMakersAndThePicture) {
+TEST_F(AboutWindowTest, ShowsTheNameTheMakersAndThePicture) {
     start();
-    click(form().SpeedButton2);
-    TAbout& a = about();
+    click(mainWindow().aboutButton);
+    AboutWindow& a = aboutWindow();
     ASSERT_TRUE(a.isVisible());
-    EXPECT_EQ(a.Image1->geometry(), QRect(248, 8, 112, 137));
-    EXPECT_EQ(a.Image1->image().size(), QSize(112, 137));
-    EXPECT_EQ(a.RxLabel1->text(), QStringLiteral("Quellmar 2.0"));
-    EXPECT_EQ(a.RxLabel1->pos(), QPoint(8, 8));
-    EXPECT_EQ(a.RxLabel1->font().pixelSize(), 32);
-    EXPECT_TRUE(a.RxLabel1->font().bold());
+    EXPECT_EQ(a.picture->geometry(), QRect(248, 8, 112, 137));
+    EXPECT_EQ(a.picture->image().size(), QSize(112, 137));
+    EXPECT_EQ(a.heading->text(), QStringLiteral("Quellmar 2.0"));
+    EXPECT_EQ(a.heading->pos(), QPoint(8, 8));
+    EXPECT_EQ(a.heading->font().pixelSize(), 32);
+    EXPECT_TRUE(a.heading->font().bold());
     const std::tuple<QLabel*, QString, QPoint> labels[] = {
-        {a.Label1, QStringLiteral("Najnowszy program firmy Brenvale"), {8, 56}},
-        {a.Label2, QStringLiteral("E-mail:"), {8, 72}},
-        {a.Label3, QStringLiteral("www:"), {8, 88}},
-        {a.Label4, QString(), {8, 144}},
-        {a.AMHSensitiveLabel1, makers::kEmail, {48, 72}},
-        {a.AMHSensitiveLabel2, makers::kWebAddress, {48, 88}},
+        {a.makersLine, QStringLiteral("Najnowszy program firmy Brenvale"), {8, 56}},
+        {a.emailCaption, QStringLiteral("E-mail:"), {8, 72}},
+        {a.webCaption, QStringLiteral("www:"), {8, 88}},
+        {a.footerLine, QString(), {8, 144}},
+        {a.emailLink, makers::kEmail, {48, 72}},
+        {a.webLink, makers::kWebAddress, {48, 88}},
     };
     for (const auto& [label, text, pos] : labels) {
         EXPECT_EQ(label->text(), text);
         EXPECT_EQ(label->pos(), pos);
     }
     // The web address is the one the start screen shows.
-    EXPECT_EQ(form().Lab3->text().trimmed(), a.AMHSensitiveLabel2->text());
-    EXPECT_EQ(a.SpeedButton1->geometry(), QRect(272, 171, 89, 30));
-    EXPECT_EQ(a.SpeedButton1->text(), QStringLiteral("OK"));
-    EXPECT_TRUE(a.SpeedButton1->hasGlyph());
+    EXPECT_EQ(mainWindow().endQuestion->text().trimmed(), a.webLink->text());
+    EXPECT_EQ(a.okButton->geometry(), QRect(272, 171, 89, 30));
+    EXPECT_EQ(a.okButton->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(a.okButton->hasGlyph());
 }
 
-TEST_F(AboutWindow, LinksTurnRedWhileHeldAndOpenOnALeftClick) {
+TEST_F(AboutWindowTest, LinksTurnRedWhileHeldAndOpenOnALeftClick) {
     start();
-    click(form().SpeedButton2);
-    LinkLabel* mail = about().AMHSensitiveLabel1;
-    LinkLabel* web = about().AMHSensitiveLabel2;
+    click(mainWindow().aboutButton);
+    LinkLabel* mail = aboutWindow().emailLink;
+    LinkLabel* web = aboutWindow().webLink;
     const auto textColor = [](QLabel* l) { return l->palette().color(QPalette::WindowText); };
     const QPoint inside = mail->rect().center();
 
@@ -89,8 +89,9 @@ TEST_F(AboutWindow, LinksTurnRedWhileHeldAndOpenOnALeftClick) {
 
     // Dragging off before releasing cancels.
     QTest::mousePress(web, Qt::LeftButton, {}, web->rect().center());
-    QMouseEvent away(QEvent::MouseMove, QPointF(web->width() + 30, -20), web->mapToGlobal(QPointF(web->width() + 30, -20)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent away(QEvent::MouseMove, QPointF(web->width() + 30, -20),
+                     web->mapToGlobal(QPointF(web->width() + 30, -20)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(web, &away);
     EXPECT_EQ(textColor(web), QColor(Qt::black));
     QTest::mouseRelease(web, Qt::LeftButton, {}, QPoint(web->width() + 30, -20));
@@ -100,13 +101,13 @@ TEST_F(AboutWindow, LinksTurnRedWhileHeldAndOpenOnALeftClick) {
     ASSERT_EQ(catcher.urls.size(), 2);
     EXPECT_EQ(catcher.urls[1], QUrl(makers::kWebUrl));
     EXPECT_NE(catcher.urls[1].toString(), web->text());  // a URL of its own, not the shown text
-    EXPECT_TRUE(about().isVisible());
+    EXPECT_TRUE(aboutWindow().isVisible());
 }
 
-TEST_F(AboutWindow, MailLinkCarriesThePolishSubjectAndBody) {
+TEST_F(AboutWindowTest, MailLinkCarriesThePolishSubjectAndBody) {
     start();
-    click(form().SpeedButton2);
-    QTest::mouseClick(about().AMHSensitiveLabel1, Qt::LeftButton);
+    click(mainWindow().aboutButton);
+    QTest::mouseClick(aboutWindow().emailLink, Qt::LeftButton);
     ASSERT_EQ(catcher.urls.size(), 1);
     const QUrl url = catcher.urls[0];
     EXPECT_EQ(url.toString(QUrl::FullyEncoded),
@@ -114,13 +115,14 @@ TEST_F(AboutWindow, MailLinkCarriesThePolishSubjectAndBody) {
                   QStringLiteral("?Subject=Cze%C5%9B%C4%87%20MIRVEK"
                                  "&Body=Gratuluj%C4%99%20zrobienia%20bardzo%20dobrego%20programu."));
     const QUrlQuery query(url);
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("Subject"), QUrl::FullyDecoded), QStringLiteral("Cześć MIRVEK"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("Subject"), QUrl::FullyDecoded),
+              QStringLiteral("Cześć MIRVEK"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("Body"), QUrl::FullyDecoded),
               QStringLiteral("Gratuluję zrobienia bardzo dobrego programu."));
-    EXPECT_TRUE(about().isVisible());
+    EXPECT_TRUE(aboutWindow().isVisible());
 }
 
-TEST_F(AboutWindow, StandardButtonsSpeakPolish) {
+TEST_F(AboutWindowTest, StandardButtonsSpeakPolish) {
     start();
     QMessageBox box(QMessageBox::Question, QStringLiteral("UWAGA !!!"), QStringLiteral("?"),
                     QMessageBox::Ok | QMessageBox::Cancel);

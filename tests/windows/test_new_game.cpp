@@ -9,34 +9,34 @@ namespace {
 
 using NewGame = WindowTest;
 
-void expectNoCategories(TForm1& f, int blanks) {
-    EXPECT_FALSE(f.Panel4->isEnabled());
-    EXPECT_FALSE(f.SpeedButton1->isEnabled());
-    EXPECT_FALSE(f.SpeedButton3->isEnabled());
-    EXPECT_TRUE(f.SpeedButton2->isEnabled());
-    EXPECT_TRUE(f.SpeedButton4->isEnabled());
-    EXPECT_TRUE(f.KoniecP->isVisible());
-    EXPECT_EQ(f.Lab1->text(), QString(blanks, u' ') + QStringLiteral("Brak plików z kategoriami !!!"));
-    EXPECT_EQ(f.Lab2->text(), QString());
-    EXPECT_EQ(f.Lab3->text(), QString(blanks, u' ') + QStringLiteral("Program zostanie zamknięty"));
-    EXPECT_TRUE(f.SpeedButton38->isVisible());
-    EXPECT_FALSE(f.SpeedButton38->isEnabled());
-    EXPECT_TRUE(f.SpeedButton39->isVisible());
-    EXPECT_EQ(f.SpeedButton39->text(), QStringLiteral("OK"));
+void expectNoCategories(MainWindow& f, int blanks) {
+    EXPECT_FALSE(f.keyboard->isEnabled());
+    EXPECT_FALSE(f.newGameButton->isEnabled());
+    EXPECT_FALSE(f.categoriesButton->isEnabled());
+    EXPECT_TRUE(f.aboutButton->isEnabled());
+    EXPECT_TRUE(f.optionsButton->isEnabled());
+    EXPECT_TRUE(f.endPanel->isVisible());
+    EXPECT_EQ(f.endMessage->text(), QString(blanks, u' ') + QStringLiteral("Brak plików z kategoriami !!!"));
+    EXPECT_EQ(f.endWord->text(), QString());
+    EXPECT_EQ(f.endQuestion->text(), QString(blanks, u' ') + QStringLiteral("Program zostanie zamknięty"));
+    EXPECT_TRUE(f.yesButton->isVisible());
+    EXPECT_FALSE(f.yesButton->isEnabled());
+    EXPECT_TRUE(f.noButton->isVisible());
+    EXPECT_EQ(f.noButton->text(), QStringLiteral("OK"));
 }
 
 TEST_F(NewGame, MissingKatIsVariantAAndChangesNothingElse) {
     start();
-    click(form().SpeedButton1);
-    expectNoCategories(form(), 7);
+    click(mainWindow().newGameButton);
+    expectNoCategories(mainWindow(), 7);
     EXPECT_EQ(visibleStages(), 13);  // the start pictures stay
     EXPECT_EQ(slotLetters(), QString(17, u'W'));
     EXPECT_FALSE(QFile::exists(dir.kat()));
     // "Nowa gra" is disabled now; only "OK" ends the program.
-    click(form().SpeedButton1);
-    expectNoCategories(form(), 7);
-    click(form().SpeedButton39);
-    EXPECT_FALSE(form().isVisible());
+    click(mainWindow().newGameButton);
+    expectNoCategories(mainWindow(), 7);
+    click(mainWindow().noButton);
+    EXPECT_FALSE(mainWindow().isVisible());
 }
 
 TEST_F(NewGame, EmptyKatThatCannotHoldTheDefaultIsVariantB) {
@@ -45,54 +45,54 @@ TEST_F(NewGame, EmptyKatThatCannotHoldTheDefaultIsVariantB) {
     ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/nowhere/uzytkownik.kat"),
                             dir.kat(QStringLiteral("uzytkownik.kat"))));
     start();
-    click(form().SpeedButton1);
-    expectNoCategories(form(), 8);
+    click(mainWindow().newGameButton);
+    expectNoCategories(mainWindow(), 8);
     EXPECT_EQ(visibleStages(), 0);  // the reset ran
     EXPECT_EQ(slotLetters(), QString(17, u'_'));
-    EXPECT_TRUE(form().NazwaKatLab->text().isEmpty());
+    EXPECT_TRUE(mainWindow().categoryName->text().isEmpty());
 }
 
 TEST_F(NewGame, OnlyCategoryEmptyIsVariantCWithAnEmptyCategoryName) {
     dir.writeKatFile(QStringLiteral("uzytkownik.kat"), "");
     start();
-    click(form().SpeedButton1);
-    expectNoCategories(form(), 7);
-    EXPECT_TRUE(form().NazwaKatLab->text().isEmpty());
+    click(mainWindow().newGameButton);
+    expectNoCategories(mainWindow(), 7);
+    EXPECT_TRUE(mainWindow().categoryName->text().isEmpty());
     EXPECT_EQ(visibleStages(), 0);
 }
 
 TEST_F(NewGame, EmptyWritableKatStartsFromTheDefaultCategory) {
     dir.makeKat();
     start();
-    click(form().SpeedButton1);
-    EXPECT_FALSE(form().KoniecP->isVisible());
-    EXPECT_EQ(form().NazwaKatLab->text(), QStringLiteral("Kategoria użytkownika"));
+    click(mainWindow().newGameButton);
+    EXPECT_FALSE(mainWindow().endPanel->isVisible());
+    EXPECT_EQ(mainWindow().categoryName->text(), QStringLiteral("Kategoria użytkownika"));
     // Position 0 of the sorted built-in words.
-    EXPECT_EQ(form().game().puzzleWord(), QStringLiteral("AUTOBUS"));
+    EXPECT_EQ(mainWindow().game().puzzleWord(), QStringLiteral("AUTOBUS"));
     EXPECT_TRUE(QFile::exists(dir.kat(QStringLiteral("uzytkownik.kat"))));
     // Made visible for the end panel to come, which is hidden while playing.
-    EXPECT_FALSE(form().SpeedButton38->isHidden());
-    EXPECT_EQ(form().SpeedButton39->text(), QStringLiteral("NIE"));
+    EXPECT_FALSE(mainWindow().yesButton->isHidden());
+    EXPECT_EQ(mainWindow().noButton->text(), QStringLiteral("NIE"));
 }
 
 TEST_F(NewGame, AbandoningAGameStartsAFreshOneWithAnotherWord) {
     dir.writeIndex({QStringLiteral("[KATEGORIE]"), QStringLiteral("uzytkownik.kat=Moje")});
     dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("KOT"), QStringLiteral("PIES")});
     start({0});  // the generator always says 0: the second game must still avoid KOT
-    click(form().SpeedButton1);
-    EXPECT_EQ(form().game().puzzleWord(), QStringLiteral("KOT"));
+    click(mainWindow().newGameButton);
+    EXPECT_EQ(mainWindow().game().puzzleWord(), QStringLiteral("KOT"));
     playLetters(QStringLiteral("KAB"));
     EXPECT_EQ(visibleStages(), 2);
-    click(form().SpeedButton1);
-    EXPECT_EQ(form().game().puzzleWord(), QStringLiteral("PIES"));
-    EXPECT_EQ(form().NazwaKatLab->text(), QStringLiteral("Moje"));
+    click(mainWindow().newGameButton);
+    EXPECT_EQ(mainWindow().game().puzzleWord(), QStringLiteral("PIES"));
+    EXPECT_EQ(mainWindow().categoryName->text(), QStringLiteral("Moje"));
     EXPECT_EQ(visibleStages(), 0);
-    EXPECT_FALSE(form().Im[13]->isVisible());
-    EXPECT_EQ(form().game().missCount(), 0);
-    EXPECT_EQ(form().statystyka3->text(), QStringLiteral("Błędy: 0/13"));
+    EXPECT_FALSE(mainWindow().winPicture->isVisible());
+    EXPECT_EQ(mainWindow().game().missCount(), 0);
+    EXPECT_EQ(mainWindow().missesLabel->text(), QStringLiteral("Błędy: 0/13"));
     EXPECT_EQ(slotLetters(), QStringLiteral("PIES") + QString(13, u'_'));
     EXPECT_EQ(revealed(), QStringLiteral("____"));
-    for (SpeedButton* b : form().letterButtons) {
+    for (FlatButton* b : mainWindow().letterButtons) {
         EXPECT_TRUE(b->isEnabled());
     }
 }
@@ -100,43 +100,43 @@ TEST_F(NewGame, AbandoningAGameStartsAFreshOneWithAnotherWord) {
 TEST_F(NewGame, WonAndLostLeadToTheNextGameByTakOrNowaGra) {
     dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("KOT"), QStringLiteral("PIES")});
     start({0});
-    click(form().SpeedButton1);
+    click(mainWindow().newGameButton);
     playLetters(QStringLiteral("KOT"));  // won
-    EXPECT_TRUE(form().KoniecP->isVisible());
-    click(form().SpeedButton38);  // "Tak"
-    EXPECT_FALSE(form().KoniecP->isVisible());
-    EXPECT_EQ(form().game().puzzleWord(), QStringLiteral("PIES"));
+    EXPECT_TRUE(mainWindow().endPanel->isVisible());
+    click(mainWindow().yesButton);  // "Tak"
+    EXPECT_FALSE(mainWindow().endPanel->isVisible());
+    EXPECT_EQ(mainWindow().game().puzzleWord(), QStringLiteral("PIES"));
     playLetters(QStringLiteral("ABCDFGHJKLMNO"));  // lost
-    EXPECT_EQ(form().Lab2->text(), QStringLiteral("PIES"));
-    click(form().SpeedButton1);  // "Nowa gra"
-    EXPECT_FALSE(form().KoniecP->isVisible());
-    EXPECT_EQ(form().game().puzzleWord(), QStringLiteral("KOT"));
+    EXPECT_EQ(mainWindow().endWord->text(), QStringLiteral("PIES"));
+    click(mainWindow().newGameButton);  // "Nowa gra"
+    EXPECT_FALSE(mainWindow().endPanel->isVisible());
+    EXPECT_EQ(mainWindow().game().puzzleWord(), QStringLiteral("KOT"));
 }
 
 TEST_F(NewGame, NieAndZakonczEndTheProgram) {
     dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("KOT")});
     start();
-    click(form().SpeedButton1);
+    click(mainWindow().newGameButton);
     playLetters(QStringLiteral("KOT"));
-    click(form().SpeedButton39);  // "NIE"
-    EXPECT_FALSE(form().isVisible());
+    click(mainWindow().noButton);  // "NIE"
+    EXPECT_FALSE(mainWindow().isVisible());
 
-    form().show();
-    click(form().SpeedButton5);  // "Zakończ", in the middle of nothing
-    EXPECT_FALSE(form().isVisible());
+    mainWindow().show();
+    click(mainWindow().quitButton);  // "Zakończ", in the middle of nothing
+    EXPECT_FALSE(mainWindow().isVisible());
 }
 
 TEST_F(NewGame, KategorieOpensOnlyBetweenGames) {
     dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("KOT")});
     start();
-    click(form().SpeedButton1);
-    click(form().SpeedButton3);
-    EXPECT_FALSE(kategorie().isVisible());
+    click(mainWindow().newGameButton);
+    click(mainWindow().categoriesButton);
+    EXPECT_FALSE(categoryEditor().isVisible());
     playLetters(QStringLiteral("KOT"));
-    click(form().SpeedButton3);
-    EXPECT_TRUE(kategorie().isVisible());
-    EXPECT_FALSE(form().formEnabled());
-    EXPECT_EQ(kategorie().lbPliki().items(), QStringList{QStringLiteral("uzytkownik.kat")});
+    click(mainWindow().categoriesButton);
+    EXPECT_TRUE(categoryEditor().isVisible());
+    EXPECT_FALSE(mainWindow().inputEnabled());
+    EXPECT_EQ(categoryEditor().categoryList().items(), QStringList{QStringLiteral("uzytkownik.kat")});
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ TEST_F(ToolWindows, EachWindowHasItsFrameCaptionAndSize) {
         QSize size;
         bool closeBox;
     };
-    const Case cases[] = {{&about(), "About", {366, 207}, false},
-                          {&opcje(), "Opcje", {317, 230}, true},
-                          {&kategorie(), "Edytor kategorii", {508, 449}, true}};
+    const Case cases[] = {{&aboutWindow(), "About", {366, 207}, false},
+                          {&optionsWindow(), "Opcje", {317, 230}, true},
+                          {&categoryEditor(), "Edytor kategorii", {508, 449}, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
         EXPECT_FALSE(c.window->isVisible());
@@ -40,47 +40,47 @@ TEST_F(ToolWindows, EachWindowHasItsFrameCaptionAndSize) {
 
 TEST_F(ToolWindows, OptionsStartWithSoundsAndDeletingOnAndMusicOff) {
     start();
-    const std::pair<QCheckBox*, bool> boxes[] = {{opcje().CheckBox1, true},
-                                                 {opcje().CheckBox2, true},
-                                                 {opcje().CheckBox3, true},
-                                                 {opcje().CheckBox4, false}};
+    const std::pair<QCheckBox*, bool> boxes[] = {{optionsWindow().soundBox, true},
+                                                 {optionsWindow().deleteWordsBox, true},
+                                                 {optionsWindow().deleteCategoriesBox, true},
+                                                 {optionsWindow().musicBox, false}};
     for (const auto& [box, checked] : boxes) {
         EXPECT_EQ(box->isChecked(), checked) << box->objectName().toStdString();
     }
-    EXPECT_EQ(opcje().CheckBox1->text(), QStringLiteral("&Odgrywaj dźwięki (gdy wygrasz/przegrasz)"));
-    EXPECT_EQ(opcje().CheckBox4->text(), QStringLiteral("O&dgrywaj w czasie gry:"));
+    EXPECT_EQ(optionsWindow().soundBox->text(), QStringLiteral("&Odgrywaj dźwięki (gdy wygrasz/przegrasz)"));
+    EXPECT_EQ(optionsWindow().musicBox->text(), QStringLiteral("O&dgrywaj w czasie gry:"));
 }
 
 // Opens a tool window with its toolbar button and checks the main window then ignores clicks.
-void openAndCheckWaiting(TForm1& f, SpeedButton* opener, ToolWindow& window) {
+void openAndCheckWaiting(MainWindow& f, FlatButton* opener, ToolWindow& window) {
     WindowTest::click(opener);
     ASSERT_TRUE(window.isVisible());
-    EXPECT_FALSE(f.formEnabled());
+    EXPECT_FALSE(f.inputEnabled());
     // The main window is still drawn as it was: nothing greyed.
-    EXPECT_TRUE(f.SpeedButton1->isEnabled());
+    EXPECT_TRUE(f.newGameButton->isEnabled());
 }
 
 TEST_F(ToolWindows, WhileOneIsOpenTheMainWindowIgnoresClicks) {
     dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("KOT")});
     start();
-    openAndCheckWaiting(form(), form().SpeedButton2, about());
-    for (SpeedButton* b : {form().SpeedButton4, form().SpeedButton1, form().SpeedButton5}) {
+    openAndCheckWaiting(mainWindow(), mainWindow().aboutButton, aboutWindow());
+    for (FlatButton* b : {mainWindow().optionsButton, mainWindow().newGameButton, mainWindow().quitButton}) {
         click(b);
     }
-    EXPECT_FALSE(opcje().isVisible());
-    EXPECT_TRUE(form().isVisible());
-    EXPECT_TRUE(form().KoniecP->isVisible());  // no game started
-    about().close();
-    EXPECT_TRUE(form().formEnabled());
+    EXPECT_FALSE(optionsWindow().isVisible());
+    EXPECT_TRUE(mainWindow().isVisible());
+    EXPECT_TRUE(mainWindow().endPanel->isVisible());  // no game started
+    aboutWindow().close();
+    EXPECT_TRUE(mainWindow().inputEnabled());
 
     // Also in the middle of a game: the keyboard does not react.
-    click(form().SpeedButton1);
-    openAndCheckWaiting(form(), form().SpeedButton4, opcje());
+    click(mainWindow().newGameButton);
+    openAndCheckWaiting(mainWindow(), mainWindow().optionsButton, optionsWindow());
     clickLetter(QStringLiteral("K"));
-    EXPECT_TRUE(form().game().hitLetters().isEmpty());
-    opcje().close();
+    EXPECT_TRUE(mainWindow().game().hitLetters().isEmpty());
+    optionsWindow().close();
     clickLetter(QStringLiteral("K"));
-    EXPECT_EQ(form().game().hitLetters(), QStringLiteral("K"));
+    EXPECT_EQ(mainWindow().game().hitLetters(), QStringLiteral("K"));
 }
 
 TEST_F(ToolWindows, OkEscAndTheCloseBoxEachGiveControlBack) {
@@ -88,52 +88,57 @@ TEST_F(ToolWindows, OkEscAndTheCloseBoxEachGiveControlBack) {
     start();
     struct Way {
         const char* name;
-        SpeedButton* opener;
+        FlatButton* opener;
         ToolWindow* window;
         std::function<void()> close;
     };
     const Way ways[] = {
-        {"About OK", form().SpeedButton2, &about(), [this] { click(about().SpeedButton1); }},
-        {"About Esc", form().SpeedButton2, &about(), [this] { QTest::keyClick(&about(), Qt::Key_Escape); }},
-        {"Opcje OK", form().SpeedButton4, &opcje(), [this] { click(opcje().SpeedButton2); }},
-        {"Opcje Esc on a check box", form().SpeedButton4, &opcje(),
-         [this] { QTest::keyClick(opcje().CheckBox3, Qt::Key_Escape); }},
-        {"Opcje close box", form().SpeedButton4, &opcje(), [this] { opcje().close(); }},
-        {"Editor OK", form().SpeedButton3, &kategorie(), [this] { click(kategorie().SpeedButton2); }},
-        {"Editor Esc on the word list", form().SpeedButton3, &kategorie(),
-         [this] { QTest::keyClick(kategorie().lbZawartoscView, Qt::Key_Escape); }},
-        {"Editor close box", form().SpeedButton3, &kategorie(), [this] { kategorie().close(); }},
+        {"About OK", mainWindow().aboutButton, &aboutWindow(), [this] { click(aboutWindow().okButton); }},
+        {"About Esc", mainWindow().aboutButton, &aboutWindow(),
+         [this] { QTest::keyClick(&aboutWindow(), Qt::Key_Escape); }},
+        {"Opcje OK", mainWindow().optionsButton, &optionsWindow(),
+         [this] { click(optionsWindow().okButton); }},
+        {"Opcje Esc on a check box", mainWindow().optionsButton, &optionsWindow(),
+         [this] { QTest::keyClick(optionsWindow().deleteCategoriesBox, Qt::Key_Escape); }},
+        {"Opcje close box", mainWindow().optionsButton, &optionsWindow(),
+         [this] { optionsWindow().close(); }},
+        {"Editor OK", mainWindow().categoriesButton, &categoryEditor(),
+         [this] { click(categoryEditor().okButton); }},
+        {"Editor Esc on the word list", mainWindow().categoriesButton, &categoryEditor(),
+         [this] { QTest::keyClick(categoryEditor().wordListView, Qt::Key_Escape); }},
+        {"Editor close box", mainWindow().categoriesButton, &categoryEditor(),
+         [this] { categoryEditor().close(); }},
     };
     for (const Way& w : ways) {
         SCOPED_TRACE(w.name);
-        openAndCheckWaiting(form(), w.opener, *w.window);
+        openAndCheckWaiting(mainWindow(), w.opener, *w.window);
         w.close();
         EXPECT_FALSE(w.window->isVisible());
-        EXPECT_TRUE(form().formEnabled());
+        EXPECT_TRUE(mainWindow().inputEnabled());
     }
     // Other keys leave the windows open.
-    click(form().SpeedButton4);
-    QTest::keyClick(opcje().CheckBox1, Qt::Key_A);
-    QTest::keyClick(opcje().CheckBox2, Qt::Key_Return);
-    EXPECT_TRUE(opcje().isVisible());
+    click(mainWindow().optionsButton);
+    QTest::keyClick(optionsWindow().soundBox, Qt::Key_A);
+    QTest::keyClick(optionsWindow().deleteWordsBox, Qt::Key_Return);
+    EXPECT_TRUE(optionsWindow().isVisible());
 }
 
 TEST_F(ToolWindows, PlacedOnFirstShowAndKeptWhereTheUserLeftThem) {
     start();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    click(form().SpeedButton2);
-    EXPECT_EQ(about().pos(), QPoint((screen.width() - 366) / 2, (screen.height() - 207) / 2));
-    about().move(10, 20);
-    about().close();
-    click(form().SpeedButton2);
-    EXPECT_EQ(about().pos(), QPoint(10, 20));
-    about().close();
+    click(mainWindow().aboutButton);
+    EXPECT_EQ(aboutWindow().pos(), QPoint((screen.width() - 366) / 2, (screen.height() - 207) / 2));
+    aboutWindow().move(10, 20);
+    aboutWindow().close();
+    click(mainWindow().aboutButton);
+    EXPECT_EQ(aboutWindow().pos(), QPoint(10, 20));
+    aboutWindow().close();
 
-    click(form().SpeedButton4);
-    EXPECT_EQ(opcje().pos(), QPoint(301, 244));
-    opcje().close();
-    click(form().SpeedButton3);
-    EXPECT_EQ(kategorie().pos(), QPoint(384, 174));
+    click(mainWindow().optionsButton);
+    EXPECT_EQ(optionsWindow().pos(), QPoint(301, 244));
+    optionsWindow().close();
+    click(mainWindow().categoriesButton);
+    EXPECT_EQ(categoryEditor().pos(), QPoint(384, 174));
 }
 
 TEST(ErrorReportText, AddsAFullStopOnlyAfterCharactersBeyondIt) {
@@ -166,19 +171,19 @@ TEST_F(ToolWindows, AnErrorInAHandlerIsReportedAndTheProgramGoesOn) {
         caption = box->windowTitle();
         icon = box->icon();
     });
-    click(form().SpeedButton1);
+    click(mainWindow().newGameButton);
     EXPECT_EQ(caption, QStringLiteral("Quellmar 2.0"));
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_TRUE(text.contains(QStringLiteral("a.kat"))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(u'.'));
     // The window stays as the reset left it, with the name of the category that failed.
-    EXPECT_EQ(form().NazwaKatLab->text(), QStringLiteral("Nie rozpoznaję tego katalogu"));
-    EXPECT_FALSE(form().KoniecP->isVisible());
+    EXPECT_EQ(mainWindow().categoryName->text(), QStringLiteral("Nie rozpoznaję tego katalogu"));
+    EXPECT_FALSE(mainWindow().endPanel->isVisible());
     EXPECT_EQ(visibleStages(), 0);
     // And the program goes on: the next new game draws from the good category.
     random().m_values = {1, 0};
-    click(form().SpeedButton1);
-    EXPECT_EQ(form().game().puzzleWord(), QStringLiteral("KOT"));
+    click(mainWindow().newGameButton);
+    EXPECT_EQ(mainWindow().game().puzzleWord(), QStringLiteral("KOT"));
 }
 
 }  // namespace

@@ -36,13 +36,13 @@ constexpr int kSceneWidth = 237;
 constexpr int kSceneHeight = 282;
 constexpr int kStageCount = 13;
 constexpr Stage kStages[kStageCount] = {
-    {"Im1", 51, 11, 50, 42},   {"Im2", 33, 53, 71, 74},   {"Im3", 44, 126, 61, 53},
-    {"Im4", 28, 131, 16, 44},  {"Im5", 104, 130, 16, 44}, {"Im6", 18, 175, 26, 27},
-    {"Im7", 104, 174, 26, 24}, {"Im8", 44, 172, 59, 29},  {"Im9", 48, 199, 25, 25},
-    {"Im10", 76, 198, 25, 27}, {"Im11", 45, 223, 32, 44}, {"Im12", 75, 220, 29, 46},
-    {"Im13", 49, 74, 48, 51},
+    {"stage1", 51, 11, 50, 42},   {"stage2", 33, 53, 71, 74},   {"stage3", 44, 126, 61, 53},
+    {"stage4", 28, 131, 16, 44},  {"stage5", 104, 130, 16, 44}, {"stage6", 18, 175, 26, 27},
+    {"stage7", 104, 174, 26, 24}, {"stage8", 44, 172, 59, 29},  {"stage9", 48, 199, 25, 25},
+    {"stage10", 76, 198, 25, 27}, {"stage11", 45, 223, 32, 44}, {"stage12", 75, 220, 29, 46},
+    {"stage13", 49, 74, 48, 51},
 };
-constexpr Stage kWin = {"Im14", 10, 9, 226, 278};
+constexpr Stage kWin = {"win", 10, 9, 226, 278};
 constexpr QSize kAboutSize(112, 137);
 constexpr int kIconSizes[] = {48, 128, 256};
 constexpr int kJpegQuality = 92;
@@ -203,7 +203,7 @@ QImage crop(const QImage& scene, const Stage& stage) {
 void renderGallows(const QDir& root, Writer& writer) {
     const QString path = root.filePath(QStringLiteral("assets/src/gallows.svg"));
     const QDomDocument scene = loadSvgDocument(path);
-    writer.writeJpeg(renderGallowsStage(scene, 0, path), QStringLiteral("assets/pictures/Tlo.jpg"));
+    writer.writeJpeg(renderGallowsStage(scene, 0, path), QStringLiteral("assets/pictures/gallows.jpg"));
     for (int k = 1; k <= kStageCount; ++k) {
         const Stage& stage = kStages[k - 1];
         writer.writeJpeg(crop(renderGallowsStage(scene, k, path), stage),
@@ -214,13 +214,13 @@ void renderGallows(const QDir& root, Writer& writer) {
 void renderWin(const QDir& root, Writer& writer) {
     const QImage scene = renderSvgFile(root.filePath(QStringLiteral("assets/src/win.svg")),
                                        QSize(kSceneWidth, kSceneHeight), QImage::Format_RGB32, Qt::white);
-    writer.writeJpeg(crop(scene, kWin), QStringLiteral("assets/pictures/Im14.jpg"));
+    writer.writeJpeg(crop(scene, kWin), QStringLiteral("assets/pictures/win.jpg"));
 }
 
 void renderAbout(const QDir& root, Writer& writer) {
     writer.writeJpeg(renderSvgFile(root.filePath(QStringLiteral("assets/src/about.svg")), kAboutSize,
                                    QImage::Format_RGB32, Qt::white),
-                     QStringLiteral("assets/pictures/About.jpg"));
+                     QStringLiteral("assets/pictures/about.jpg"));
 }
 
 int pixelAttribute(const QDomElement& svg, const QString& name, const QString& path) {

@@ -7,7 +7,7 @@
 namespace quellmar {
 
 class Picture;
-class SpeedButton;
+class FlatButton;
 
 // A heading drawn with a bright edge: the text first in the highlight colour one pixel up
 // and left, then in its own colour in place.
@@ -43,34 +43,30 @@ class LinkLabel : public QLabel {
 };
 
 // The about window: name, version, the makers' links and a picture.
-class TAbout : public ToolWindow {
+class AboutWindow : public ToolWindow {
     Q_OBJECT
   public:
-    explicit TAbout(TForm1& form1);
+    explicit AboutWindow(MainWindow& mainWindow);
 
     // The texts handed to the desktop for the two links.
     static QUrl mailUrl();
     static QUrl webUrl();
 
-    void AMHSensitiveLabel1Click();
-    void AMHSensitiveLabel2Click();
-    void SpeedButton1Click();
+    void openMail();
+    void openWebSite();
 
-    Picture* Image1 = nullptr;
-    ShadowLabel* RxLabel1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    LinkLabel* AMHSensitiveLabel1 = nullptr;
-    LinkLabel* AMHSensitiveLabel2 = nullptr;
-    SpeedButton* SpeedButton1 = nullptr;
+    Picture* picture = nullptr;
+    ShadowLabel* heading = nullptr;
+    QLabel* makersLine = nullptr;
+    QLabel* emailCaption = nullptr;
+    QLabel* webCaption = nullptr;
+    QLabel* footerLine = nullptr;
+    LinkLabel* emailLink = nullptr;
+    LinkLabel* webLink = nullptr;
+    FlatButton* okButton = nullptr;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
-
-  private:
-    void FormKeyDown(int key);
 };
 
 }  // namespace quellmar

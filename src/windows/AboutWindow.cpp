@@ -1,4 +1,4 @@
-#include "windows/Unit3.h"
+#include "windows/AboutWindow.h"
 
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -60,17 +60,17 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* e) {
     }
 }
 
-TAbout::TAbout(TForm1& form1)
-    : ToolWindow(form1, QStringLiteral("About"), QStringLiteral("About"), QSize(366, 207), false,
+AboutWindow::AboutWindow(MainWindow& mainWindow)
+    : ToolWindow(mainWindow, QStringLiteral("aboutWindow"), QStringLiteral("About"), QSize(366, 207), false,
                  std::nullopt) {
-    Image1 = place(new Picture(this, QStringLiteral("Image1"), QStringLiteral(":/pictures/About.jpg")), 248,
-                   8, 112, 137);
+    picture = place(new Picture(this, QStringLiteral("picture"), QStringLiteral(":/pictures/about.jpg")), 248,
+                    8, 112, 137);
 
-    RxLabel1 = new ShadowLabel(kAppTitle, this);
-    RxLabel1->setObjectName(QStringLiteral("RxLabel1"));
-    RxLabel1->setFont(fonts::sans(32, true));
-    RxLabel1->move(8, 8);
-    RxLabel1->adjustSize();
+    heading = new ShadowLabel(kAppTitle, this);
+    heading->setObjectName(QStringLiteral("heading"));
+    heading->setFont(fonts::sans(32, true));
+    heading->move(8, 8);
+    heading->adjustSize();
 
     const auto label = [this](const char* name, const QString& text, int top) {
         QLabel* l = makeLabel(this, QString::fromLatin1(name), text, fonts::base(), colors::windowText,
@@ -79,31 +79,29 @@ TAbout::TAbout(TForm1& form1)
         l->adjustSize();
         return l;
     };
-    Label1 = label("Label1", QStringLiteral("Najnowszy program firmy Brenvale"), 56);
-    Label2 = label("Label2", QStringLiteral("E-mail:"), 72);
-    Label3 = label("Label3", QStringLiteral("www:"), 88);
-    Label4 = label("Label4", QString(), 144);
+    makersLine = label("makersLine", QStringLiteral("Najnowszy program firmy Brenvale"), 56);
+    emailCaption = label("emailCaption", QStringLiteral("E-mail:"), 72);
+    webCaption = label("webCaption", QStringLiteral("www:"), 88);
+    footerLine = label("footerLine", QString(), 144);
 
-    AMHSensitiveLabel1 = new LinkLabel(this, QStringLiteral("AMHSensitiveLabel1"), makers::kEmail);
-    AMHSensitiveLabel1->move(48, 72);
-    AMHSensitiveLabel2 = new LinkLabel(this, QStringLiteral("AMHSensitiveLabel2"), makers::kWebAddress);
-    AMHSensitiveLabel2->move(48, 88);
-    connect(AMHSensitiveLabel1, &LinkLabel::clicked, this,
-            [this] { guarded([this] { AMHSensitiveLabel1Click(); }); });
-    connect(AMHSensitiveLabel2, &LinkLabel::clicked, this,
-            [this] { guarded([this] { AMHSensitiveLabel2Click(); }); });
+    emailLink = new LinkLabel(this, QStringLiteral("emailLink"), makers::kEmail);
+    emailLink->move(48, 72);
+    webLink = new LinkLabel(this, QStringLiteral("webLink"), makers::kWebAddress);
+    webLink->move(48, 88);
+    connect(emailLink, &LinkLabel::clicked, this, [this] { guarded([this] { openMail(); }); });
+    connect(webLink, &LinkLabel::clicked, this, [this] { guarded([this] { openWebSite(); }); });
 
-    place(new Bevel(this, QStringLiteral("Bevel1"), Bevel::Shape::HorizontalLine), 8, 160, 353, 2);
+    place(new Bevel(this, QStringLiteral("separator"), Bevel::Shape::HorizontalLine), 8, 160, 353, 2);
 
-    SpeedButton1 = place(new SpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("OK"),
-                                         SpeedButton::Layout::GlyphLeft),
-                         272, 171, 89, 30);
-    SpeedButton1->setGlyph(QStringLiteral(":/glyphs/ok.png"));
-    connect(SpeedButton1, &SpeedButton::clicked, this, [this] { guarded([this] { SpeedButton1Click(); }); });
+    okButton = place(
+        new FlatButton(this, QStringLiteral("okButton"), QStringLiteral("OK"), FlatButton::Layout::GlyphLeft),
+        272, 171, 89, 30);
+    okButton->setGlyph(QStringLiteral(":/glyphs/ok.png"));
+    connect(okButton, &FlatButton::clicked, this, &QWidget::close);
     setFocusPolicy(Qt::StrongFocus);
 }
 
-QUrl TAbout::mailUrl() {
+QUrl AboutWindow::mailUrl() {
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(makers::kEmail);
@@ -115,32 +113,24 @@ QUrl TAbout::mailUrl() {
     return url;
 }
 
-QUrl TAbout::webUrl() {
+QUrl AboutWindow::webUrl() {
     return QUrl(makers::kWebUrl);
 }
 
-void TAbout::AMHSensitiveLabel1Click() {
+void AboutWindow::openMail() {
     // The result is not looked at: with no mail program nothing visible happens.
     QDesktopServices::openUrl(mailUrl());
 }
 
-void TAbout::AMHSensitiveLabel2Click() {
+void AboutWindow::openWebSite() {
     QDesktopServices::openUrl(webUrl());
 }
 
-void TAbout::SpeedButton1Click() {
-    close();
-}
-
-void TAbout::FormKeyDown(int key) {
-    if (key == Qt::Key_Escape) {
+// Nothing in the window takes the focus, so the window itself hears Esc.
+void AboutWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
         close();
     }
-}
-
-void TAbout::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    guarded([this, key] { FormKeyDown(key); });
     QWidget::keyPressEvent(event);
 }
 

@@ -1,0 +1,462 @@
+#include "windows/MainWindow.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QShowEvent>
+
+#include "categories/SortedList.h"
+#include "sound/MediaPlayer.h"
+#include "windows/AboutWindow.h"
+#include "windows/CategoryEditor.h"
+#include "windows/Controls.h"
+#include "windows/ErrorReport.h"
+#include "windows/Makers.h"
+#include "windows/OptionsWindow.h"
+
+namespace quellmar {
+namespace {
+
+const QString kWinSound = QStringLiteral("Data/win.wav");
+const QString kLoseSound = QStringLiteral("Data/kill.wav");
+const QString kRetry = QStringLiteral("Czy chcesz sprubować jeszcze raz ?");
+
+// Swallows every mouse and key event over the main window while a tool window is open.
+class InputBlocker : public QWidget {
+  public:
+    explicit InputBlocker(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("InputBlocker"));
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+  protected:
+    bool event(QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                e->accept();
+                return true;
+            default:
+                return QWidget::event(e);
+        }
+    }
+    void paintEvent(QPaintEvent*) override {}
+};
+
+QString blanks(int n) {
+    return QString(n, u' ');
+}
+
+}  // namespace
+
+const std::array<QString, 32>& MainWindow::letters() {
+    static const std::array<QString, 32> all = {
+        QStringLiteral("A"), QStringLiteral("Ą"), QStringLiteral("B"), QStringLiteral("C"),
+        QStringLiteral("Ć"), QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("Ę"),
+        QStringLiteral("F"), QStringLiteral("G"), QStringLiteral("H"), QStringLiteral("I"),
+        QStringLiteral("J"), QStringLiteral("K"), QStringLiteral("L"), QStringLiteral("Ł"),
+        QStringLiteral("M"), QStringLiteral("N"), QStringLiteral("Ń"), QStringLiteral("O"),
+        QStringLiteral("Ó"), QStringLiteral("P"), QStringLiteral("R"), QStringLiteral("S"),
+        QStringLiteral("Ś"), QStringLiteral("T"), QStringLiteral("U"), QStringLiteral("W"),
+        QStringLiteral("Y"), QStringLiteral("Z"), QStringLiteral("Ź"), QStringLiteral("Ż"),
+    };
+    return all;
+}
+
+MainWindow::MainWindow(const QString& programDir, AudioSystem& audio, Clock clock,
+                       std::unique_ptr<DrawRandom> random)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_programDir(programDir),
+      m_store(programDir),
+      m_clock(std::move(clock)),
+      m_random(std::move(random)) {
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(kAppTitle);
+    setFixedSize(kClientWidth, kClientHeight);
+    setFont(fonts::base());
+    setAutoFillBackground(true);
+
+    // Created bottom to top, so later siblings lie above earlier ones.
+    picturePanel = place(new BevelPanel(this, QStringLiteral("picturePanel")), 465, 0, 248, 313);
+    buildPictures();
+    toolbar = place(new BevelPanel(this, QStringLiteral("toolbar")), 8, 0, 448, 73);
+    buildToolbar();
+    categoryPanel = place(new BevelPanel(this, QStringLiteral("categoryPanel")), 8, 80, 448, 56);
+    buildCategoryPanel();
+    keyboard = place(new BevelPanel(this, QStringLiteral("keyboard")), 8, 144, 449, 169);
+    keyboard->setFont(fonts::serif(27, true));
+    buildKeyboard();
+    letterStrip = place(new BevelPanel(this, QStringLiteral("letterStrip")), 8, 320, 705, 58);
+    letterStrip->setFont(fonts::serif(27, true));
+    buildLetterStrip();
+    endPanel = place(new BevelPanel(this, QStringLiteral("endPanel")), 8, 144, 449, 169);
+    endPanel->setFont(fonts::sans(13, true));
+    buildEndPanel();
+
+    effectPlayer = new MediaPlayer(audio, MediaPlayer::Kind::Effect, this);
+    effectPlayer->setObjectName(QStringLiteral("effectPlayer"));
+    musicPlayer = new MediaPlayer(audio, MediaPlayer::Kind::Music, this);
+    musicPlayer->setObjectName(QStringLiteral("musicPlayer"));
+    connect(musicPlayer, &MediaPlayer::notify, this, [this] { guarded([this] { onMusicFinished(); }); });
+
+    m_inputBlocker = place(new InputBlocker(this), 0, 0, kClientWidth, kClientHeight);
+    m_inputBlocker->hide();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::attach(CategoryEditor& categoryEditor, AboutWindow& aboutWindow,
+                        OptionsWindow& optionsWindow) {
+    m_categoryEditor = &categoryEditor;
+    m_aboutWindow = &aboutWindow;
+    m_optionsWindow = &optionsWindow;
+}
+
+void MainWindow::buildPictures() {
+    gallowsPicture = place(
+        new Picture(picturePanel, QStringLiteral("gallowsPicture"), QStringLiteral(":/pictures/gallows.jpg")),
+        8, 8, 237, 282);
+    // Where each stage of the drawing lies over the empty gallows.
+    static constexpr std::array<QRect, 13> stageSpots = {{{51, 11, 50, 42},
+                                                          {33, 53, 71, 74},
+                                                          {44, 126, 61, 53},
+                                                          {28, 131, 16, 44},
+                                                          {104, 130, 16, 44},
+                                                          {18, 175, 26, 27},
+                                                          {104, 174, 26, 24},
+                                                          {44, 172, 59, 29},
+                                                          {48, 199, 25, 25},
+                                                          {76, 198, 25, 27},
+                                                          {45, 223, 32, 44},
+                                                          {75, 220, 29, 46},
+                                                          {49, 74, 48, 51}}};
+    for (size_t k = 0; k < stageSpots.size(); ++k) {
+        auto* stage = new Picture(picturePanel, QStringLiteral("stagePicture%1").arg(k + 1),
+                                  QStringLiteral(":/pictures/stage%1.jpg").arg(k + 1));
+        stage->setGeometry(stageSpots[k]);
+        stagePictures[k] = stage;
+    }
+    winPicture =
+        place(new Picture(picturePanel, QStringLiteral("winPicture"), QStringLiteral(":/pictures/win.jpg")),
+              10, 9, 226, 278);
+}
+
+void MainWindow::buildToolbar() {
+    struct Tool {
+        const char* name;
+        QString caption;
+        int left, width;
+        const char* glyph;
+        const char* disabledGlyph;
+    };
+    const std::array<Tool, 5> tools = {{
+        {"newGameButton", QStringLiteral("Nowa gra"), 8, 73, "nowa_gra", nullptr},
+        {"aboutButton", QStringLiteral("About"), 104, 65, "about", nullptr},
+        {"categoriesButton", QStringLiteral("Kategorie"), 192, 65, "kategorie", "kategorie_disabled"},
+        {"optionsButton", QStringLiteral("Opcje"), 280, 65, "opcje", nullptr},
+        {"quitButton", QStringLiteral("Zakończ"), 368, 65, "zakoncz", nullptr},
+    }};
+    std::array<FlatButton*, 5> buttons{};
+    for (size_t i = 0; i < tools.size(); ++i) {
+        const Tool& t = tools[i];
+        auto* b =
+            place(new FlatButton(toolbar, QString::fromLatin1(t.name), t.caption), t.left, 8, t.width, 57);
+        b->setGlyph(QStringLiteral(":/glyphs/%1.png").arg(QLatin1String(t.glyph)),
+                    t.disabledGlyph ? QStringLiteral(":/glyphs/%1.png").arg(QLatin1String(t.disabledGlyph))
+                                    : QString());
+        buttons[i] = b;
+    }
+    newGameButton = buttons[0];
+    aboutButton = buttons[1];
+    categoriesButton = buttons[2];
+    optionsButton = buttons[3];
+    quitButton = buttons[4];
+    connect(newGameButton, &FlatButton::clicked, this, [this] { guarded([this] { startNewGame(); }); });
+    connect(aboutButton, &FlatButton::clicked, this, [this] { guarded([this] { showAbout(); }); });
+    connect(categoriesButton, &FlatButton::clicked, this,
+            [this] { guarded([this] { openCategoryEditor(); }); });
+    connect(optionsButton, &FlatButton::clicked, this, [this] { guarded([this] { showOptions(); }); });
+    connect(quitButton, &FlatButton::clicked, this, [this] { guarded([this] { quit(); }); });
+}
+
+void MainWindow::buildCategoryPanel() {
+    categoryHeading =
+        makeLabel(categoryPanel, QStringLiteral("categoryHeading"), QStringLiteral("Kategoria:"),
+                  fonts::serif(20, true), colors::navy, Qt::AlignLeft | Qt::AlignTop, false);
+    categoryHeading->move(16, 6);
+    categoryHeading->adjustSize();
+    categoryName =
+        place(makeLabel(categoryPanel, QStringLiteral("categoryName"), QString(), fonts::serif(19, true),
+                        colors::navy, Qt::AlignHCenter | Qt::AlignTop, false),
+              7, 30, 314, 22);
+    place(new Bevel(categoryPanel, QStringLiteral("categorySeparator"), Bevel::Shape::VerticalLine), 320, 8,
+          2, 41);
+    const std::pair<QLabel**, const char*> statistics[] = {{&wordLengthLabel, "wordLengthLabel"},
+                                                           {&remainingLabel, "remainingLabel"},
+                                                           {&missesLabel, "missesLabel"}};
+    int top = 6;
+    for (const auto& [label, name] : statistics) {
+        *label = place(makeLabel(categoryPanel, QString::fromLatin1(name), QString(), fonts::base(),
+                                 colors::windowText, Qt::AlignLeft | Qt::AlignTop, false),
+                       328, top, 113, 13);
+        top += 15;
+    }
+}
+
+void MainWindow::buildKeyboard() {
+    for (int i = 0; i < 32; ++i) {
+        const int row = i / 8;
+        const int col = i % 8;
+        auto* b = place(new FlatButton(keyboard, QStringLiteral("letterButton") + letters()[size_t(i)],
+                                       letters()[size_t(i)]),
+                        36 + 48 * col, 8 + 40 * row, 40, 33);
+        b->setFont(keyboard->font());
+        letterButtons[size_t(i)] = b;
+        connect(b, &FlatButton::clicked, this, [this, b] { guarded([this, b] { guessLetter(b); }); });
+    }
+}
+
+void MainWindow::buildLetterStrip() {
+    for (int k = 1; k <= 17; ++k) {
+        auto* slot = place(new BevelPanel(letterStrip, QStringLiteral("letterSlot%1").arg(k)),
+                           19 + 39 * (k - 1), 8, 41, 41);
+        slot->setFont(letterStrip->font());
+        slot->setCaption(QStringLiteral("W"));
+        letterSlots[size_t(k - 1)] = slot;
+    }
+    slotCover = place(new BevelPanel(letterStrip, QStringLiteral("slotCover"), false), 19, 8, 673, 41);
+}
+
+void MainWindow::buildEndPanel() {
+    const QFont panelFont = endPanel->font();
+    endMessage = place(
+        makeLabel(endPanel, QStringLiteral("endMessage"), QStringLiteral("  Aby rozpocząć kliknij przycisk"),
+                  panelFont, colors::windowText, Qt::AlignLeft | Qt::AlignVCenter, true),
+        2, 2, 445, 23);
+    endWord = place(makeLabel(endPanel, QStringLiteral("endWord"), QStringLiteral("Nowa gra"),
+                              fonts::serif(21, true), colors::navy, Qt::AlignCenter, true),
+                    2, 25, 445, 40);
+    endQuestion = place(makeLabel(endPanel, QStringLiteral("endQuestion"), blanks(39) + makers::kWebAddress,
+                                  panelFont, colors::windowText, Qt::AlignLeft | Qt::AlignVCenter, true),
+                        2, 65, 445, 24);
+    yesButton = place(new FlatButton(endPanel, QStringLiteral("yesButton"), QStringLiteral("Tak"),
+                                     FlatButton::Layout::GlyphLeft),
+                      16, 112, 89, 41);
+    noButton = place(new FlatButton(endPanel, QStringLiteral("noButton"), QStringLiteral("Nie"),
+                                    FlatButton::Layout::GlyphLeft),
+                     344, 112, 89, 41);
+    for (FlatButton* b : {yesButton, noButton}) {
+        b->setFont(fonts::sans(13, true));
+        b->hide();
+    }
+    yesButton->setGlyph(QStringLiteral(":/glyphs/tak.png"));
+    noButton->setGlyph(QStringLiteral(":/glyphs/stop.png"));
+    connect(yesButton, &FlatButton::clicked, this, [this] { guarded([this] { startNewGame(); }); });
+    connect(noButton, &FlatButton::clicked, this, [this] { guarded([this] { quit(); }); });
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_placed && !event->spontaneous()) {
+        m_placed = true;
+        move(centredOnScreen(frameGeometry().size()));
+    }
+}
+
+void MainWindow::setInputEnabled(bool enabled) {
+    m_inputEnabled = enabled;
+    m_inputBlocker->setVisible(!enabled);
+    if (!enabled) {
+        m_inputBlocker->raise();
+    }
+}
+
+FlatButton* MainWindow::letterButton(const QString& letter) const {
+    for (size_t i = 0; i < letters().size(); ++i) {
+        if (letters()[i] == letter) {
+            return letterButtons[i];
+        }
+    }
+    return nullptr;
+}
+
+// --- Tool windows ---------------------------------------------------------------------------
+
+void MainWindow::showAbout() {
+    setInputEnabled(false);
+    m_aboutWindow->showTool();
+}
+
+void MainWindow::openCategoryEditor() {
+    setInputEnabled(false);
+    scanCategories();
+    m_categoryEditor->showTool();
+}
+
+void MainWindow::showOptions() {
+    setInputEnabled(false);
+    m_optionsWindow->showTool();
+}
+
+// --- New game and the end panel ------------------------------------------------------------
+
+void MainWindow::enterNoCategories(int leadingBlanks) {
+    keyboard->setEnabled(false);
+    newGameButton->setEnabled(false);
+    categoriesButton->setEnabled(false);
+    endPanel->show();
+    endMessage->setText(blanks(leadingBlanks) + QStringLiteral("Brak plików z kategoriami !!!"));
+    endWord->clear();
+    endQuestion->setText(blanks(leadingBlanks) + QStringLiteral("Program zostanie zamknięty"));
+    yesButton->setEnabled(false);
+    noButton->setText(QStringLiteral("OK"));
+    yesButton->show();
+    noButton->show();
+}
+
+void MainWindow::startNewGame() {
+    if (!m_store.katDirExists()) {
+        enterNoCategories(7);
+        return;
+    }
+    for (Picture* picture : stagePictures) {
+        picture->hide();
+    }
+    winPicture->hide();
+    for (BevelPanel* slot : letterSlots) {
+        slot->setCaption(QString());
+    }
+    for (BevelPanel* slot : letterSlots) {
+        slot->setTextColor(colors::btnFace);
+    }
+    for (FlatButton* b : letterButtons) {
+        b->setEnabled(true);
+    }
+    endPanel->hide();
+    keyboard->setEnabled(true);
+    newGameButton->setEnabled(true);
+    categoriesButton->setEnabled(false);
+    yesButton->setEnabled(true);
+    noButton->setText(QStringLiteral("NIE"));
+    yesButton->show();
+    noButton->show();
+    m_game.reset();
+
+    scanCategories();
+    if (m_categoryEditor->categoryList().isEmpty()) {
+        enterNoCategories(8);
+        return;
+    }
+    drawWord();
+}
+
+void MainWindow::quit() {
+    close();
+}
+
+void MainWindow::scanCategories() {
+    m_store.scanCategories(m_categoryEditor->categoryList(), m_categoryEditor->wordList());
+}
+
+void MainWindow::drawWord() {
+    WordDraw draw(m_store, m_clock, *m_random);
+    const DrawResult result = draw.draw(m_categoryEditor->categoryList(), m_game.puzzleWord(),
+                                        [this](const QString& name) { categoryName->setText(name); });
+    if (result.kind == DrawResult::Accepted) {
+        showWord(result.word);
+        return;
+    }
+    // No category can give a word: the game cannot go on.
+    enterNoCategories(7);
+    categoryName->clear();
+}
+
+// --- Guessing -------------------------------------------------------------------------------
+
+void MainWindow::showWord(const QString& word) {
+    const auto n = int(word.size());
+    wordLengthLabel->setText(QStringLiteral("Hasło ma liter: %1").arg(n));
+    remainingLabel->setText(QStringLiteral("Pozostało: %1").arg(n));
+    missesLabel->setText(QStringLiteral("Błędy: 0/13"));
+    for (int k = 0; k < n && k < Game::kMaxSlots; ++k) {
+        letterSlots[size_t(k)]->setCaption(word.mid(k, 1));
+    }
+    const int left = 39 * n + 21;
+    slotCover->setGeometry(left, slotCover->y(), 693 - left, slotCover->height());
+    m_game.setPuzzleWord(word);
+}
+
+void MainWindow::guessLetter(FlatButton* sender) {
+    sender->setEnabled(false);
+    checkLetter(sender->text());
+}
+
+void MainWindow::checkLetter(const QString& letter) {
+    const GuessOutcome outcome = m_game.checkLetter(letter);
+    for (int i : outcome.revealed) {
+        if (i < Game::kMaxSlots) {
+            letterSlots[size_t(i)]->setTextColor(Qt::black);
+        }
+    }
+    if (!outcome.revealed.isEmpty()) {
+        remainingLabel->setText(QStringLiteral("Pozostało: %1").arg(outcome.remaining));
+    }
+    if (outcome.won) {
+        showWin();
+    }
+    missesLabel->setText(QStringLiteral("Błędy: %1/13").arg(outcome.missCount));
+    if (outcome.missCount >= 1 && outcome.missCount <= 12) {
+        stagePictures[size_t(outcome.missCount - 1)]->show();
+    } else if (outcome.lost) {
+        showLoss();
+    }
+}
+
+void MainWindow::showWin() {
+    keyboard->setEnabled(false);
+    endMessage->setText(QStringLiteral("Gratuluję. Odgadłeś hasło"));
+    endWord->clear();
+    endQuestion->setText(kRetry);
+    endPanel->show();
+    categoriesButton->setEnabled(true);
+    winPicture->show();
+    playEffect(kWinSound);
+}
+
+void MainWindow::showLoss() {
+    stagePictures[12]->show();
+    keyboard->setEnabled(false);
+    endMessage->setText(QStringLiteral("Niestety przegrałeś.  Hasło to:"));
+    endWord->setText(m_game.puzzleWord());
+    endQuestion->setText(kRetry);
+    endPanel->show();
+    categoriesButton->setEnabled(true);
+    playEffect(kLoseSound);
+}
+
+void MainWindow::playEffect(const QString& fileName) {
+    const QString path = m_programDir + u'/' + fileName;
+    if (!QFileInfo::exists(path) || !m_optionsWindow->soundBox->isChecked()) {
+        return;
+    }
+    effectPlayer->setFileName(path);
+    effectPlayer->setAutoRewind(true);
+    effectPlayer->open();
+    effectPlayer->play();
+}
+
+void MainWindow::onMusicFinished() {
+    if (musicPlayer->notifyResult() == MediaPlayer::NotifyResult::Successful) {
+        musicPlayer->play();
+    }
+}
+
+}  // namespace quellmar

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "categories/CategoryStore.h"
+#include "game/Game.h"
+#include "game/WordDraw.h"
+
+class QLabel;
+
+namespace quellmar {
+
+class AudioSystem;
+class BevelPanel;
+class MediaPlayer;
+class Picture;
+class FlatButton;
+class AboutWindow;
+class CategoryEditor;
+class OptionsWindow;
+
+// The main window: toolbar, category panel, keyboard, letter strip, end panel and the gallows.
+class MainWindow : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int kClientWidth = 721;
+    static constexpr int kClientHeight = 378;
+    // The 32 letters of the keyboard, row by row.
+    static const std::array<QString, 32>& letters();
+
+    MainWindow(const QString& programDir, AudioSystem& audio, Clock clock = systemClock(),
+               std::unique_ptr<DrawRandom> random = std::make_unique<MersenneRandom>());
+    ~MainWindow() override;
+
+    // The tool windows are created after the main window.
+    void attach(CategoryEditor& categoryEditor, AboutWindow& aboutWindow, OptionsWindow& optionsWindow);
+
+    // Disabling blocks every mouse and key input but leaves the window drawn as it is.
+    void setInputEnabled(bool enabled);
+    bool inputEnabled() const { return m_inputEnabled; }
+
+    // Handlers, bound to the controls and also called directly by the other windows.
+    void startNewGame();                   // "Nowa gra", "Tak"
+    void showAbout();                      // "About"
+    void openCategoryEditor();             // "Kategorie"
+    void showOptions();                    // "Opcje"
+    void quit();                           // "Zakończ", "NIE"/"OK"
+    void guessLetter(FlatButton* sender);  // the 32 letter buttons
+    void onMusicFinished();
+
+    void scanCategories();
+    void drawWord();
+    void showWord(const QString& word);
+    void checkLetter(const QString& letter);
+
+    const Game& game() const { return m_game; }
+    const CategoryStore& store() const { return m_store; }
+    FlatButton* letterButton(const QString& letter) const;
+
+    // Controls; each one's object name is its member name.
+    BevelPanel* picturePanel = nullptr;
+    BevelPanel* toolbar = nullptr;
+    BevelPanel* categoryPanel = nullptr;
+    BevelPanel* keyboard = nullptr;
+    BevelPanel* letterStrip = nullptr;
+    BevelPanel* endPanel = nullptr;
+    BevelPanel* slotCover = nullptr;
+    std::array<BevelPanel*, 17> letterSlots{};  // left to right
+    FlatButton* newGameButton = nullptr;
+    FlatButton* aboutButton = nullptr;
+    FlatButton* categoriesButton = nullptr;
+    FlatButton* optionsButton = nullptr;
+    FlatButton* quitButton = nullptr;
+    FlatButton* yesButton = nullptr;
+    FlatButton* noButton = nullptr;
+    std::array<FlatButton*, 32> letterButtons{};  // keyboard order
+    QLabel* categoryHeading = nullptr;
+    QLabel* categoryName = nullptr;
+    QLabel* wordLengthLabel = nullptr;
+    QLabel* remainingLabel = nullptr;
+    QLabel* missesLabel = nullptr;
+    QLabel* endMessage = nullptr;
+    QLabel* endWord = nullptr;
+    QLabel* endQuestion = nullptr;
+    Picture* gallowsPicture = nullptr;
+    std::array<Picture*, 13> stagePictures{};  // stagePictures[k - 1] appears at the k-th miss
+    Picture* winPicture = nullptr;
+    MediaPlayer* effectPlayer = nullptr;
+    MediaPlayer* musicPlayer = nullptr;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void buildToolbar();
+    void buildCategoryPanel();
+    void buildKeyboard();
+    void buildLetterStrip();
+    void buildEndPanel();
+    void buildPictures();
+    void enterNoCategories(int leadingBlanks);
+    void showWin();
+    void showLoss();
+    void playEffect(const QString& fileName);
+
+    QString m_programDir;
+    CategoryStore m_store;
+    Clock m_clock;
+    std::unique_ptr<DrawRandom> m_random;
+    Game m_game;
+    CategoryEditor* m_categoryEditor = nullptr;
+    AboutWindow* m_aboutWindow = nullptr;
+    OptionsWindow* m_optionsWindow = nullptr;
+    QWidget* m_inputBlocker = nullptr;
+    bool m_inputEnabled = true;
+    bool m_placed = false;
+};
+
+}  // namespace quellmar
