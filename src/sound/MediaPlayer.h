@@ -28,7 +28,6 @@ class MediaPlayer : public QObject {
     void setFileName(const QString& path) { m_fileName = path; }
     const QString& fileName() const { return m_fileName; }
     void setAutoRewind(bool on) { m_autoRewind = on; }
-    bool autoRewind() const { return m_autoRewind; }
 
     bool isOpen() const { return m_state != State::Closed; }
     bool isPlaying() const { return m_state == State::Playing; }

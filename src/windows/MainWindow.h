@@ -56,7 +56,6 @@ class MainWindow : public QWidget {
     void checkLetter(const QString& letter);
 
     const Game& game() const { return m_game; }
-    const CategoryStore& store() const { return m_store; }
     FlatButton* letterButton(const QString& letter) const;
 
     // Controls; each one's object name is its member name.
