@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QStyleOption>
 
@@ -172,6 +174,25 @@ void FlatButton::setGlyph(const QString& resource, const QString& disabled) {
     m_glyph = QPixmap(resource);
     m_disabledGlyph = disabled.isEmpty() ? QPixmap() : QPixmap(disabled);
     update();
+}
+
+namespace {
+// The button that took the last mouse press: a double-click whose first press went elsewhere is
+// no press of this button (a button that appeared under the pointer between the two presses).
+QPointer<FlatButton> lastPressed;
+}  // namespace
+
+void FlatButton::mousePressEvent(QMouseEvent* e) {
+    lastPressed = this;
+    QAbstractButton::mousePressEvent(e);
+}
+
+void FlatButton::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (lastPressed != this) {
+        e->ignore();
+        return;
+    }
+    QAbstractButton::mouseDoubleClickEvent(e);
 }
 
 void FlatButton::enterEvent(QEnterEvent* e) {

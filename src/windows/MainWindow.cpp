@@ -21,35 +21,6 @@ const QString kWinSound = QStringLiteral("Data/win.wav");
 const QString kLoseSound = QStringLiteral("Data/kill.wav");
 const QString kRetry = QStringLiteral("Czy chcesz sprubować jeszcze raz ?");
 
-// Swallows every mouse and key event over the main window while a tool window is open.
-class InputBlocker : public QWidget {
-  public:
-    explicit InputBlocker(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("InputBlocker"));
-        setAttribute(Qt::WA_NoSystemBackground);
-        setAttribute(Qt::WA_TransparentForMouseEvents, false);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-  protected:
-    bool event(QEvent* e) override {
-        switch (e->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::MouseMove:
-            case QEvent::Wheel:
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-                e->accept();
-                return true;
-            default:
-                return QWidget::event(e);
-        }
-    }
-    void paintEvent(QPaintEvent*) override {}
-};
-
 QString blanks(int n) {
     return QString(n, u' ');
 }
@@ -106,9 +77,6 @@ MainWindow::MainWindow(const QString& programDir, AudioSystem& audio, Clock cloc
     musicPlayer = new MediaPlayer(audio, MediaPlayer::Kind::Music, this);
     musicPlayer->setObjectName(QStringLiteral("musicPlayer"));
     connect(musicPlayer, &MediaPlayer::notify, this, [this] { guarded([this] { onMusicFinished(); }); });
-
-    m_inputBlocker = place(new InputBlocker(this), 0, 0, kClientWidth, kClientHeight);
-    m_inputBlocker->hide();
 }
 
 MainWindow::~MainWindow() = default;
@@ -272,11 +240,9 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::setInputEnabled(bool enabled) {
+    // The open tool window is modal: it blocks the main window's input and keeps activation and
+    // the keyboard to itself, while the main window stays drawn as it is, not greyed.
     m_inputEnabled = enabled;
-    m_inputBlocker->setVisible(!enabled);
-    if (!enabled) {
-        m_inputBlocker->raise();
-    }
 }
 
 FlatButton* MainWindow::letterButton(const QString& letter) const {

@@ -112,7 +112,6 @@ class MainWindow : public QWidget {
     CategoryEditor* m_categoryEditor = nullptr;
     AboutWindow* m_aboutWindow = nullptr;
     OptionsWindow* m_optionsWindow = nullptr;
-    QWidget* m_inputBlocker = nullptr;
     bool m_inputEnabled = true;
     bool m_placed = false;
 };

@@ -21,6 +21,9 @@ ToolWindow::ToolWindow(MainWindow& mainWindow, const QString& name, const QStrin
     setFixedSize(clientSize);
     setFont(fonts::base());
     setAttribute(Qt::WA_QuitOnClose, false);
+    // While the window is open the main window waits: modality blocks its input and keeps
+    // activation and the keyboard here, even when the player clicks the waiting window.
+    setWindowModality(Qt::WindowModal);
 }
 
 void ToolWindow::showTool() {

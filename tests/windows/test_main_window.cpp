@@ -124,6 +124,26 @@ TEST_F(MainWindowTest, PlayingToAWin) {
     EXPECT_EQ(mainWindow().noButton->text(), QStringLiteral("NIE"));
 }
 
+// "Tak" lies over the keyboard: the second half of a double-click on it lands on the letter
+// button under it once the new game has begun, and must not count as a guess.
+TEST_F(MainWindowTest, DoubleClickOnYesStartsOneGameAndGuessesNothing) {
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("KOT")});
+    start();
+    click(mainWindow().newGameButton);
+    playLetters(QStringLiteral("KOT"));
+    ASSERT_TRUE(mainWindow().yesButton->isVisible());
+    QWidget* top = mainWindow().window();
+    const QPoint at = mainWindow().yesButton->mapTo(top, mainWindow().yesButton->rect().center());
+    QWidget* under = mainWindow().keyboard->childAt(mainWindow().keyboard->mapFrom(top, at));
+    ASSERT_NE(under, nullptr);  // a letter button lies under "Tak"
+    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(mainWindow().endPanel->isVisible());
+    EXPECT_EQ(mainWindow().game().missCount(), 0);
+    EXPECT_TRUE(mainWindow().game().hitLetters().isEmpty());
+    EXPECT_TRUE(under->isEnabled()) << under->objectName().toStdString();
+}
+
 TEST_F(MainWindowTest, PlayingToALoss) {
     dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("ŻÓŁW")});
     start();
