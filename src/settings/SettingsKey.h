@@ -52,9 +52,9 @@ class SettingsKey {
     // the value is missing or has no data. Other types throw "Invalid data type for '<name>'".
     QString readString(const QString& name) const;
 
-    // Throws "Failed to get data for '<name>'" when the value is missing or its data is longer than
-    // four bytes, and "Invalid data type for '<name>'" when it is not a REG_DWORD. Shorter data is
-    // taken with the missing high bytes as zero.
+    // Throws "Failed to get data for '<name>'" when the value is missing, "Invalid data type for
+    // '<name>'" when it is not a REG_DWORD, and "Failed to get data" again when its data is longer
+    // than four bytes. Shorter data is taken with the missing high bytes as zero.
     qint32 readInteger(const QString& name) const;
 
     // REG_SZ; a text that Windows-1250 cannot hold fails instead of being stored with "?".
