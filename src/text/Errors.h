@@ -31,4 +31,10 @@ class EMCIDeviceError : public Error {
     using Error::Error;
 };
 
+// Failures of the settings key; the texts name the value, as the registry's do.
+class ERegistryException : public Error {
+  public:
+    using Error::Error;
+};
+
 }  // namespace quellmar

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace quellmar {
+
+class SettingsKey;
+
+namespace settings {
+
+// The names the values are stored under; players' keys already hold them, so they stay as they are.
+inline const QString kProgramPath = QStringLiteral("Path");
+inline const QString kVersion = QStringLiteral("Version");
+inline const QString kPlaySounds = QStringLiteral("PlaySound1");
+inline const QString kAllowWordDeletion = QStringLiteral("Del_Word");
+inline const QString kAllowCategoryDeletion = QStringLiteral("Del_Kat");
+inline const QString kPlayMusic = QStringLiteral("PlaySound2");
+inline const QString kMusicFile = QStringLiteral("SoundDir");
+
+inline const QString kVersionText = QStringLiteral("2.0");
+
+struct Switch {
+    QString name;
+    bool defaultState;
+};
+
+// The four switches in the order the options window loads them, with the state a box takes
+// when its value is absent or not an integer.
+inline const std::array<Switch, 4> kSwitches = {{
+    {kPlaySounds, true},
+    {kAllowWordDeletion, true},
+    {kAllowCategoryDeletion, true},
+    {kPlayMusic, false},
+}};
+
+// <programDir>/Data/SoundMid.mid
+QString defaultMusicFile(const QString& programDir);
+
+// At start-up: Version and Path are rewritten unless Path is a REG_SZ naming an existing file;
+// SoundDir gets the default only when it does not exist at all. The switches are not touched.
+void initialiseSettings(const SettingsKey& key, const QString& executablePath, const QString& programDir);
+
+// When the options window loads: Path is rewritten (after Version) when it is absent or names no
+// existing file. It is read with no type test first, so a Path of another type throws
+// "Invalid data type for 'Path'".
+void refreshProgramPath(const SettingsKey& key, const QString& executablePath);
+
+// An integer value counts: non-zero is on. Absent or of another type gives defaultState.
+bool storedSwitch(const SettingsKey& key, const QString& name, bool defaultState);
+// Stores 1 or 0 as a REG_DWORD.
+void storeSwitch(const SettingsKey& key, const QString& name, bool on);
+
+// SoundDir when it is a REG_SZ value, else empty.
+QString storedMusicFile(const SettingsKey& key);
+
+// The music file to play when the main window first shows: SoundDir must be a REG_SZ naming an
+// existing file, and PlaySound2 a REG_DWORD above zero as a signed number.
+std::optional<QString> musicToStartAtLaunch(const SettingsKey& key);
+
+}  // namespace settings
+}  // namespace quellmar
