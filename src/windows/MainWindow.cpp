@@ -334,8 +334,15 @@ void MainWindow::scanCategories() {
 
 void MainWindow::drawWord() {
     WordDraw draw(m_store, m_clock, *m_random);
-    const DrawResult result = draw.draw(m_categoryEditor->categoryList(), m_game.puzzleWord(),
-                                        [this](const QString& name) { categoryName->setText(name); });
+    DrawResult result;
+    try {
+        result = draw.draw(m_categoryEditor->categoryList(), m_game.puzzleWord(),
+                           [this](const QString& name) { categoryName->setText(name); });
+    } catch (...) {
+        // No word was laid out: the letters must not play until the next new game.
+        keyboard->setEnabled(false);
+        throw;
+    }
     if (result.kind == DrawResult::Accepted) {
         showWord(result.word);
         return;

@@ -180,6 +180,12 @@ TEST_F(ToolWindows, AnErrorInAHandlerIsReportedAndTheProgramGoesOn) {
     EXPECT_EQ(mainWindow().categoryName->text(), QStringLiteral("Nie rozpoznaję tego katalogu"));
     EXPECT_FALSE(mainWindow().endPanel->isVisible());
     EXPECT_EQ(visibleStages(), 0);
+    // No word was drawn, so the letters do not play: no "win" of a word never shown.
+    EXPECT_FALSE(mainWindow().keyboard->isEnabled());
+    playLetters(QStringLiteral("KOTABC"));
+    EXPECT_EQ(mainWindow().game().missCount(), 0);
+    EXPECT_TRUE(mainWindow().game().hitLetters().isEmpty());
+    EXPECT_TRUE(mainWindow().newGameButton->isEnabled());
     // And the program goes on: the next new game draws from the good category.
     random().m_values = {1, 0};
     click(mainWindow().newGameButton);
