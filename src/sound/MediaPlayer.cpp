@@ -1,6 +1,7 @@
 #include "sound/MediaPlayer.h"
 
 #include <SDL_mixer.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <array>
@@ -19,6 +20,12 @@ std::atomic<int> g_nextChannel{0};
 QString mixerError() {
     const char* text = Mix_GetError();
     return (text && *text) ? QString::fromUtf8(text) : QStringLiteral("Unknown error code");
+}
+
+// Names the file first, in Polish, then gives the library's own reason.
+QString cannotPlay(const QString& fileName, const QString& why) {
+    return QStringLiteral("Nie można odtworzyć pliku \"%1\": %2")
+        .arg(QDir::toNativeSeparators(fileName), why);
 }
 
 }  // namespace
@@ -56,9 +63,16 @@ void MediaPlayer::requireOpen() const {
 void MediaPlayer::open() {
     close();
     if (!m_audio.ensureOpen()) {
-        // No sound device at all: the game carries on in silence.
+        // Without a sound device an effect says why (the player can switch sounds off); the
+        // music, whose errors nobody reports, carries on in silence.
+        if (m_kind == Kind::Effect) {
+            throw EMCIDeviceError(
+                QStringLiteral("Nie można odtworzyć dźwięku: brak urządzenia dźwiękowego (%1). "
+                               "Dźwięki można wyłączyć w oknie Opcje")
+                    .arg(m_audio.failure()));
+        }
         if (!QFileInfo(m_fileName).isFile()) {
-            throw EMCIDeviceError(QStringLiteral("Unknown error code"));
+            throw EMCIDeviceError(cannotPlay(m_fileName, QStringLiteral("plik nie istnieje")));
         }
         m_silent = true;
         m_state = State::Ready;
@@ -68,12 +82,12 @@ void MediaPlayer::open() {
     if (m_kind == Kind::Music) {
         m_music = Mix_LoadMUS(path.constData());
         if (!m_music) {
-            throw EMCIDeviceError(mixerError());
+            throw EMCIDeviceError(cannotPlay(m_fileName, mixerError()));
         }
     } else {
         m_chunk = Mix_LoadWAV(path.constData());
         if (!m_chunk) {
-            throw EMCIDeviceError(mixerError());
+            throw EMCIDeviceError(cannotPlay(m_fileName, mixerError()));
         }
     }
     m_silent = false;

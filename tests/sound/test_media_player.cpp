@@ -94,11 +94,38 @@ TEST_F(DiskAudio, OpenFailsWithTheMixersTextAndLeavesNothingOpen) {
                 player.open();
                 ADD_FAILURE() << "opened " << file.toStdString();
             } catch (const EMCIDeviceError& e) {
-                EXPECT_FALSE(e.text().isEmpty());
+                // Which file, in Polish, then the library's reason.
+                const QString prefix = QStringLiteral("Nie można odtworzyć pliku \"%1\": ").arg(file);
+                EXPECT_TRUE(e.text().startsWith(prefix)) << e.text().toStdString();
+                EXPECT_GT(e.text().size(), prefix.size() + 3) << e.text().toStdString();
             }
             EXPECT_FALSE(player.isOpen());
         }
     }
+}
+
+// With no sound device an effect fails with the reason, so the error report can tell the
+// player; the music stays silent.
+TEST_F(DiskAudio, WithoutADeviceAnEffectSaysWhyAndTheMusicIsSilent) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    AudioSystem audio;
+    MediaPlayer effect(audio, MediaPlayer::Kind::Effect);
+    effect.setFileName(kWin);
+    try {
+        effect.open();
+        ADD_FAILURE() << "an effect opened without a sound device";
+    } catch (const EMCIDeviceError& e) {
+        EXPECT_TRUE(
+            e.text().startsWith(QStringLiteral("Nie można odtworzyć dźwięku: brak urządzenia dźwiękowego (")))
+            << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("no-such-driver"))) << e.text().toStdString();
+    }
+    EXPECT_FALSE(effect.isOpen());
+    MediaPlayer music(audio, MediaPlayer::Kind::Music);
+    music.setFileName(kWin);
+    music.open();
+    music.play();
+    EXPECT_TRUE(music.isPlaying());
 }
 
 TEST_F(DiskAudio, NoticesTellHowEachPlayEnded) {
