@@ -91,7 +91,7 @@ AboutWindow::AboutWindow(MainWindow& mainWindow)
     connect(emailLink, &LinkLabel::clicked, this, [this] { guarded([this] { openMail(); }); });
     connect(webLink, &LinkLabel::clicked, this, [this] { guarded([this] { openWebSite(); }); });
 
-    place(new Bevel(this, QStringLiteral("separator"), Bevel::Shape::HorizontalLine), 8, 160, 353, 2);
+    place(new Bevel(this, QStringLiteral("separator"), Bevel::Shape::HorizontalLine), 8, 160, 353, 1);
 
     okButton = place(
         new FlatButton(this, QStringLiteral("okButton"), QStringLiteral("OK"), FlatButton::Layout::GlyphLeft),

@@ -166,7 +166,7 @@ void MainWindow::buildCategoryPanel() {
                         colors::navy, Qt::AlignHCenter | Qt::AlignTop, false),
               7, 30, 314, 22);
     place(new Bevel(categoryPanel, QStringLiteral("categorySeparator"), Bevel::Shape::VerticalLine), 320, 8,
-          2, 41);
+          1, 41);
     const std::pair<QLabel**, const char*> statistics[] = {{&wordLengthLabel, "wordLengthLabel"},
                                                            {&remainingLabel, "remainingLabel"},
                                                            {&missesLabel, "missesLabel"}};

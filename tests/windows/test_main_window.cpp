@@ -43,6 +43,17 @@ TEST_F(MainWindowTest, StartsWithTheInvitationOverTheKeyboardAndTheWinPicture) {
     EXPECT_EQ(f.childAt(f.keyboard->geometry().center()) == f.letterButtons[0], false);
 }
 
+TEST_F(MainWindowTest, SeparatorsAreOnePixelLines) {
+    start();
+    const std::pair<QWidget*, QRect> lines[] = {
+        {mainWindow().findChild<QWidget*>(QStringLiteral("categorySeparator")), QRect(320, 8, 1, 41)},
+        {aboutWindow().findChild<QWidget*>(QStringLiteral("separator")), QRect(8, 160, 353, 1)}};
+    for (const auto& [line, geometry] : lines) {
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->geometry(), geometry) << line->objectName().toStdString();
+    }
+}
+
 TEST_F(MainWindowTest, StartDecodesOnlyThePicturesAPlayerSees) {
     start();
     mainWindow().repaint();
