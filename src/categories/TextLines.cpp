@@ -1,7 +1,8 @@
 #include "categories/TextLines.h"
 
-#include <emmintrin.h>
 #include <cstring>
+
+#include "categories/LineScan.h"
 
 namespace quellmar {
 namespace {
@@ -26,44 +27,17 @@ void forEachLine(QByteArrayView text, F&& onLine) {
     }
 }
 
-// Word files can hold millions of lines: line ends are found sixteen bytes at a time, and
-// counted in byte lanes that are summed once per chunk of blocks.
-constexpr qsizetype kBlock = 16;
-constexpr qsizetype kChunk = kBlock * 255;  // a byte lane counts at most 255 ends
-
-inline __m128i load(const char* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-
-// Line ends in [from, from + length): every LF and every CR not followed by LF. The byte after
-// the range must be readable. Stops at a NUL: `nul` then holds its offset.
-struct ChunkScan {
-    qsizetype ends = 0;
-    qsizetype nul = -1;
-};
+// Word files can hold millions of lines: line ends are found a block of bytes at a time, with
+// SSE2 where the build has it, else (or when the build asks for it) with the plain C++ scanner.
+using linescan::ChunkScan;
+using linescan::kChunk;
 
 ChunkScan scanChunk(const char* p, qsizetype length) {
-    const __m128i lfs = _mm_set1_epi8('\n');
-    const __m128i crs = _mm_set1_epi8('\r');
-    const __m128i zero = _mm_setzero_si128();
-    __m128i lanes = zero;
-    __m128i nuls = zero;
-    for (qsizetype i = 0; i < length; i += kBlock) {
-        const __m128i v = load(p + i);
-        const __m128i next = load(p + i + 1);
-        const __m128i lf = _mm_cmpeq_epi8(v, lfs);
-        const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lfs), _mm_cmpeq_epi8(v, crs));
-        lanes = _mm_sub_epi8(lanes, _mm_or_si128(lf, loneCr));
-        nuls = _mm_or_si128(nuls, _mm_cmpeq_epi8(v, zero));
-    }
-    ChunkScan scan;
-    if (_mm_movemask_epi8(nuls) != 0) {
-        scan.nul = static_cast<const char*>(std::memchr(p, '\0', static_cast<size_t>(length))) - p;
-        return scan;
-    }
-    const __m128i sums = _mm_sad_epu8(lanes, zero);
-    scan.ends = _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
-    return scan;
+#if defined(__SSE2__) && !defined(QUELLMAR_PORTABLE_SCAN)
+    return linescan::scanChunkSse2(p, length);
+#else
+    return linescan::scanChunkPortable(p, length);
+#endif
 }
 
 // Length of the whole chunks that can be scanned with one readable byte after them.
@@ -126,10 +100,6 @@ TextScan scanText(QByteArrayView bytes) {
     }
     const QByteArrayView text = bytes.first(n);
     return {text, lines + (endsOpen(text) ? 1 : 0)};
-}
-
-qsizetype countLines(QByteArrayView text) {
-    return scanText(text).lines;
 }
 
 QByteArrayView lineAt(QByteArrayView text, qsizetype index) {

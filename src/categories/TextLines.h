@@ -10,7 +10,6 @@ namespace quellmar {
 // are lines.
 QByteArrayView textBeforeNul(QByteArrayView bytes);
 QList<QByteArrayView> splitLines(QByteArrayView text);
-qsizetype countLines(QByteArrayView text);
 
 // The text before the first NUL and its number of lines, in one pass over the bytes.
 struct TextScan {
@@ -18,7 +17,7 @@ struct TextScan {
     qsizetype lines = 0;
 };
 TextScan scanText(QByteArrayView bytes);
-// The line at `index` (0-based); `index` must be below countLines(text).
+// The line at `index` (0-based); `index` must be below scanText(text).lines.
 QByteArrayView lineAt(QByteArrayView text, qsizetype index);
 
 }  // namespace quellmar
