@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyleOption>
+#include <QTimer>
 
 #include "image/JpegImage.h"
 
@@ -45,8 +46,52 @@ QPoint centredOnScreen(QSize size) {
     if (!screen) {
         return {};
     }
-    const QRect s = screen->geometry();
-    return {std::max(0, (s.width() - size.width()) / 2), std::max(0, (s.height() - size.height()) / 2)};
+    const QRect s = screen->availableGeometry();
+    return {s.left() + std::max(0, (s.width() - size.width()) / 2),
+            s.top() + std::max(0, (s.height() - size.height()) / 2)};
+}
+
+namespace {
+
+class FirstShowCentring : public QObject {
+  public:
+    explicit FirstShowCentring(QWidget* window) : QObject(window), m_window(window) {
+        window->installEventFilter(this);
+        m_poll.setInterval(25);
+        connect(&m_poll, &QTimer::timeout, this, &FirstShowCentring::recentreWhenFramed);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::Show) {
+            m_window->removeEventFilter(this);
+            m_window->move(centredOnScreen(m_window->frameGeometry().size()));
+            // The window manager frames the window a moment later, if at all, and no event says
+            // so: look for the frame for a short while.
+            m_poll.start();
+            QTimer::singleShot(2000, this, &QObject::deleteLater);
+        }
+        return false;
+    }
+
+  private:
+    void recentreWhenFramed() {
+        const QSize framed = m_window->frameGeometry().size();
+        if (framed != m_window->size()) {
+            m_poll.stop();
+            m_window->move(centredOnScreen(framed));
+            deleteLater();
+        }
+    }
+
+    QWidget* m_window;
+    QTimer m_poll;
+};
+
+}  // namespace
+
+void centreWhenFirstShown(QWidget* window) {
+    new FirstShowCentring(window);
 }
 
 void drawEdge(QPainter& p, const QRect& r, bool raised) {

@@ -29,8 +29,13 @@ QFont serif(int pixelHeight, bool bold);
 QFont sans(int pixelHeight, bool bold);
 }  // namespace fonts
 
-// Top-left corner that centres a window of `size` on the primary screen, never off its edge.
+// Top-left corner that centres a window of `size` (frame included) on the primary screen's
+// available area, never off its edge.
 QPoint centredOnScreen(QSize size);
+
+// Centres `window` the first time it is shown, and once more as soon as the window manager has
+// framed it: only then is the frame's size known, and it is the frame that is centred.
+void centreWhenFirstShown(QWidget* window);
 
 // Places a child at an absolute position, as every window here is laid out.
 template <typename W>

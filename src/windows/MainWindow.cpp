@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
-#include <QShowEvent>
 
 #include "categories/SortedList.h"
 #include "sound/MediaPlayer.h"
@@ -54,6 +53,7 @@ MainWindow::MainWindow(const QString& programDir, AudioSystem& audio, Clock cloc
     setFixedSize(kClientWidth, kClientHeight);
     setFont(fonts::base());
     setAutoFillBackground(true);
+    centreWhenFirstShown(this);
 
     // Created bottom to top, so later siblings lie above earlier ones.
     picturePanel = place(new BevelPanel(this, QStringLiteral("picturePanel")), 465, 0, 248, 313);
@@ -229,14 +229,6 @@ void MainWindow::buildEndPanel() {
     noButton->setGlyph(QStringLiteral(":/glyphs/stop.png"));
     connect(yesButton, &FlatButton::clicked, this, [this] { guarded([this] { startNewGame(); }); });
     connect(noButton, &FlatButton::clicked, this, [this] { guarded([this] { quit(); }); });
-}
-
-void MainWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!m_placed && !event->spontaneous()) {
-        m_placed = true;
-        move(centredOnScreen(frameGeometry().size()));
-    }
 }
 
 void MainWindow::setInputEnabled(bool enabled) {

@@ -89,9 +89,6 @@ class MainWindow : public QWidget {
     MediaPlayer* effectPlayer = nullptr;
     MediaPlayer* musicPlayer = nullptr;
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-
   private:
     void buildToolbar();
     void buildCategoryPanel();
@@ -113,7 +110,6 @@ class MainWindow : public QWidget {
     AboutWindow* m_aboutWindow = nullptr;
     OptionsWindow* m_optionsWindow = nullptr;
     bool m_inputEnabled = true;
-    bool m_placed = false;
 };
 
 }  // namespace quellmar

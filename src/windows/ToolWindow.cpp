@@ -14,8 +14,7 @@ ToolWindow::ToolWindow(MainWindow& mainWindow, const QString& name, const QStrin
     : QWidget(&mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                                Qt::WindowTitleHint |
                                (closeBox ? Qt::WindowCloseButtonHint : Qt::WindowType(0))),
-      m_mainWindow(mainWindow),
-      m_position(position) {
+      m_mainWindow(mainWindow) {
     setObjectName(name);
     setWindowTitle(caption);
     setFixedSize(clientSize);
@@ -24,17 +23,14 @@ ToolWindow::ToolWindow(MainWindow& mainWindow, const QString& name, const QStrin
     // While the window is open the main window waits: modality blocks its input and keeps
     // activation and the keyboard here, even when the player clicks the waiting window.
     setWindowModality(Qt::WindowModal);
+    if (position) {
+        move(*position);
+    } else {
+        centreWhenFirstShown(this);
+    }
 }
 
 void ToolWindow::showTool() {
-    if (!m_placed) {
-        m_placed = true;
-        if (m_position) {
-            move(*m_position);
-        } else {
-            move(centredOnScreen(size()));
-        }
-    }
     show();
     raise();
     activateWindow();

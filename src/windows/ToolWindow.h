@@ -35,8 +35,6 @@ class ToolWindow : public QWidget {
     MainWindow& m_mainWindow;
 
   private:
-    std::optional<QPoint> m_position;
-    bool m_placed = false;
 };
 
 }  // namespace quellmar

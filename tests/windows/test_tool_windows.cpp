@@ -125,9 +125,12 @@ TEST_F(ToolWindows, OkEscAndTheCloseBoxEachGiveControlBack) {
 
 TEST_F(ToolWindows, PlacedOnFirstShowAndKeptWhereTheUserLeftThem) {
     start();
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     click(mainWindow().aboutButton);
-    EXPECT_EQ(aboutWindow().pos(), QPoint((screen.width() - 366) / 2, (screen.height() - 207) / 2));
+    // The framed window, not only its client area, is centred.
+    const QRect framed = aboutWindow().frameGeometry();
+    EXPECT_EQ(framed.topLeft(), screen.topLeft() + QPoint((screen.width() - framed.width()) / 2,
+                                                          (screen.height() - framed.height()) / 2));
     aboutWindow().move(10, 20);
     aboutWindow().close();
     click(mainWindow().aboutButton);
