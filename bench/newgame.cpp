@@ -199,7 +199,7 @@ void plainRead(benchmark::State& state, const QString& path, qsizetype expectedL
 // The "Nowa gra" button of a real main window, repaint included, as the player waits for it.
 void newGame(benchmark::State& state, const QString& program, qsizetype bytes) {
     quellmar::AudioSystem audio;
-    quellmar::WindowSet windows(program, audio);
+    quellmar::WindowSet windows(program, program + QStringLiteral("/Quellmar.reg"), audio);
     quellmar::MainWindow& form = *windows.mainWindow;
     form.show();
     QCoreApplication::processEvents();

@@ -4,6 +4,7 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
+#include "settings/SettingsKey.h"
 #include "sound/AudioSystem.h"
 #include "windows/Controls.h"
 #include "windows/ErrorReport.h"
@@ -45,7 +46,7 @@ QuellmarApp::~QuellmarApp() {
 
 void QuellmarApp::start(const QString& programDir) {
     m_audio = std::make_unique<AudioSystem>();
-    m_windows = std::make_unique<WindowSet>(programDir, *m_audio);
+    m_windows = std::make_unique<WindowSet>(programDir, SettingsKey::defaultFilePath(), *m_audio);
     m_windows->mainWindow->show();
 }
 

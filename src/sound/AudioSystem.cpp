@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
+#include <QObject>
+#include <thread>
 
 namespace quellmar {
 namespace {
@@ -12,6 +16,7 @@ constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 }  // namespace
 
 bool AudioSystem::ensureOpen() {
+    const std::lock_guard lock(m_mutex);
     if (m_tried) {
         return m_open;
     }
@@ -35,7 +40,40 @@ bool AudioSystem::ensureOpen() {
     return true;
 }
 
+bool AudioSystem::isOpen() const {
+    const std::lock_guard lock(m_mutex);
+    return m_open;
+}
+
+QString AudioSystem::failure() const {
+    const std::lock_guard lock(m_mutex);
+    return m_failure;
+}
+
+void AudioSystem::loadMusicInBackground(const QString& file, QObject* context, MusicLoaded done) {
+    const QByteArray path = QFile::encodeName(file);
+    {
+        const std::lock_guard lock(m_mutex);
+        ++m_loadsRunning;
+    }
+    std::thread([this, path, context, done = std::move(done)] {
+        const bool device = ensureOpen();
+        Mix_Music* music = device ? Mix_LoadMUS(path.constData()) : nullptr;
+        QMetaObject::invokeMethod(
+            context, [music, device, done] { done(music, device); }, Qt::QueuedConnection);
+        const std::lock_guard lock(m_mutex);
+        --m_loadsRunning;
+        m_loadEnded.notify_all();
+    }).detach();
+}
+
+void AudioSystem::waitForLoads() {
+    std::unique_lock lock(m_mutex);
+    m_loadEnded.wait(lock, [this] { return m_loadsRunning == 0; });
+}
+
 AudioSystem::~AudioSystem() {
+    waitForLoads();
     if (m_open) {
         Mix_CloseAudio();
         Mix_Quit();

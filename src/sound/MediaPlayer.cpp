@@ -38,6 +38,7 @@ MediaPlayer::MediaPlayer(AudioSystem& audio, Kind kind, QObject* parent)
 }
 
 MediaPlayer::~MediaPlayer() {
+    m_audio.waitForLoads();
     haltPlayback();
     if (m_music) {
         Mix_FreeMusic(m_music);
@@ -92,6 +93,32 @@ void MediaPlayer::open() {
     }
     m_silent = false;
     m_state = State::Ready;
+}
+
+void MediaPlayer::openAndPlayInBackground() {
+    close();
+    const int ticket = ++m_loadTicket;
+    m_loading = true;
+    const QString file = m_fileName;
+    m_audio.loadMusicInBackground(file, this, [this, ticket, file](Mix_Music* music, bool deviceOpen) {
+        if (ticket != m_loadTicket) {
+            if (music) {
+                Mix_FreeMusic(music);
+            }
+            return;
+        }
+        m_loading = false;
+        if (music) {
+            m_music = music;
+            m_silent = false;
+        } else if (!deviceOpen && QFileInfo(file).isFile()) {
+            m_silent = true;  // no sound device: the music plays in silence
+        } else {
+            return;
+        }
+        m_state = State::Ready;
+        play();
+    });
 }
 
 void MediaPlayer::play() {
@@ -155,6 +182,8 @@ void MediaPlayer::startFromBeginning() {
 }
 
 void MediaPlayer::stop() {
+    ++m_loadTicket;
+    m_loading = false;
     requireOpen();
     if (m_state == State::Playing) {
         ++m_playToken;
@@ -190,6 +219,8 @@ void MediaPlayer::haltPlayback() {
 }
 
 void MediaPlayer::close() {
+    ++m_loadTicket;
+    m_loading = false;
     if (m_state == State::Closed) {
         return;
     }

@@ -35,6 +35,11 @@ class MediaPlayer : public QObject {
 
     // Closes what is open, then opens fileName(); throws EMCIDeviceError on failure.
     void open();
+    // Music only: closes what is open, then opens fileName() on a worker thread and plays it once
+    // loaded, so that a sound font never holds up the window. A failure is silent. Any open, stop
+    // or close before the load ends cancels the play.
+    void openAndPlayInBackground();
+    bool isLoading() const { return m_loading; }
     // Throws EMCIDeviceError "No MCI device open" when nothing is open.
     void play();
     void stop();
@@ -69,6 +74,8 @@ class MediaPlayer : public QObject {
     _Mix_Music* m_music = nullptr;
     Mix_Chunk* m_chunk = nullptr;
     std::atomic<int> m_playToken{0};
+    int m_loadTicket = 0;
+    bool m_loading = false;
     std::atomic<bool> m_halting{false};
 };
 

@@ -37,4 +37,10 @@ class ERegistryException : public Error {
     using Error::Error;
 };
 
+// A file-name edit refuses a name that holds characters no file name may hold.
+class EComboEditError : public Error {
+  public:
+    using Error::Error;
+};
+
 }  // namespace quellmar

@@ -1,15 +1,19 @@
 #include "windows/MainWindow.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QShowEvent>
 
 #include "categories/SortedList.h"
+#include "settings/Settings.h"
 #include "sound/MediaPlayer.h"
 #include "windows/AboutWindow.h"
 #include "windows/CategoryEditor.h"
 #include "windows/Controls.h"
 #include "windows/ErrorReport.h"
+#include "windows/FileNameEdit.h"
 #include "windows/Makers.h"
 #include "windows/OptionsWindow.h"
 
@@ -40,11 +44,13 @@ const std::array<QString, 32>& MainWindow::letters() {
     return all;
 }
 
-MainWindow::MainWindow(const QString& programDir, AudioSystem& audio, Clock clock,
-                       std::unique_ptr<DrawRandom> random)
+MainWindow::MainWindow(const QString& programDir, const QString& settingsFile, AudioSystem& audio,
+                       Clock clock, std::unique_ptr<DrawRandom> random)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_programDir(programDir),
+      m_executablePath(programDir + u'/' + QFileInfo(QCoreApplication::applicationFilePath()).fileName()),
+      m_settings(settingsFile),
       m_store(programDir),
       m_clock(std::move(clock)),
       m_random(std::move(random)) {
@@ -77,6 +83,8 @@ MainWindow::MainWindow(const QString& programDir, AudioSystem& audio, Clock cloc
     musicPlayer = new MediaPlayer(audio, MediaPlayer::Kind::Music, this);
     musicPlayer->setObjectName(QStringLiteral("musicPlayer"));
     connect(musicPlayer, &MediaPlayer::notify, this, [this] { guarded([this] { onMusicFinished(); }); });
+
+    guarded([this] { settings::initialiseSettings(m_settings, m_executablePath, m_programDir); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -416,6 +424,37 @@ void MainWindow::playEffect(const QString& fileName) {
     effectPlayer->setAutoRewind(true);
     effectPlayer->open();
     effectPlayer->play();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        guarded([this] { startMusic(); });
+    }
+}
+
+void MainWindow::startMusic() {
+    const std::optional<QString> file = settings::musicToStartAtLaunch(m_settings);
+    if (!file) {
+        return;
+    }
+    m_optionsWindow->musicFileEdit->setFileName(*file);
+    playMusic(*file);
+}
+
+void MainWindow::playMusic(const QString& file) {
+    musicPlayer->setFileName(file);
+    musicPlayer->setAutoRewind(true);
+    musicPlayer->openAndPlayInBackground();
+}
+
+void MainWindow::stopMusic() {
+    try {
+        musicPlayer->stop();
+    } catch (const Error&) {
+        // Nothing was open: there is nothing to stop.
+    }
 }
 
 void MainWindow::onMusicFinished() {

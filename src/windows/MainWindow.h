@@ -7,6 +7,7 @@
 #include "categories/CategoryStore.h"
 #include "game/Game.h"
 #include "game/WordDraw.h"
+#include "settings/SettingsKey.h"
 
 class QLabel;
 
@@ -30,7 +31,9 @@ class MainWindow : public QWidget {
     // The 32 letters of the keyboard, row by row.
     static const std::array<QString, 32>& letters();
 
-    MainWindow(const QString& programDir, AudioSystem& audio, Clock clock = systemClock(),
+    // `settingsFile` holds the player's settings key.
+    MainWindow(const QString& programDir, const QString& settingsFile, AudioSystem& audio,
+               Clock clock = systemClock(),
                std::unique_ptr<DrawRandom> random = std::make_unique<MersenneRandom>());
     ~MainWindow() override;
 
@@ -50,6 +53,10 @@ class MainWindow : public QWidget {
     void guessLetter(FlatButton* sender);  // the 32 letter buttons
     void onMusicFinished();
 
+    // Music, with its errors ignored: nobody is told when it cannot play.
+    void playMusic(const QString& file);
+    void stopMusic();
+
     void scanCategories();
     void drawWord();
     void showWord(const QString& word);
@@ -57,6 +64,8 @@ class MainWindow : public QWidget {
 
     const Game& game() const { return m_game; }
     FlatButton* letterButton(const QString& letter) const;
+    const SettingsKey& settingsKey() const { return m_settings; }
+    const QString& executablePath() const { return m_executablePath; }
 
     // Controls; each one's object name is its member name.
     BevelPanel* picturePanel = nullptr;
@@ -89,7 +98,12 @@ class MainWindow : public QWidget {
     MediaPlayer* effectPlayer = nullptr;
     MediaPlayer* musicPlayer = nullptr;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    // Plays the stored music, when the stored settings ask for it, once the window shows.
+    void startMusic();
     void buildToolbar();
     void buildCategoryPanel();
     void buildKeyboard();
@@ -102,6 +116,9 @@ class MainWindow : public QWidget {
     void playEffect(const QString& fileName);
 
     QString m_programDir;
+    QString m_executablePath;
+    SettingsKey m_settings;
+    bool m_shown = false;
     CategoryStore m_store;
     Clock m_clock;
     std::unique_ptr<DrawRandom> m_random;

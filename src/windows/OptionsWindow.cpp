@@ -1,9 +1,15 @@
 #include "windows/OptionsWindow.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 
+#include "settings/Settings.h"
+#include "settings/SettingsKey.h"
 #include "windows/Controls.h"
 #include "windows/ErrorReport.h"
+#include "windows/FileNameEdit.h"
+#include "windows/MainWindow.h"
+#include "windows/Notices.h"
 
 namespace quellmar {
 
@@ -16,19 +22,19 @@ OptionsWindow::OptionsWindow(MainWindow& mainWindow)
         int top, width;
         bool checked;
     };
-    const std::array<Box, 4> boxes = {{
+    const std::array<Box, 4> specs = {{
         {"soundBox", QStringLiteral("&Odgrywaj dźwięki (gdy wygrasz/przegrasz)"), 16, 219, true},
         {"deleteWordsBox", QStringLiteral("Zezwalaj na usunięcie &wyrazów z kategorii"), 40, 225, true},
         {"deleteCategoriesBox", QStringLiteral("Zezwalaj na usunięcie &kategorii"), 64, 169, true},
         {"musicBox", QStringLiteral("O&dgrywaj w czasie gry:"), 88, 129, false},
     }};
     std::array<QCheckBox*, 4> made{};
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        auto* box = new QCheckBox(boxes[i].caption, this);
+    for (size_t i = 0; i < specs.size(); ++i) {
+        auto* box = new QCheckBox(specs[i].caption, this);
         // Wide enough for the whole caption, whatever the width of the font.
-        place(box, 8, boxes[i].top, std::max(boxes[i].width, box->sizeHint().width()), 17);
-        box->setObjectName(QString::fromLatin1(boxes[i].name));
-        box->setChecked(boxes[i].checked);
+        place(box, 8, specs[i].top, std::max(specs[i].width, box->sizeHint().width()), 17);
+        box->setObjectName(QString::fromLatin1(specs[i].name));
+        box->setChecked(specs[i].checked);
         watchKeys(box);
         made[i] = box;
     }
@@ -37,11 +43,94 @@ OptionsWindow::OptionsWindow(MainWindow& mainWindow)
     deleteCategoriesBox = made[2];
     musicBox = made[3];
 
+    musicFileEdit = place(new FileNameEdit(this, QStringLiteral("musicFileEdit")), 8, 112, 305, 21);
+    musicFileEdit->setEnabled(true);
+
     okButton = place(
         new FlatButton(this, QStringLiteral("okButton"), QStringLiteral("OK"), FlatButton::Layout::GlyphLeft),
         224, 195, 89, 30);
     okButton->setGlyph(QStringLiteral(":/glyphs/ok.png"));
     connect(okButton, &FlatButton::clicked, this, &QWidget::close);
+
+    // Every change of a box stores it, however it came about: a click, its access key, the space
+    // bar, or loading the settings.
+    connect(soundBox, &QCheckBox::toggled, this,
+            [this] { guarded([this] { storeSwitch(soundBox, settings::kPlaySounds); }); });
+    connect(deleteWordsBox, &QCheckBox::toggled, this,
+            [this] { guarded([this] { storeSwitch(deleteWordsBox, settings::kAllowWordDeletion); }); });
+    connect(deleteCategoriesBox, &QCheckBox::toggled, this, [this] {
+        guarded([this] { storeSwitch(deleteCategoriesBox, settings::kAllowCategoryDeletion); });
+    });
+    connect(musicBox, &QCheckBox::toggled, this, [this] { guarded([this] { onMusicBoxToggled(); }); });
+    connect(musicFileEdit, &FileNameEdit::fileNameChanged, this,
+            [this] { guarded([this] { onMusicFileChanged(); }); });
+}
+
+void OptionsWindow::onShown() {
+    const SettingsKey& key = m_mainWindow.settingsKey();
+    settings::refreshProgramPath(key, m_mainWindow.executablePath());
+    const auto all = boxes();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const settings::Switch& s = settings::kSwitches[i];
+        all[i]->setChecked(settings::storedSwitch(key, s.name, s.defaultState));
+    }
+    musicFileEdit->setEnabled(musicBox->isChecked());
+    musicFileEdit->setFileName(settings::storedMusicFile(key));
+}
+
+void OptionsWindow::onControlKey(int key) {
+    if (key == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    // As in a dialog, a box's underlined letter alone moves to that box and toggles it.
+    for (QCheckBox* box : boxes()) {
+        const QString caption = box->text();
+        const qsizetype amp = caption.indexOf(u'&');
+        if (amp >= 0 && amp + 1 < caption.size() && key == int(caption[amp + 1].toUpper().unicode())) {
+            box->setFocus(Qt::ShortcutFocusReason);
+            box->click();
+            return;
+        }
+    }
+}
+
+void OptionsWindow::storeSwitch(QCheckBox* box, const QString& name) {
+    settings::storeSwitch(m_mainWindow.settingsKey(), name, box->isChecked());
+}
+
+void OptionsWindow::onMusicBoxToggled() {
+    storeSwitch(musicBox, settings::kPlayMusic);
+    musicFileEdit->setEnabled(musicBox->isChecked());
+    applyMusicRule();
+}
+
+void OptionsWindow::onMusicFileChanged() {
+    m_mainWindow.settingsKey().writeString(settings::kMusicFile, musicFileEdit->fileName());
+    applyFileRule();
+}
+
+void OptionsWindow::applyMusicRule() {
+    const QString file = musicFileEdit->fileName();
+    if (!file.isEmpty() && musicFileEdit->isEnabled() && QFileInfo(file).isFile()) {
+        m_mainWindow.playMusic(file);
+    } else {
+        m_mainWindow.stopMusic();
+    }
+}
+
+void OptionsWindow::applyFileRule() {
+    const QString file = musicFileEdit->fileName();
+    if (file.isEmpty() || !musicBox->isChecked()) {
+        return;
+    }
+    if (QFileInfo(file).isFile()) {
+        m_mainWindow.playMusic(file);
+        return;
+    }
+    musicFileEdit->setFileName(QString());
+    m_mainWindow.stopMusic();
+    showNotice(kMissingMusicFile);
 }
 
 }  // namespace quellmar

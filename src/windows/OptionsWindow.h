@@ -1,14 +1,18 @@
 #pragma once
 
+#include <array>
+
 #include "windows/ToolWindow.h"
 
 class QCheckBox;
 
 namespace quellmar {
 
+class FileNameEdit;
 class FlatButton;
 
-// The options window. Its check boxes are the live switches the game and the editor read.
+// The options window. Its check boxes are the live switches the game and the editor read; every
+// change is stored in the settings key at once.
 class OptionsWindow : public ToolWindow {
     Q_OBJECT
   public:
@@ -18,7 +22,29 @@ class OptionsWindow : public ToolWindow {
     QCheckBox* deleteWordsBox = nullptr;       // deleting words allowed
     QCheckBox* deleteCategoriesBox = nullptr;  // deleting categories allowed
     QCheckBox* musicBox = nullptr;             // background music
+    FileNameEdit* musicFileEdit = nullptr;
     FlatButton* okButton = nullptr;
+
+    static inline const QString kMissingMusicFile =
+        QStringLiteral("Nie mogę otworzyć wybranego pliku ponieważ on nie istnieje");
+
+  protected:
+    // Loads the stored settings into the controls.
+    void onShown() override;
+    // Esc closes the window; a box's access letter, pressed alone, ticks or clears that box.
+    void onControlKey(int key) override;
+
+  private:
+    std::array<QCheckBox*, 4> boxes() const {
+        return {soundBox, deleteWordsBox, deleteCategoriesBox, musicBox};
+    }
+    void storeSwitch(QCheckBox* box, const QString& name);
+    void onMusicBoxToggled();
+    void onMusicFileChanged();
+    // Plays the named file while the music box is ticked, else stops the music.
+    void applyMusicRule();
+    // A newly named file starts at once; a name of no file is refused with a notice.
+    void applyFileRule();
 };
 
 }  // namespace quellmar

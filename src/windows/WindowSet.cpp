@@ -7,9 +7,10 @@
 
 namespace quellmar {
 
-WindowSet::WindowSet(const QString& programDir, AudioSystem& audio, Clock clock,
+WindowSet::WindowSet(const QString& programDir, const QString& settingsFile, AudioSystem& audio, Clock clock,
                      std::unique_ptr<DrawRandom> random)
-    : mainWindow(std::make_unique<MainWindow>(programDir, audio, std::move(clock), std::move(random))) {
+    : mainWindow(std::make_unique<MainWindow>(programDir, settingsFile, audio, std::move(clock),
+                                              std::move(random))) {
     categoryEditor = new CategoryEditor(*mainWindow);
     aboutWindow = new AboutWindow(*mainWindow);
     optionsWindow = new OptionsWindow(*mainWindow);

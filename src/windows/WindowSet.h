@@ -16,7 +16,8 @@ class OptionsWindow;
 // The four windows, created in their fixed order: the main window first, then the category
 // editor, the about window and the options window, all hidden until shown.
 struct WindowSet {
-    WindowSet(const QString& programDir, AudioSystem& audio, Clock clock = systemClock(),
+    WindowSet(const QString& programDir, const QString& settingsFile, AudioSystem& audio,
+              Clock clock = systemClock(),
               std::unique_ptr<DrawRandom> random = std::make_unique<MersenneRandom>());
     ~WindowSet();
 

@@ -213,7 +213,8 @@ e2e_start_game() {
     (
         cd "$E2E_GAME_DIR" &&
             exec env -u QT_QPA_PLATFORMTHEME -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
-                QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 SDL_AUDIODRIVER=dummy ./quellmar
+                QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 SDL_AUDIODRIVER="${E2E_AUDIO:-dummy}" \
+                SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw" XDG_CONFIG_HOME="$E2E_TMP/config" ./quellmar
     ) >"$E2E_TMP/game.log" 2>&1 &
     E2E_GAME_PID=$!
     e2e_log "game started (pid $E2E_GAME_PID)"

@@ -155,7 +155,7 @@ TEST_F(DiskAudio, AWinIsHeardWhenTheSoundBoxIsTicked) {
     test::ProgramDir dir;
     dir.copyShippedSounds();
     dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("OK")});
-    WindowSet windows(dir.path(), audio);
+    WindowSet windows(dir.path(), dir.settingsFile(), audio);
     QSignalSpy spy(windows.mainWindow->effectPlayer, &MediaPlayer::notify);
     windows.mainWindow->startNewGame();
     windows.mainWindow->checkLetter(QStringLiteral("O"));
@@ -172,7 +172,7 @@ TEST_F(DiskAudio, SilentWithoutTheFileOrWithTheSoundBoxUnticked) {
     dir.copyShippedSounds();
     QFile::remove(dir.path() + QStringLiteral("/Data/kill.wav"));
     dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("OK"), QStringLiteral("NO")});
-    WindowSet windows(dir.path(), audio);
+    WindowSet windows(dir.path(), dir.settingsFile(), audio);
     MainWindow& f = *windows.mainWindow;
     // A loss with kill.wav missing: no sound, no error.
     f.startNewGame();
@@ -196,7 +196,7 @@ TEST_F(DiskAudio, SilentWithoutTheFileOrWithTheSoundBoxUnticked) {
 TEST_F(DiskAudio, MusicStartsOverEachTimeItEnds) {
     AudioSystem audio;
     test::ProgramDir dir;
-    WindowSet windows(dir.path(), audio);
+    WindowSet windows(dir.path(), dir.settingsFile(), audio);
     MediaPlayer& music = *windows.mainWindow->musicPlayer;
     QSignalSpy spy(&music, &MediaPlayer::notify);
     music.setFileName(kWin);

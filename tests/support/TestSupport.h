@@ -18,6 +18,8 @@ class ProgramDir {
     ProgramDir();
     QString path() const { return m_dir.path(); }
     QString kat(const QString& name = {}) const;
+    // The settings key of this test's player, never the real one.
+    QString settingsFile() const { return path() + QStringLiteral("/config/Brenvale/Quellmar.reg"); }
     // Creates Kat/ (and Data/ when asked).
     void makeKat() const;
     void writeKatFile(const QString& name, const QByteArray& bytes) const;

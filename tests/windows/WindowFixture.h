@@ -25,7 +25,7 @@ class WindowTest : public ::testing::Test {
         auto random = std::make_unique<ScriptedRandom>(std::move(script));
         m_random = random.get();
         m_windows = std::make_unique<WindowSet>(
-            dir.path(), audio, [] { return 1000u; }, std::move(random));
+            dir.path(), dir.settingsFile(), audio, [] { return 1000u; }, std::move(random));
         mainWindow().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow()));
     }

@@ -1,0 +1,145 @@
+#include "windows/FileNameEdit.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QToolButton>
+
+#include "text/Errors.h"
+
+namespace quellmar {
+namespace {
+
+constexpr int kButtonWidth = 21;
+
+QString quotedWhenBlank(const QString& name) {
+    if (name.contains(u' ') && !name.startsWith(u'"')) {
+        return u'"' + name + u'"';
+    }
+    return name;
+}
+
+}  // namespace
+
+FileNameEdit::FileNameEdit(QWidget* parent, const QString& name) : QLineEdit(parent) {
+    setObjectName(name);
+    m_browse = new QToolButton(this);
+    m_browse->setObjectName(name + QStringLiteral("Browse"));
+    m_browse->setIcon(QIcon(QStringLiteral(":/glyphs/folder.png")));
+    m_browse->setCursor(Qt::ArrowCursor);
+    m_browse->setFocusPolicy(Qt::NoFocus);
+    m_browse->setAutoRaise(true);
+    setTextMargins(0, 0, kButtonWidth, 0);
+    connect(m_browse, &QToolButton::clicked, this, &FileNameEdit::browse);
+    connect(this, &QLineEdit::textEdited, this, &FileNameEdit::onTextEdited);
+    connect(this, &QLineEdit::editingFinished, this, &FileNameEdit::commitIfChanged);
+}
+
+QString FileNameEdit::fileNameFromText(const QString& text) {
+    if (!text.isEmpty() && QFileInfo(text).isFile()) {
+        return text;
+    }
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ') {
+        ++i;
+    }
+    QString word;
+    bool quoted = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'"') {
+            quoted = !quoted;
+        } else if (c == u' ' && !quoted) {
+            break;
+        } else {
+            word += c;
+        }
+    }
+    return word;
+}
+
+void FileNameEdit::setFileName(const QString& name) {
+    if (name.isEmpty()) {
+        setTextAndCommit(QString());
+        return;
+    }
+    static const QString refused = QStringLiteral("\"<>[]|");
+    const QString read = fileNameFromText(name);
+    for (QChar c : read) {
+        if (refused.contains(c)) {
+            throw EComboEditError(QStringLiteral("Invalid file name - %1").arg(name));
+        }
+    }
+    setTextAndCommit(quotedWhenBlank(name));
+}
+
+void FileNameEdit::browse() {
+    QFileDialog dialog(window(), QStringLiteral("Browse"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // A name typed into the dialog need not exist.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("Pliki muzyczne (*.mp3 *.wav *.midi *.mid)"),
+                           QStringLiteral("MP3 (*.mp3)"), QStringLiteral("WAV (*.wav)"),
+                           QStringLiteral("MID (*.midi *.mid)")});
+    const QString current = fileName();
+    static const QString refused = QStringLiteral("\"<>[]|");
+    const bool usable = !current.isEmpty() && std::none_of(current.begin(), current.end(),
+                                                           [](QChar c) { return refused.contains(c); });
+    if (usable && QFileInfo(current).absoluteDir().exists()) {
+        dialog.setDirectory(QFileInfo(current).absolutePath());
+        dialog.selectFile(QFileInfo(current).fileName());
+    } else if (!m_dialogFolder.isEmpty()) {
+        dialog.setDirectory(m_dialogFolder);
+    }
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    setFocus();
+    if (!chosen) {
+        return;
+    }
+    const QString path = QDir::cleanPath(dialog.selectedFiles().first());
+    m_dialogFolder = QFileInfo(path).absolutePath();
+    setTextAndCommit(quotedWhenBlank(path));
+}
+
+void FileNameEdit::setTextAndCommit(const QString& text) {
+    if (text == this->text()) {
+        return;
+    }
+    setText(text);
+    m_committed = text;
+    m_beforeEdit = text;
+    Q_EMIT fileNameChanged();
+}
+
+void FileNameEdit::commitIfChanged() {
+    if (text() != m_committed) {
+        m_committed = text();
+        Q_EMIT fileNameChanged();
+    }
+}
+
+void FileNameEdit::onTextEdited(const QString& text) {
+    // More than one character arriving at once is a paste (or a drop): it counts at once.
+    const bool pasted = text.size() > m_beforeEdit.size() + 1;
+    m_beforeEdit = text;
+    if (pasted) {
+        commitIfChanged();
+    }
+}
+
+void FileNameEdit::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    m_browse->setGeometry(width() - kButtonWidth - 1, 1, kButtonWidth, height() - 2);
+}
+
+void FileNameEdit::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        m_browse->setEnabled(isEnabled());
+    }
+}
+
+}  // namespace quellmar
