@@ -33,7 +33,9 @@ FileNameEdit::FileNameEdit(QWidget* parent, const QString& name) : QLineEdit(par
     setTextMargins(0, 0, kButtonWidth, 0);
     connect(m_browse, &QToolButton::clicked, this, &FileNameEdit::browse);
     connect(this, &QLineEdit::textEdited, this, &FileNameEdit::onTextEdited);
-    connect(this, &QLineEdit::editingFinished, this, &FileNameEdit::commitIfChanged);
+    // Queued: what the change sets off may rewrite the text, which the edit must not see while
+    // it is still handling the key or the paste.
+    connect(this, &QLineEdit::editingFinished, this, &FileNameEdit::commitIfChanged, Qt::QueuedConnection);
 }
 
 QString FileNameEdit::fileNameFromText(const QString& text) {
@@ -122,11 +124,21 @@ void FileNameEdit::commitIfChanged() {
 }
 
 void FileNameEdit::onTextEdited(const QString& text) {
-    // More than one character arriving at once is a paste (or a drop): it counts at once.
-    const bool pasted = text.size() > m_beforeEdit.size() + 1;
+    // More than one character arriving at once is a paste (or a drop): it counts at once. What
+    // arrived is what lies between the parts the text kept at its start and at its end.
+    qsizetype kept = 0;
+    while (kept < text.size() && kept < m_beforeEdit.size() && text[kept] == m_beforeEdit[kept]) {
+        ++kept;
+    }
+    qsizetype keptAtEnd = 0;
+    while (keptAtEnd < text.size() - kept && keptAtEnd < m_beforeEdit.size() - kept &&
+           text[text.size() - 1 - keptAtEnd] == m_beforeEdit[m_beforeEdit.size() - 1 - keptAtEnd]) {
+        ++keptAtEnd;
+    }
+    const bool pasted = text.size() - kept - keptAtEnd > 1;
     m_beforeEdit = text;
     if (pasted) {
-        commitIfChanged();
+        QMetaObject::invokeMethod(this, &FileNameEdit::commitIfChanged, Qt::QueuedConnection);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
@@ -81,7 +82,8 @@ std::uint64_t ScriptedRandom::below(std::uint64_t n) {
 void whenModalOpens(const std::function<void(QWidget*)>& check) {
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, check] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
+        // Tool windows are modal too; only a dialog (a message box, the file dialog) counts.
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
             check(modal);
