@@ -163,8 +163,7 @@ TEST_F(OptionsWindowTest, TypedPathsCountWhenTypingEndsPastedOnesAtOnce) {
     QGuiApplication::clipboard()->setText(dir.path() + QStringLiteral("/nothing.wav"));
     edit().selectAll();
     edit().paste();
-    QTest::qWaitFor([&] { return notices == 1; }, 5000);
-    EXPECT_EQ(notices, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notices == 1; }, 5000));
     EXPECT_TRUE(edit().text().isEmpty());
     EXPECT_TRUE(key().readString(settings::kMusicFile).isEmpty());
 }
