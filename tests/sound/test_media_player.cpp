@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -9,11 +10,14 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "settings/Settings.h"
+#include "settings/SettingsKey.h"
 #include "sound/AudioSystem.h"
 #include "sound/MediaPlayer.h"
 #include "support/TestSupport.h"
 #include "text/Errors.h"
 #include "windows/Controls.h"
+#include "windows/FileNameEdit.h"
 #include "windows/MainWindow.h"
 #include "windows/OptionsWindow.h"
 #include "windows/WindowSet.h"
@@ -207,6 +211,47 @@ TEST_F(DiskAudio, MusicStartsOverEachTimeItEnds) {
     EXPECT_EQ(waitForNotices(spy, 2, 8000), (QList<Result>{Result::Successful, Result::Successful}));
     EXPECT_TRUE(music.isPlaying());
     music.stop();
+}
+
+// The music a player switched on plays from the moment the window shows and starts over at its
+// end; unticking the music box stops it; a stored file that is gone gives silence.
+TEST_F(DiskAudio, StoredMusicStartsWithTheWindowLoopsAndStopsWhenSwitchedOff) {
+    test::ProgramDir dir;
+    const auto storeSettings = [&dir](const QString& musicFile) {
+        QDir().mkpath(QFileInfo(dir.settingsFile()).absolutePath());
+        SettingsKey key(dir.settingsFile());
+        key.writeInteger(settings::kPlayMusic, 1);
+        key.writeString(settings::kMusicFile, musicFile);
+    };
+    storeSettings(kWin);
+    {
+        AudioSystem audio;
+        WindowSet windows(dir.path(), dir.settingsFile(), audio);
+        MediaPlayer& music = *windows.mainWindow->musicPlayer;
+        QSignalSpy spy(&music, &MediaPlayer::notify);
+        windows.mainWindow->show();
+        EXPECT_EQ(waitForNotices(spy, 2, 8000), (QList<Result>{Result::Successful, Result::Successful}));
+        EXPECT_TRUE(music.isPlaying());
+        EXPECT_GT(loudest(), 1000);
+        EXPECT_EQ(windows.optionsWindow->musicFileEdit->fileName(), kWin);
+
+        windows.mainWindow->showOptions();
+        ASSERT_TRUE(windows.optionsWindow->musicBox->isChecked());
+        windows.optionsWindow->musicBox->setChecked(false);
+        EXPECT_FALSE(music.isPlaying());
+        EXPECT_FALSE(music.isLoading());
+        EXPECT_EQ(SettingsKey(dir.settingsFile()).readInteger(settings::kPlayMusic), 0);
+    }
+    // A device that opened would write the mixed sound to a new file.
+    storeSettings(dir.path() + QStringLiteral("/gone.mid"));
+    ASSERT_TRUE(QFile::remove(m_output));
+    AudioSystem audio;
+    WindowSet windows(dir.path(), dir.settingsFile(), audio);
+    windows.mainWindow->show();
+    QTest::qWait(300);
+    EXPECT_FALSE(windows.mainWindow->musicPlayer->isOpen());
+    EXPECT_FALSE(windows.mainWindow->musicPlayer->isLoading());
+    EXPECT_EQ(loudest(), 0);
 }
 
 }  // namespace
