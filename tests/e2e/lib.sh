@@ -21,6 +21,7 @@ E2E_SHOT_NO=0
 E2E_SHOT=""
 E2E_WIN=""
 E2E_N=0
+E2E_BOX=()
 # Client area of the last window measured by e2e_geometry.
 E2E_X=0
 E2E_Y=0
@@ -193,6 +194,48 @@ e2e_wm_ready() {
 e2e_install_game() {
     cp "$E2E_EXE" "$E2E_GAME_DIR/quellmar" || e2e_fail "the executable copies" "cp failed"
     mkdir -p "$E2E_GAME_DIR/Kat"
+}
+
+# Copies the shipped sounds into the game's Data/.
+e2e_install_sounds() {
+    mkdir -p "$E2E_GAME_DIR/Data" &&
+        cp "$(dirname "${BASH_SOURCE[0]}")"/../../data/Data/* "$E2E_GAME_DIR/Data/" ||
+        e2e_fail "the shipped sounds copy" "cp failed"
+}
+
+# e2e_letter_box LETTER: sets E2E_BOX to the letter button's left, top, width and height in the
+# main window's client area.
+e2e_letter_box() {
+    local i
+    for i in "${!E2E_LETTERS[@]}"; do
+        if [[ ${E2E_LETTERS[i]} == "$1" ]]; then
+            E2E_BOX=($((44 + 48 * (i % 8))) $((152 + 40 * (i / 8))) 40 33)
+            return 0
+        fi
+    done
+    e2e_fail "a keyboard button for $1" "no such letter"
+}
+
+# e2e_click_letters WINDOW LETTER...: clicks the letter buttons one after the other.
+e2e_click_letters() {
+    local window=$1
+    shift
+    local letter
+    for letter in "$@"; do
+        e2e_letter_box "$letter"
+        e2e_click_box "$window" "${E2E_BOX[@]}"
+        sleep 0.2
+    done
+    e2e_park_pointer
+}
+
+# e2e_loudest FILE: sets E2E_N to the largest sample (signed 16-bit) of raw audio, 0 for no file.
+e2e_loudest() {
+    if [[ ! -s $1 ]]; then
+        E2E_N=0
+        return
+    fi
+    E2E_N=$(od -An -v -td2 -w2 "$1" | awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }')
 }
 
 # e2e_word_file NAME WORD...: a word file in Windows-1250, one word a line, CR LF.

@@ -91,18 +91,6 @@ wait_strip() {
     fi
 }
 
-# letter_box LETTER: sets BOX to the letter button's left, top, width and height.
-letter_box() {
-    local i
-    for i in "${!E2E_LETTERS[@]}"; do
-        if [[ ${E2E_LETTERS[i]} == "$1" ]]; then
-            BOX=($((44 + 48 * (i % 8))) $((152 + 40 * (i / 8))) 40 33)
-            return 0
-        fi
-    done
-    e2e_fail "a keyboard button for $1" "no such letter"
-}
-
 count_in() {
     local class=$1
     shift
@@ -159,7 +147,8 @@ letter_disabled() {
 # (greyed, no black left), which shows the game took the guess. The last guess of a game is
 # followed by the end panel over the keyboard instead; its caller waits for that.
 click_letter() {
-    letter_box "$1"
+    e2e_letter_box "$1"
+    BOX=("${E2E_BOX[@]}")
     e2e_snap "$MAIN"
     count_in dark "${BOX[@]}"
     if ((E2E_N == 0)); then
