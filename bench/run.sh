@@ -70,21 +70,36 @@ done
 mkdir "$work/program"
 cp -r "$repo/data/Kat" "$repo/data/Data" "$work/program/"
 
-probe() { # probe game|bare -> one line of figures
-  if [ "$1" = game ]; then
-    QT_QPA_PLATFORM=xcb "$bin/bench_startup_game" "$work/program"
-  else
-    QT_QPA_PLATFORM=xcb "$bin/bench_startup_bare"
-  fi
+# Two players' settings: one with the music switched off, one with the shipped MIDI tune on.
+settings() { # settings FOLDER PLAYSOUND2
+  mkdir -p "$1/Brenvale"
+  printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Brenvale\\Quellmar]\r\n"PlaySound2"=dword:%08x\r\n"SoundDir"="%s"\r\n\r\n' \
+    "$2" "$work/program/Data/SoundMid.mid" >"$1/Brenvale/Quellmar.reg"
+}
+settings "$work/quiet" 0
+settings "$work/music" 1
+
+probe() { # probe game|music|bare -> one line of figures
+  case $1 in
+    game) XDG_CONFIG_HOME=$work/quiet QT_QPA_PLATFORM=xcb "$bin/bench_startup_game" "$work/program" ;;
+    music) XDG_CONFIG_HOME=$work/music QT_QPA_PLATFORM=xcb "$bin/bench_startup_game" "$work/program" ;;
+    *) QT_QPA_PLATFORM=xcb "$bin/bench_startup_bare" ;;
+  esac
 }
 
 echo "== Start-up to the first paint: $runs runs of each, alternating, display $DISPLAY with openbox"
 probe game >/dev/null # first runs only warm the file cache
+probe music >/dev/null
 probe bare >/dev/null
 : >"$work/game.txt"
+: >"$work/music.txt"
 : >"$work/bare.txt"
 for i in $(seq "$runs"); do
-  if ((i % 2)); then order="game bare"; else order="bare game"; fi
+  case $((i % 3)) in
+    0) order="game music bare" ;;
+    1) order="bare game music" ;;
+    *) order="music bare game" ;;
+  esac
   for kind in $order; do
     line=$(probe "$kind")
     echo "$line" >>"$work/$kind.txt"
@@ -93,6 +108,8 @@ for i in $(seq "$runs"); do
 done
 
 read -r game_paint game_paint_min < <(field first_paint_ms <"$work/game.txt" | stats)
+read -r music_paint music_paint_min < <(field first_paint_ms <"$work/music.txt" | stats)
+read -r music_rss music_rss_min < <(field max_rss_kb <"$work/music.txt" | stats)
 read -r bare_paint bare_paint_min < <(field first_paint_ms <"$work/bare.txt" | stats)
 read -r game_frame game_frame_min < <(field frame_ms <"$work/game.txt" | stats)
 read -r bare_frame bare_frame_min < <(field frame_ms <"$work/bare.txt" | stats)
@@ -143,13 +160,16 @@ ms() { awk -v v="$1" -v num="$num" 'BEGIN { if (v !~ num) print "n/a"; else prin
 echo
 echo "== Summary ($(nproc) cores; load average $load_start at the start, $(cut -d' ' -f1-3 /proc/loadavg) at the end)"
 row "" "median" "min" "goal"
-row "start-up to first paint: game" "$(ms "$game_paint")" "$(ms "$game_paint_min")"
+row "start-up to first paint: game, music off" "$(ms "$game_paint")" "$(ms "$game_paint_min")"
+row "start-up to first paint: game, music on" "$(ms "$music_paint")" "$(ms "$music_paint_min")"
 row "start-up to first paint: bare window" "$(ms "$bare_paint")" "$(ms "$bare_paint_min")"
-row "  ratio game/bare" "$(ratio "$game_paint" "$bare_paint")" "$(ratio "$game_paint_min" "$bare_paint_min")" "<= 1.2"
+row "  ratio game/bare, music off" "$(ratio "$game_paint" "$bare_paint")" "$(ratio "$game_paint_min" "$bare_paint_min")" "<= 1.2"
+row "  ratio game/bare, music on" "$(ratio "$music_paint" "$bare_paint")" "$(ratio "$music_paint_min" "$bare_paint_min")" "<= 1.2"
 row "start-up to whole frame drawn: game" "$(ms "$game_frame")" "$(ms "$game_frame_min")"
 row "start-up to whole frame drawn: bare window" "$(ms "$bare_frame")" "$(ms "$bare_frame_min")"
 row "  ratio game/bare" "$(ratio "$game_frame" "$bare_frame")" "$(ratio "$game_frame_min" "$bare_frame_min")"
-row "peak memory at first paint: game" "$(mb "$game_rss")" "$(mb "$game_rss_min")"
+row "peak memory at first paint: game, music off" "$(mb "$game_rss")" "$(mb "$game_rss_min")"
+row "peak memory at first paint: game, music on" "$(mb "$music_rss")" "$(mb "$music_rss_min")"
 row "peak memory at first paint: bare window" "$(mb "$bare_rss")" "$(mb "$bare_rss_min")"
 row "  ratio game/bare" "$(ratio "$game_rss" "$bare_rss")" "$(ratio "$game_rss_min" "$bare_rss_min")" "<= 1.2"
 row "plain read of the dictionary (LF)" "$(ms "$read_lf")" "$(ms "$read_lf_min")"
@@ -159,7 +179,8 @@ row "plain read of the dictionary (CR LF)" "$(ms "$read_crlf")" "$(ms "$read_crl
 row "new game on the dictionary (CR LF)" "$(ms "$game_crlf")" "$(ms "$game_crlf_min")"
 row "  ratio new game/plain read" "$(ratio "$game_crlf" "$read_crlf")" "$(ratio "$game_crlf_min" "$read_crlf_min")" "<= 2"
 row "scan of 5,000 word files" "$(ms "$scan")" "$(ms "$scan_min")" "< 100 ms"
-echo "(the game opens its audio device only when a sound first plays; the bare window opens it at start)"
+echo "(the bare window draws one line of text; the game with music on opens the audio device and loads the"
+echo " MIDI sound font on a worker thread, so the window does not wait for them)"
 if grep -q ',true,' "$work/newgame.csv"; then
   echo "run.sh: some benchmarks failed (see ERROR OCCURRED above)" >&2
   exit 1

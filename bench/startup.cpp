@@ -23,9 +23,7 @@
 #include "windows/MainWindow.h"
 #include "windows/WindowSet.h"
 #else
-#include <SDL.h>
-#include <SDL_mixer.h>
-
+#include <QLabel>
 #include <QWidget>
 #endif
 
@@ -119,20 +117,16 @@ int main(int argc, char** argv) {
     giveUpLater();
     return app.exec();
 #else
+    // A window of the same size that draws one line of text: the floor any window with text pays.
     QApplication app(qtArgc, args.data());
-    if (SDL_Init(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
-        std::fprintf(stderr, "cannot open audio: %s\n", SDL_GetError());
-        return 1;
-    }
     QWidget window;
     window.setFixedSize(721, 378);
     window.setWindowTitle(QStringLiteral("Quellmar 2.0"));
+    QLabel line(QStringLiteral("Kategoria:"), &window);
+    line.move(16, 86);
     window.installEventFilter(&probe);
     window.show();
     giveUpLater();
-    const int status = app.exec();
-    Mix_CloseAudio();
-    SDL_Quit();
-    return status;
+    return app.exec();
 #endif
 }
