@@ -1,5 +1,6 @@
 #include "windows/MainWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -431,6 +432,18 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (!m_shown) {
         m_shown = true;
         guarded([this] { startMusic(); });
+    }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A window manager may activate the waiting window when it is clicked; hand activation and the
+    // keyboard straight back to the open tool window, as a disabled window would never take them.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_inputEnabled) {
+        if (QWidget* tool = QApplication::activeModalWidget(); tool && tool != this) {
+            tool->activateWindow();
+            tool->raise();
+        }
     }
 }
 

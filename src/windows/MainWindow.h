@@ -100,6 +100,7 @@ class MainWindow : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     // Plays the stored music, when the stored settings ask for it, once the window shows.
