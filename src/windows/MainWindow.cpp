@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
-#include <QShowEvent>
+#include <QTimer>
 
 #include "categories/SortedList.h"
 #include "settings/Settings.h"
@@ -427,11 +427,13 @@ void MainWindow::playEffect(const QString& fileName) {
     effectPlayer->play();
 }
 
-void MainWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        guarded([this] { startMusic(); });
+void MainWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // The music starts with the window, right after its first frame: reading the settings and
+    // storing the music file's name then never holds up what the player sees first.
+    if (m_musicPending) {
+        m_musicPending = false;
+        QTimer::singleShot(0, this, [this] { guarded([this] { startMusic(); }); });
     }
 }
 

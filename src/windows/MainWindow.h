@@ -99,8 +99,8 @@ class MainWindow : public QWidget {
     MediaPlayer* musicPlayer = nullptr;
 
   protected:
-    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     // Plays the stored music, when the stored settings ask for it, once the window shows.
@@ -119,7 +119,7 @@ class MainWindow : public QWidget {
     QString m_programDir;
     QString m_executablePath;
     SettingsKey m_settings;
-    bool m_shown = false;
+    bool m_musicPending = true;
     CategoryStore m_store;
     Clock m_clock;
     std::unique_ptr<DrawRandom> m_random;
