@@ -1,11 +1,22 @@
 #include "support/TestSupport.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
 #include <QWidget>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "text/Cp1250.h"
 
@@ -89,6 +100,119 @@ void whenModalOpens(const std::function<void(QWidget*)>& check) {
         }
     });
     timer->start(10);
+}
+
+QStringList entriesOf(const QString& folder) {
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+Child::Child(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    m_pid = ::fork();
+    if (m_pid < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (m_pid == 0) {
+        int code = 99;
+        try {
+            code = body();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "child: exception: %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "child: unknown exception\n");
+        }
+        std::fflush(nullptr);
+        // No destructors or exit handlers of the copied test process.
+        ::_exit(code);
+    }
+}
+
+Child::~Child() {
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+}
+
+Child::Outcome Child::wait(int seconds) {
+    Outcome outcome;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
+        if (done == m_pid) {
+            break;
+        }
+        if (done < 0) {
+            throw std::runtime_error("waitpid failed");
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, &status, 0);
+            outcome.hung = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    m_pid = -1;
+    if (!outcome.hung) {
+        outcome.exited = WIFEXITED(status);
+        outcome.code = outcome.exited ? WEXITSTATUS(status) : -1;
+        outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+    return outcome;
+}
+
+std::string Child::Outcome::describe() const {
+    if (hung) {
+        return "still running when the wait ended (killed)";
+    }
+    if (exited) {
+        return "exited with code " + std::to_string(code);
+    }
+    return std::string("killed by signal ") + std::to_string(signal) + " (" + ::strsignal(signal) + ")";
+}
+
+FileSizeLimit::FileSizeLimit(long long bytes) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        throw std::runtime_error("getrlimit failed");
+    }
+    m_softBefore = static_cast<long long>(limit.rlim_cur);
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        throw std::runtime_error("setrlimit failed");
+    }
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(m_softBefore);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void limitHeapGrowth(long long bytes) {
+    // VmData is what RLIMIT_DATA is measured against.
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long long kb = -1;
+    while (status >> key) {
+        if (key == "VmData:") {
+            status >> kb;
+            break;
+        }
+    }
+    if (kb < 0) {
+        throw std::runtime_error("no VmData in /proc/self/status");
+    }
+    const rlimit limit{static_cast<rlim_t>(kb * 1024 + bytes), static_cast<rlim_t>(kb * 1024 + bytes)};
+    if (::setrlimit(RLIMIT_DATA, &limit) != 0) {
+        throw std::runtime_error("setrlimit(RLIMIT_DATA) failed");
+    }
 }
 
 }  // namespace quellmar::test
