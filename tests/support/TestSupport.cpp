@@ -1,6 +1,9 @@
 #include "support/TestSupport.h"
 
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +21,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "text/Cp1250.h"
 
@@ -193,6 +198,38 @@ FileSizeLimit::~FileSizeLimit() {
     ::getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = static_cast<rlim_t>(m_softBefore);
     ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+Child::Outcome onSmallDisk(const QString& folder, const std::function<int()>& body) {
+    Child child([&] {
+        const QByteArray where = QFile::encodeName(folder);
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", where.constData(), "tmpfs", 0, "size=256k") != 0) {
+            return kCannotMount;
+        }
+        return body();
+    });
+    return child.wait();
+}
+
+bool fillDisk(const QString& path) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    const std::vector<char> zeros(4096, 0);
+    bool full = false;
+    for (;;) {
+        const ssize_t n = ::write(fd, zeros.data(), zeros.size());
+        if (n <= 0) {
+            full = n < 0 && errno == ENOSPC;
+            break;
+        }
+    }
+    ::close(fd);
+    return full;
 }
 
 void limitHeapGrowth(long long bytes) {

@@ -88,6 +88,14 @@ class FileSizeLimit {
     long long m_softBefore = 0;
 };
 
+// Runs `body` in a child in which `folder` (existing, empty) is a small tmpfs of its own, in a
+// private mount namespace. Mounting needs CAP_SYS_ADMIN: where it is refused the child exits
+// with kCannotMount, and the test should skip.
+constexpr int kCannotMount = 77;
+Child::Outcome onSmallDisk(const QString& folder, const std::function<int()>& body);
+// Writes a file of zeros at `path` until the file system has no room left; true when it filled.
+bool fillDisk(const QString& path);
+
 // Lets the heap of this process grow by at most `bytes` from now on (RLIMIT_DATA); for a child.
 void limitHeapGrowth(long long bytes);
 
