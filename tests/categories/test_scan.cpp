@@ -85,6 +85,38 @@ TEST(Scan, ListsHiddenFilesFoldersAndAnyCaseButNothingElse) {
                      QStringLiteral("uzytkownik.kat"), QStringLiteral("żaby.kat")}));
 }
 
+// A link counts as what it points to: links to files and folders are listed, links to pipes,
+// sockets and devices (which a read would wait on or never finish) and broken links are not.
+TEST(Scan, LeavesOutLinksToPipesSocketsAndDevices) {
+    ProgramDir dir;
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("DOM")});
+    dir.writeWords(QStringLiteral("a.kat"), {QStringLiteral("KOT")});
+    QDir().mkpath(dir.path() + QStringLiteral("/folder"));
+    test::makeFifo(dir.path() + QStringLiteral("/fifo"));
+    test::makeSocket(dir.path() + QStringLiteral("/socket"));
+    test::makeFifo(dir.kat(QStringLiteral("fifo.kat")));
+    const struct {
+        const char* name;
+        QString target;
+    } links[] = {
+        {"pipe.kat", dir.path() + QStringLiteral("/fifo")},
+        {"socket.kat", dir.path() + QStringLiteral("/socket")},
+        {"zero.kat", QStringLiteral("/dev/zero")},
+        {"null.kat", QStringLiteral("/dev/null")},
+        {"broken.kat", dir.path() + QStringLiteral("/nothing")},
+        {"words.kat", dir.kat(QStringLiteral("a.kat"))},
+        {"linked-folder.kat", dir.path() + QStringLiteral("/folder")},
+    };
+    for (const auto& link : links) {
+        ASSERT_TRUE(QFile::link(link.target, dir.kat(QString::fromLatin1(link.name))));
+    }
+    Scan scan;
+    scan.run(dir);
+    EXPECT_EQ(scan.categories.items(),
+              (QStringList{QStringLiteral("a.kat"), QStringLiteral("linked-folder.kat"),
+                           QStringLiteral("uzytkownik.kat"), QStringLiteral("words.kat")}));
+}
+
 TEST(Scan, MissingKatCreatesNothing) {
     ProgramDir dir;
     Scan scan;
