@@ -7,8 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "categories/SortedList.h"
+#include "categories/TextLines.h"
 #include "categories/WordFile.h"
 #include "support/TestSupport.h"
 #include "text/Cp1250.h"
@@ -222,6 +226,110 @@ TEST(WordFile, AFullDiskKeepsTheOldFile) {
         GTEST_SKIP() << "this machine does not allow a tmpfs mount";
     }
     EXPECT_TRUE(outcome.exited && outcome.code == 0) << outcome.describe();
+}
+
+// Only regular files are read, judged after following links: a FIFO would block the open
+// forever, /dev/zero would be read without end, and a socket or /dev/null holds no words.
+TEST(WordFile, ReadsOnlyRegularFilesAndNeverWaits) {
+    ProgramDir dir;
+    dir.makeKat();
+    test::makeFifo(dir.path() + QStringLiteral("/fifo"));
+    test::makeSocket(dir.path() + QStringLiteral("/socket"));
+    test::makeFifo(dir.kat(QStringLiteral("fifo.kat")));
+    const struct {
+        const char* name;
+        QString target;
+    } links[] = {
+        {"pipe.kat", dir.path() + QStringLiteral("/fifo")},
+        {"socket.kat", dir.path() + QStringLiteral("/socket")},
+        {"zero.kat", QStringLiteral("/dev/zero")},
+        {"null.kat", QStringLiteral("/dev/null")},
+    };
+    QStringList names = {QStringLiteral("fifo.kat")};
+    for (const auto& link : links) {
+        ASSERT_TRUE(QFile::link(link.target, dir.kat(QString::fromLatin1(link.name))));
+        names.append(QString::fromLatin1(link.name));
+    }
+    for (const QString& name : names) {
+        test::Child child([&] {
+            test::limitHeapGrowth(256 << 20);
+            const QString path = dir.kat(name);
+            int faults = 0;
+            const auto refused = [&](const char* how, const std::function<void()>& read) {
+                try {
+                    read();
+                    std::fprintf(stderr, "%s: %s read it\n", qPrintable(name), how);
+                    ++faults;
+                } catch (const FileError& e) {
+                    if (!e.text().contains(name) ||
+                        !e.text().contains(QStringLiteral("to nie jest zwykły plik"))) {
+                        std::fprintf(stderr, "%s: %s: %s\n", qPrintable(name), how, qPrintable(e.text()));
+                        ++faults;
+                    }
+                }
+            };
+            refused("readWordFile", [&] { readWordFile(path); });
+            refused("readWholeFile", [&] { readWholeFile(path); });
+            refused("WordFileLines", [&] { WordFileLines lines(path); });
+            refused("forEachShortLine", [&] { forEachShortLine(path, 68, [](QByteArrayView) {}); });
+            return faults;
+        });
+        const test::Child::Outcome outcome = child.wait(20);
+        EXPECT_TRUE(outcome.exited && outcome.code == 0) << name.toStdString() << ": " << outcome.describe();
+    }
+}
+
+// The block readers of the draw must see exactly the lines a whole read sees, wherever a block
+// border falls: inside a CR LF, right after a CR, on a NUL. Every text of up to six bytes made
+// of A, CR, LF and NUL, read in blocks of one byte up to more than the text.
+TEST(WordFileLines, SeeTheSameLinesAsAWholeReadWhereverABlockEnds) {
+    ProgramDir dir;
+    dir.makeKat();
+    const QString path = dir.kat(QStringLiteral("x.kat"));
+    const char alphabet[] = {'A', '\r', '\n', '\0'};
+    int texts = 0;
+    for (int length = 0; length <= 6; ++length) {
+        int combinations = 1;
+        for (int i = 0; i < length; ++i) {
+            combinations *= 4;
+        }
+        for (int code = 0; code < combinations; ++code) {
+            QByteArray bytes;
+            for (int i = 0, c = code; i < length; ++i, c /= 4) {
+                bytes.append(alphabet[c % 4]);
+            }
+            dir.writeKatFile(QStringLiteral("x.kat"), bytes);
+            ++texts;
+            const QList<QByteArrayView> expected = splitLines(textBeforeNul(bytes));
+            for (const qsizetype block : {1, 2, 3, 4, 7}) {
+                const std::string where =
+                    "text " + bytes.toHex(' ').toStdString() + ", block " + std::to_string(block);
+                const WordFileLines lines(path, block);
+                ASSERT_EQ(lines.count(), expected.size()) << where;
+                QList<QByteArray> visited;
+                QList<QByteArray> shortVisited;
+                forEachShortLine(
+                    path, 6, [&](QByteArrayView l) { visited.append(l.toByteArray()); }, block);
+                forEachShortLine(
+                    path, 1, [&](QByteArrayView l) { shortVisited.append(l.toByteArray()); }, block);
+                QList<QByteArray> all;
+                QList<QByteArray> shortOnes;
+                for (qsizetype i = 0; i < expected.size(); ++i) {
+                    all.append(expected[i].toByteArray());
+                    if (expected[i].size() <= 1) {
+                        shortOnes.append(expected[i].toByteArray());
+                    }
+                    ASSERT_EQ(lines.line(i, 6), std::optional<QByteArray>(expected[i].toByteArray()))
+                        << where << ", line " << i;
+                    const std::optional<QByteArray> capped = lines.line(i, 1);
+                    ASSERT_EQ(capped.has_value(), expected[i].size() <= 1) << where << ", line " << i;
+                }
+                ASSERT_EQ(visited, all) << where;
+                ASSERT_EQ(shortVisited, shortOnes) << where;
+            }
+        }
+    }
+    EXPECT_EQ(texts, 5461);
 }
 
 TEST(SortedList, KeepsOrderAndDuplicatesWhenAddingOneByOne) {

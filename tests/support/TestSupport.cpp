@@ -5,6 +5,9 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QApplication>
@@ -230,6 +233,32 @@ bool fillDisk(const QString& path) {
     }
     ::close(fd);
     return full;
+}
+
+void makeFifo(const QString& path) {
+    if (::mkfifo(QFile::encodeName(path).constData(), 0666) != 0) {
+        throw std::runtime_error("mkfifo failed");
+    }
+}
+
+void makeSocket(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (static_cast<size_t>(name.size()) >= sizeof(address.sun_path)) {
+        throw std::runtime_error("socket path too long");
+    }
+    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // The socket file stays after the descriptor is closed.
+    const bool bound =
+        fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!bound) {
+        throw std::runtime_error("cannot bind a Unix socket");
+    }
 }
 
 void limitHeapGrowth(long long bytes) {

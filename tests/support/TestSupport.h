@@ -96,6 +96,10 @@ Child::Outcome onSmallDisk(const QString& folder, const std::function<int()>& bo
 // Writes a file of zeros at `path` until the file system has no room left; true when it filled.
 bool fillDisk(const QString& path);
 
+// Makes a FIFO and a bound Unix socket at the given paths.
+void makeFifo(const QString& path);
+void makeSocket(const QString& path);
+
 // Lets the heap of this process grow by at most `bytes` from now on (RLIMIT_DATA); for a child.
 void limitHeapGrowth(long long bytes);
 
