@@ -12,10 +12,11 @@ namespace quellmar {
 
 // Word files are read and written whole. Only regular files are read, judged after following
 // links and without ever waiting on the open: a FIFO, a socket or a device is refused. Reading
-// throws FileError when the file cannot be read (missing, a directory, no access). Writing replaces the file
-// atomically (through a link, the file it points to) and throws FileError with the reason when it cannot: a
-// full disk, the file-size limit, a missing folder, or anything but a regular file in the file's place. The
-// old file then stays exactly as it was and no temporary file is left behind.
+// throws FileError when the file cannot be read (missing, a directory, no access).
+// Writing replaces the file atomically (through a link, the file it points to) and throws
+// FileError with the reason when it cannot: a full disk, the file-size limit, a missing folder,
+// or anything but a regular file in the file's place. The old file then stays exactly as it was
+// and no temporary file is left behind.
 QByteArray readWholeFile(const QString& path);
 void writeWholeFile(const QString& path, const QByteArray& bytes);
 
