@@ -186,6 +186,9 @@ TEST(WordDraw, AWordFileShrinkingDuringTheDrawIsAReadError) {
 // alone: it may not convert, or even hold, the line. The child's heap may grow by far less than
 // the file's size, and the draw still ends with the small category's word or with no words.
 TEST(WordDraw, AHugeOneLineFileIsRejectedWithoutHoldingTheLine) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: a heap budget means nothing here";
+#endif
     const QByteArray line(48 << 20, 'A');
     const struct {
         const char* name;
