@@ -64,10 +64,21 @@ void CategoryStore::scanCategories(SortedList& categories, SortedList& words) co
 
     QDir dir(katDir());
     dir.setNameFilters({QStringLiteral("*.kat")});
-    // Hidden files and folders count; pipes, sockets and broken links do not, since reading
-    // them would hang or fail.
     dir.setFilter(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    categories.assign(dir.exists() ? dir.entryList() : QStringList());
+    QStringList names;
+    if (dir.exists()) {
+        const QFileInfoList entries = dir.entryInfoList();
+        names.reserve(entries.size());
+        for (const QFileInfo& entry : entries) {
+            // Hidden files and folders count. A link counts as what it points to: one to a pipe,
+            // a socket or a device is left out like those themselves, since reading it would
+            // wait or never end; so is a broken one.
+            if (entry.isFile() || entry.isDir()) {
+                names.append(entry.fileName());
+            }
+        }
+    }
+    categories.assign(names);
 }
 
 void CategoryStore::saveWords(const QString& fileName, const SortedList& words) const {

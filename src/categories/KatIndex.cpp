@@ -1,6 +1,7 @@
 #include "categories/KatIndex.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <optional>
 
 #include "categories/TextLines.h"
@@ -77,7 +78,7 @@ Entry parseEntry(const QString& line) {
 
 struct Found {
     QByteArray bytes;
-    QList<Line> lines;
+    QList<Line> lines;               // every line of the file, past a NUL too
     qsizetype sectionLine = -1;      // index of the header line, -1 when the section is absent
     qsizetype lastSectionLine = -1;  // last non-empty line of the section
     qsizetype keyLine = -1;
@@ -85,17 +86,20 @@ struct Found {
 };
 
 // Reads the file (empty when missing) and locates the section and the first line of `key`.
+// The text ends at a NUL, as for every reader of the index, but the lines are those of the
+// whole file: a write then removes, replaces or inserts whole lines and never cuts one at a NUL.
 Found locate(const QString& path, const QString& key) {
     Found f;
     if (QFileInfo(path).isFile()) {
         f.bytes = readWholeFile(path);
     }
-    const QByteArrayView text = textBeforeNul(f.bytes);
-    f.lines = lineSpans(text);
+    const qsizetype textSize = textBeforeNul(f.bytes).size();
+    f.lines = lineSpans(f.bytes);
     bool inSection = false;
-    for (qsizetype i = 0; i < f.lines.size(); ++i) {
+    for (qsizetype i = 0; i < f.lines.size() && f.lines[i].begin < textSize; ++i) {
         const Line& l = f.lines[i];
-        const QString line = fromCp1250(text.sliced(l.begin, l.textEnd - l.begin));
+        const QString line =
+            fromCp1250(QByteArrayView(f.bytes).sliced(l.begin, std::min(l.textEnd, textSize) - l.begin));
         if (const auto name = sectionName(line)) {
             if (inSection) {
                 break;
@@ -119,6 +123,10 @@ Found locate(const QString& path, const QString& key) {
         }
     }
     return f;
+}
+
+bool endsWithLineEnd(const QByteArray& bytes) {
+    return bytes.endsWith('\n') || bytes.endsWith('\r');
 }
 
 }  // namespace
@@ -154,9 +162,18 @@ void KatIndex::deleteKey(const QString& key) const {
 void KatIndex::appendLine(const QString& line) const {
     QByteArray bytes;
     if (QFileInfo(m_path).isFile()) {
-        const QByteArray old = readWholeFile(m_path);
-        for (QByteArrayView l : splitLines(textBeforeNul(old))) {
-            bytes += l;
+        bytes = readWholeFile(m_path);
+        if (textBeforeNul(bytes).size() == bytes.size()) {
+            QByteArray lines;
+            lines.reserve(bytes.size() + bytes.size() / 8);
+            for (QByteArrayView l : splitLines(bytes)) {
+                lines += l;
+                lines += "\r\n";
+            }
+            bytes = std::move(lines);
+        } else if (!bytes.isEmpty() && !endsWithLineEnd(bytes)) {
+            // A NUL means text of another kind (UTF-16, say), whose line ends cannot be
+            // rewritten without breaking it: its bytes stay exactly as they are.
             bytes += "\r\n";
         }
     }
@@ -188,8 +205,7 @@ void KatIndex::establish(const QString& key, const QString& value) const {
             bytes.insert(l.end, entry + "\r\n");
         }
     } else {
-        bytes.truncate(textBeforeNul(bytes).size());
-        if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r')) {
+        if (!bytes.isEmpty() && !endsWithLineEnd(bytes)) {
             bytes += "\r\n";
         }
         bytes += "[" + toCp1250OrThrow(kSection) + "]\r\n" + entry + "\r\n";

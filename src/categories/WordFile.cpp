@@ -1,9 +1,17 @@
 #include "categories/WordFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cerrno>
+#include <iterator>
+#include <utility>
 
 #include "categories/TextLines.h"
 #include "text/Cp1250.h"
@@ -11,60 +19,425 @@
 
 namespace quellmar {
 
-QByteArray readWholeFile(const QString& path) {
+namespace {
+
+// Why a system call failed, in the words the error report shows.
+QString reason(int error) {
+    switch (error) {
+        case ENOENT:
+            return QStringLiteral("katalog nie istnieje");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("brak dostępu");
+        case ENOSPC:
+            return QStringLiteral("brak miejsca na dysku");
+        case EDQUOT:
+            return QStringLiteral("przekroczony przydział miejsca na dysku");
+        case EFBIG:
+            return QStringLiteral("plik przekracza dopuszczalny rozmiar");
+        case EROFS:
+            return QStringLiteral("nośnik jest tylko do odczytu");
+        case EISDIR:
+            return QStringLiteral("w tym miejscu jest katalog");
+        case ENOTDIR:
+            return QStringLiteral("część ścieżki nie jest katalogiem");
+        case ENAMETOOLONG:
+            return QStringLiteral("za długa nazwa");
+        case EIO:
+            return QStringLiteral("błąd wejścia-wyjścia");
+        case EMFILE:
+        case ENFILE:
+            return QStringLiteral("otwartych jest zbyt wiele plików");
+        case ENOMEM:
+            return QStringLiteral("brak pamięci");
+        default:
+            return QStringLiteral("błąd systemu %1 (%2)").arg(error).arg(qt_error_string(error));
+    }
+}
+
+FileError writeError(const QString& path, const QString& why) {
+    return FileError(
+        QStringLiteral("Nie można zapisać pliku \"%1\": %2").arg(QDir::toNativeSeparators(path), why));
+}
+
+QString notRegularReason(mode_t mode) {
+    return S_ISDIR(mode) ? QStringLiteral("w tym miejscu jest katalog")
+                         : QStringLiteral("to nie jest zwykły plik");
+}
+
+FileError readError(const QString& path, const QString& why) {
+    return FileError(
+        QStringLiteral("Nie można odczytać pliku \"%1\": %2").arg(QDir::toNativeSeparators(path), why));
+}
+
+FileError readError(const QString& path, int error) {
+    return readError(path, error == ENOENT ? QStringLiteral("plik nie istnieje") : reason(error));
+}
+
+FileError notRegularToRead(const QString& path, mode_t mode) {
+    return readError(
+        path, S_ISDIR(mode) ? QStringLiteral("to jest katalog") : QStringLiteral("to nie jest zwykły plik"));
+}
+
+// An open descriptor, closed when it goes.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+
+  private:
+    int m_fd;
+};
+
+// Opens a regular file for reading. The type is judged after following links, first by name, so
+// that a device is not even opened, then on the open descriptor, which is what is read. The open
+// never waits: O_NONBLOCK makes a FIFO that slipped in between open at once, to be refused.
+int openRegular(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        throw notRegularToRead(path, st.st_mode);
+    }
+    int fd = -1;
+    do {
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        throw readError(path, errno);
+    }
+    Descriptor file(fd);
+    if (::fstat(fd, &st) != 0) {
+        throw readError(path, errno);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw notRegularToRead(path, st.st_mode);
+    }
+    return file.release();
+}
+
+// Reads up to `size` bytes at `offset`, fewer only at the end of the file.
+qsizetype readAtMost(int fd, char* into, qsizetype size, qint64 offset, const QString& path) {
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, into + done, static_cast<size_t>(size - done), offset + done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw readError(path, errno);
+        }
+        if (n == 0) {
+            break;
+        }
+        done += n;
+    }
+    return done;
+}
+
+bool isLineEnd(char c) {
+    return c == '\n' || c == '\r';
+}
+
+// The file a save replaces: through a link, the file it points to, so the link stays a link.
+QString saveTarget(const QString& path) {
     const QFileInfo info(path);
-    if (info.isDir()) {
-        throw FileError(QStringLiteral("Nie można odczytać pliku \"%1\": to jest katalog")
-                            .arg(QDir::toNativeSeparators(path)));
+    if (info.exists()) {
+        return info.canonicalFilePath();
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString why =
-            info.exists() ? QStringLiteral("brak dostępu") : QStringLiteral("plik nie istnieje");
-        throw FileError(
-            QStringLiteral("Nie można odczytać pliku \"%1\": %2").arg(QDir::toNativeSeparators(path), why));
+    return info.isSymLink() ? info.symLinkTarget() : path;
+}
+
+// Writes all of `bytes`, going on after a short write or an interrupted call; false with errno
+// set when the system refuses (a full disk, the file-size limit, an I/O error).
+bool writeAll(int fd, const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(std::min<qsizetype>(left, qsizetype{1} << 30)));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        p += n;
+        left -= n;
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw FileError(QStringLiteral("Nie można odczytać pliku \"%1\": %2")
-                            .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return true;
+}
+
+bool syncFile(int fd) {
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) {
+            return false;
+        }
     }
+    return true;
+}
+
+}  // namespace
+
+void writeWholeFile(const QString& path, const QByteArray& bytes) {
+    const QString target = saveTarget(path);
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat old {};
+    const bool replacing = ::stat(targetName.constData(), &old) == 0;
+    if (replacing && !S_ISREG(old.st_mode)) {
+        throw writeError(path, notRegularReason(old.st_mode));
+    }
+
+    // The new content goes to a file of its own in the same folder, created exclusively, and
+    // replaces the old file by a rename only once every byte is on the disk. The name is hidden
+    // and never ends in .kat, so the scan cannot take it for a category.
+    const QString folder = QFileInfo(target).absolutePath();
+    QByteArray tempName;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        tempName = QFile::encodeName(
+            folder + QStringLiteral("/.quellmar-%1.tmp")
+                         .arg(qulonglong{QRandomGenerator::global()->generate()}, 8, 16, QLatin1Char('0')));
+        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EINTR && (errno != EEXIST || attempt >= 100)) {
+            throw writeError(path, reason(errno));
+        }
+    }
+    const auto fail = [&](int error) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        ::unlink(tempName.constData());
+        return writeError(path, reason(error));
+    };
+    if (replacing) {
+        // Failing to copy the old permissions (some file systems have none) loses no words.
+        (void)::fchmod(fd, old.st_mode & 07777);
+    }
+    if (!writeAll(fd, bytes) || !syncFile(fd)) {
+        throw fail(errno);
+    }
+    // Linux releases the descriptor even when close reports EINTR; the bytes are synced already.
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0 && errno != EINTR) {
+        throw fail(errno);
+    }
+    if (::rename(tempName.constData(), targetName.constData()) != 0) {
+        throw fail(errno);
+    }
+    // Makes the rename itself durable. The new file is in place whatever this returns, so a
+    // failure here is no reason to report the save as failed.
+    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)syncFile(dirFd);
+        ::close(dirFd);
+    }
+}
+
+QByteArray readWholeFile(const QString& path) {
+    Descriptor file(openRegular(path));
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0) {
+        throw readError(path, errno);
+    }
+    // One byte over the size seen, so that a file read whole ends with a read of nothing; a file
+    // that grows meanwhile is read on to its new end.
+    QByteArray bytes(static_cast<qsizetype>(st.st_size) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            bytes.resize(bytes.size() * 2);
+        }
+        const qsizetype n =
+            readAtMost(file.get(), bytes.data() + filled, bytes.size() - filled, filled, path);
+        filled += n;
+        if (filled < bytes.size()) {
+            break;
+        }
+    }
+    bytes.truncate(filled);
     return bytes;
 }
 
-void writeWholeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!ok) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        throw FileError(
-            QStringLiteral("Nie można zapisać pliku \"%1\": %2").arg(QDir::toNativeSeparators(path), why));
-    }
-}
-
-FileBytes::FileBytes(const QString& path) : m_file(path) {
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() > 0 && m_file.open(QIODevice::ReadOnly)) {
-        m_map = m_file.map(0, m_file.size());
-        if (m_map) {
-            m_view = QByteArrayView(reinterpret_cast<const char*>(m_map), m_file.size());
-            return;
+WordFileLines::WordFileLines(const QString& path, qsizetype blockSize)
+    : m_path(path), m_blockSize(blockSize), m_fd(openRegular(path)) {
+    Descriptor file(m_fd);
+    QByteArray buffer(m_blockSize, Qt::Uninitialized);
+    qint64 offset = 0;
+    qsizetype ends = 0;
+    char last = '\0';  // the text's last byte
+    for (;;) {
+        const qsizetype n = readAtMost(m_fd, buffer.data(), m_blockSize, offset, m_path);
+        if (n == 0) {
+            break;
+        }
+        const TextScan scan = scanText(QByteArrayView(buffer.constData(), n));
+        if (scan.text.isEmpty()) {
+            break;
+        }
+        // The block's line ends: a CR LF cut by the block border was counted twice, as a lone
+        // CR at this block's end and as an LF at the next one's start.
+        const bool startsInCrLf = last == '\r' && scan.text.front() == '\n';
+        m_blocks.append({offset, ends, startsInCrLf});
+        last = scan.text.back();
+        ends += scan.lines - (isLineEnd(last) ? 0 : 1) - (startsInCrLf ? 1 : 0);
+        offset += scan.text.size();
+        if (scan.text.size() < n) {
+            break;  // a NUL ends the text
         }
     }
-    m_data = readWholeFile(path);
-    m_view = m_data;
+    m_textSize = offset;
+    m_count = ends + (m_textSize > 0 && !isLineEnd(last) ? 1 : 0);
+    file.release();
 }
 
-FileBytes::~FileBytes() {
-    if (m_map) {
-        m_file.unmap(m_map);
+WordFileLines::~WordFileLines() {
+    ::close(m_fd);
+}
+
+qsizetype WordFileLines::readAt(char* into, qsizetype size, qint64 offset) const {
+    return readAtMost(m_fd, into, size, offset, m_path);
+}
+
+void WordFileLines::changed() const {
+    throw readError(m_path, QStringLiteral("plik zmienił się w trakcie odczytu"));
+}
+
+std::optional<QByteArray> WordFileLines::line(qsizetype index, qsizetype maxBytes) const {
+    Q_ASSERT(index >= 0 && index < m_count);
+    qint64 start = 0;
+    bool afterCr = false;  // the line starts after a CR, so an LF there still belongs to that end
+    if (index > 0) {
+        // The block in which the index-th line end lies: the last one with fewer ends before it.
+        const auto next = std::partition_point(m_blocks.cbegin(), m_blocks.cend(),
+                                               [index](const Block& b) { return b.endsBefore < index; });
+        const Block& block = *std::prev(next);
+        const qsizetype size =
+            static_cast<qsizetype>(std::min<qint64>(m_blockSize, m_textSize - block.offset));
+        QByteArray bytes(size, Qt::Uninitialized);
+        if (readAt(bytes.data(), size, block.offset) < size) {
+            changed();
+        }
+        const char* p = bytes.constData();
+        qsizetype toPass = index - block.endsBefore;
+        qsizetype i = block.startsInCrLf ? 1 : 0;
+        while (toPass > 0 && i < size) {
+            const char c = p[i++];
+            if (c == '\n') {
+                --toPass;
+            } else if (c == '\r') {
+                --toPass;
+                if (i < size && p[i] == '\n') {
+                    ++i;
+                } else {
+                    afterCr = i == size;
+                }
+            }
+        }
+        if (toPass > 0) {
+            changed();
+        }
+        start = block.offset + i;
+    }
+    // One byte more than a line may have shows a longer line; one more for the LF of a CR LF.
+    const qsizetype wanted = maxBytes + (afterCr ? 2 : 1);
+    const qsizetype expected = static_cast<qsizetype>(std::min<qint64>(wanted, m_textSize - start));
+    QByteArray bytes(wanted, Qt::Uninitialized);
+    if (readAt(bytes.data(), wanted, start) < expected) {
+        changed();
+    }
+    const qsizetype from = afterCr && expected > 0 && bytes[0] == '\n' ? 1 : 0;
+    qsizetype end = from;
+    while (end < expected && !isLineEnd(bytes[end]) && bytes[end] != '\0') {
+        ++end;
+    }
+    if (end - from > maxBytes) {
+        return std::nullopt;
+    }
+    return bytes.sliced(from, end - from);
+}
+
+void forEachShortLine(const QString& path, qsizetype maxBytes,
+                      const std::function<void(QByteArrayView)>& visit, qsizetype blockSize) {
+    Descriptor file(openRegular(path));
+    QByteArray buffer(blockSize, Qt::Uninitialized);
+    QByteArray line;
+    bool open = false;     // bytes of a line not ended yet
+    bool tooLong = false;  // that line is past maxBytes: its bytes are dropped
+    bool afterCr = false;
+    const auto append = [&](const char* from, const char* to) {
+        open = open || from != to;
+        if (!tooLong && from != to) {
+            if (line.size() + (to - from) > maxBytes) {
+                tooLong = true;
+                line.clear();
+            } else {
+                line.append(from, to - from);
+            }
+        }
+    };
+    const auto endLine = [&] {
+        if (!tooLong) {
+            visit(line);
+        }
+        line.clear();
+        open = tooLong = false;
+    };
+    qint64 offset = 0;
+    bool textEnded = false;
+    while (!textEnded) {
+        const qsizetype n = readAtMost(file.get(), buffer.data(), blockSize, offset, path);
+        offset += n;
+        const char* p = buffer.constData();
+        const char* const end = p + n;
+        if (afterCr && p < end && *p == '\n') {
+            ++p;
+        }
+        afterCr = false;
+        while (p < end) {
+            const char* q = p;
+            while (q < end && !isLineEnd(*q) && *q != '\0') {
+                ++q;
+            }
+            append(p, q);
+            if (q == end) {
+                break;
+            }
+            if (*q == '\0') {
+                textEnded = true;
+                break;
+            }
+            endLine();
+            if (*q == '\r') {
+                if (q + 1 == end) {
+                    afterCr = true;
+                } else if (q[1] == '\n') {
+                    ++q;
+                }
+            }
+            p = q + 1;
+        }
+        textEnded = textEnded || n < blockSize;
+    }
+    if (open) {
+        endLine();
     }
 }
 
 QStringList readWordFile(const QString& path) {
-    const FileBytes bytes(path);
-    const QList<QByteArrayView> lines = splitLines(textBeforeNul(bytes.view()));
+    const QByteArray bytes = readWholeFile(path);
+    const QList<QByteArrayView> lines = splitLines(textBeforeNul(bytes));
     QStringList entries;
     entries.reserve(lines.size());
     for (QByteArrayView line : lines) {

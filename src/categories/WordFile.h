@@ -2,34 +2,64 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QFile>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 namespace quellmar {
 
-// Word files are read and written whole. Reading throws FileError when the file cannot be
-// read (missing, a directory, no access); writing replaces the file atomically and throws
-// FileError when it cannot, leaving the old file exactly as it was.
+// Word files are read and written whole. Only regular files are read, judged after following
+// links and without ever waiting on the open: a FIFO, a socket or a device is refused. Reading
+// throws FileError when the file cannot be read (missing, a directory, no access).
+// Writing replaces the file atomically (through a link, the file it points to) and throws
+// FileError with the reason when it cannot: a full disk, the file-size limit, a missing folder,
+// or anything but a regular file in the file's place. The old file then stays exactly as it was
+// and no temporary file is left behind.
 QByteArray readWholeFile(const QString& path);
 void writeWholeFile(const QString& path, const QByteArray& bytes);
 
-// The bytes of a whole file, mapped into memory where the system allows it so that a huge
-// word file is not copied; read like readWholeFile otherwise. Throws FileError the same way.
-class FileBytes {
+// A word file read in blocks, for the draw: the lines are counted in one pass, and one line is
+// then fetched by its number, reading only from where it starts. Memory stays one block whatever
+// the file's size, and a file that another program shortens meanwhile gives FileError.
+class WordFileLines {
   public:
-    explicit FileBytes(const QString& path);
-    ~FileBytes();
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
-    QByteArrayView view() const { return m_view; }
+    static constexpr qsizetype kBlockSize = 256 * 1024;
+
+    // Opens and counts; throws FileError when the file cannot be read.
+    explicit WordFileLines(const QString& path, qsizetype blockSize = kBlockSize);
+    ~WordFileLines();
+    WordFileLines(const WordFileLines&) = delete;
+    WordFileLines& operator=(const WordFileLines&) = delete;
+
+    qsizetype count() const { return m_count; }
+    // The bytes of line `index` (below count()), or nothing when the line is longer than
+    // `maxBytes`: at most `maxBytes` + 2 bytes of it are ever read.
+    std::optional<QByteArray> line(qsizetype index, qsizetype maxBytes) const;
 
   private:
-    QFile m_file;
-    uchar* m_map = nullptr;
-    QByteArray m_data;
-    QByteArrayView m_view;
+    struct Block {
+        qint64 offset = 0;
+        qsizetype endsBefore = 0;   // line ends wholly before the block
+        bool startsInCrLf = false;  // its first byte is the LF of a CR LF begun in the block before
+    };
+    qsizetype readAt(char* into, qsizetype size, qint64 offset) const;
+    [[noreturn]] void changed() const;
+
+    QString m_path;
+    qsizetype m_blockSize;
+    int m_fd = -1;
+    qint64 m_textSize = 0;  // bytes before the first NUL
+    qsizetype m_count = 0;
+    QList<Block> m_blocks;
 };
+
+// Calls `visit` with each line of at most `maxBytes` bytes, in file order, reading block by
+// block; a longer line is skipped without being held. Throws FileError like readWholeFile.
+void forEachShortLine(const QString& path, qsizetype maxBytes,
+                      const std::function<void(QByteArrayView)>& visit,
+                      qsizetype blockSize = WordFileLines::kBlockSize);
 
 QStringList readWordFile(const QString& path);
 // Writes the entries in the order given, each followed by CR LF.

@@ -1,10 +1,10 @@
 #include "game/WordDraw.h"
 
 #include <QTime>
+#include <optional>
 
 #include "categories/CategoryStore.h"
 #include "categories/SortedList.h"
-#include "categories/TextLines.h"
 #include "categories/WordFile.h"
 #include "text/Cp1250.h"
 #include "text/PolishText.h"
@@ -15,6 +15,10 @@ namespace {
 bool playableLength(const QString& word) {
     return word.size() >= WordDraw::kMinLength && word.size() <= WordDraw::kMaxLength;
 }
+
+// No encoding needs more than four bytes for a character, so a longer line can never hold a
+// playable word and is rejected by its size, before it is read whole or converted.
+constexpr qsizetype kMaxWordBytes = 4 * WordDraw::kMaxLength;
 
 }  // namespace
 
@@ -40,16 +44,19 @@ DrawResult WordDraw::draw(const SortedList& categories, const QString& previousW
 
         // The file is never sorted or kept: a uniform line of the file is a uniform entry of
         // the sorted word list.
-        const FileBytes bytes(m_store.wordFilePath(file));
-        const auto [text, lines] = scanText(bytes.view());
-        if (lines == 0) {
+        const WordFileLines lines(m_store.wordFilePath(file));
+        if (lines.count() == 0) {
             if (categories.count() <= 1) {
                 return {};
             }
             continue;
         }
-        const auto w = static_cast<qsizetype>(pick(static_cast<std::uint64_t>(lines)));
-        const QString candidate = polishUpper(fromCp1250(lineAt(text, w)));
+        const auto w = static_cast<qsizetype>(pick(static_cast<std::uint64_t>(lines.count())));
+        const std::optional<QByteArray> line = lines.line(w, kMaxWordBytes);
+        if (!line) {
+            continue;
+        }
+        const QString candidate = polishUpper(fromCp1250(*line));
         if (candidate == previousWord || !playableLength(candidate)) {
             continue;
         }
@@ -68,17 +75,17 @@ DrawResult WordDraw::checkEveryCategory(const SortedList& categories, const QStr
     QString repeatFile;
     for (const QString& file : categories.items()) {
         Playable p{file, {}};
-        for (const QString& entry : readWordFile(m_store.wordFilePath(file))) {
-            const QString word = polishUpper(entry);
+        forEachShortLine(m_store.wordFilePath(file), kMaxWordBytes, [&](QByteArrayView line) {
+            const QString word = polishUpper(fromCp1250(line));
             if (!playableLength(word)) {
-                continue;
+                return;
             }
             if (word == previousWord) {
                 repeatFile = file;
             } else {
                 p.words.append(word);
             }
-        }
+        });
         if (!p.words.isEmpty()) {
             playable.append(std::move(p));
         }

@@ -21,6 +21,10 @@ bool AudioSystem::ensureOpen() {
         return m_open;
     }
     m_tried = true;
+    // SDL would catch SIGINT and SIGTERM to queue a quit event that nothing here reads, and the
+    // game could then no longer be stopped by them. Left alone they end the process at once,
+    // which is safe: every save replaces its file atomically and nothing waits to be saved.
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         m_failure = QString::fromUtf8(SDL_GetError());
         return false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "categories/KatIndex.h"
 #include "support/TestSupport.h"
 
@@ -106,6 +108,61 @@ TEST(KatIndex, EstablishKeepsEveryOtherLine) {
         dir.writeKatFile(QStringLiteral("kat.ini"), cp1250(c.before));
         indexIn(dir).establish(key, value);
         EXPECT_EQ(dir.readKatFile(QStringLiteral("kat.ini")), cp1250(c.after)) << c.name;
+    }
+}
+
+// The bytes of a literal, NULs included, without its terminating NUL.
+template <std::size_t N>
+QByteArray bytes(const char (&text)[N]) {
+    return QByteArray(text, N - 1);
+}
+template <std::size_t N>
+QByteArray utf16Bytes(const char16_t (&text)[N]) {
+    return QByteArray(reinterpret_cast<const char*>(text), (N - 1) * 2);
+}
+
+// A NUL ends the text the index is read from, but a write still owns only its own line: every
+// other byte, past the NUL too, stays where it was.
+TEST(KatIndex, WritesKeepEveryByteAfterANul) {
+    const QByteArray entry = cp1250(QStringLiteral("uzytkownik.kat=Kategoria użytkownika"));
+    // kat.ini saved as UTF-16 by an editor: a NUL after nearly every byte.
+    const QByteArray utf16 = QByteArray("\xFF\xFE", 2) + utf16Bytes(u"[KATEGORIE]\r\na.kat=Zwierzęta\r\n");
+    struct Case {
+        const char* name;
+        QByteArray before;
+        std::function<void(const KatIndex&)> write;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"establish in a UTF-16 file", utf16,
+         [](const KatIndex& i) {
+             i.establish(QStringLiteral("uzytkownik.kat"), QStringLiteral("Kategoria użytkownika"));
+         },
+         utf16 + "\r\n[KATEGORIE]\r\n" + entry + "\r\n"},
+        {"establish after a line holding a NUL", bytes("[KATEGORIE]\r\na.kat=A\0inne\r\nb.kat=B\r\n"),
+         [](const KatIndex& i) {
+             i.establish(QStringLiteral("uzytkownik.kat"), QStringLiteral("Kategoria użytkownika"));
+         },
+         bytes("[KATEGORIE]\r\na.kat=A\0inne\r\n") + entry + "\r\nb.kat=B\r\n"},
+        {"append to a UTF-16 file", utf16, [](const KatIndex& i) { i.appendLine(QStringLiteral("c.kat=C")); },
+         utf16 + "\r\nc.kat=C\r\n"},
+        {"append after a NUL inside a line", bytes("[KATEGORIE]\r\na.kat=A\0inne\r\nb.kat=B"),
+         [](const KatIndex& i) { i.appendLine(QStringLiteral("c.kat=C")); },
+         bytes("[KATEGORIE]\r\na.kat=A\0inne\r\nb.kat=B\r\nc.kat=C\r\n")},
+        {"delete the line holding the NUL", bytes("[KATEGORIE]\r\na.kat=A\0inne\r\nb.kat=B\r\n"),
+         [](const KatIndex& i) { i.deleteKey(QStringLiteral("a.kat")); },
+         QByteArray("[KATEGORIE]\r\nb.kat=B\r\n")},
+        {"delete before a NUL", bytes("[KATEGORIE]\r\na.kat=A\r\nb.kat=B\0\xFF\r\n"),
+         [](const KatIndex& i) { i.deleteKey(QStringLiteral("a.kat")); },
+         bytes("[KATEGORIE]\r\nb.kat=B\0\xFF\r\n")},
+    };
+    ProgramDir dir;
+    for (const Case& c : cases) {
+        dir.writeKatFile(QStringLiteral("kat.ini"), c.before);
+        c.write(indexIn(dir));
+        EXPECT_EQ(dir.readKatFile(QStringLiteral("kat.ini")).toHex(' ').toStdString(),
+                  c.after.toHex(' ').toStdString())
+            << c.name;
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstdio>
+#include <functional>
+#include <optional>
 
 #include "categories/CategoryStore.h"
 #include "categories/SortedList.h"
@@ -82,6 +85,38 @@ TEST(Scan, ListsHiddenFilesFoldersAndAnyCaseButNothingElse) {
                      QStringLiteral("uzytkownik.kat"), QStringLiteral("żaby.kat")}));
 }
 
+// A link counts as what it points to: links to files and folders are listed, links to pipes,
+// sockets and devices (which a read would wait on or never finish) and broken links are not.
+TEST(Scan, LeavesOutLinksToPipesSocketsAndDevices) {
+    ProgramDir dir;
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("DOM")});
+    dir.writeWords(QStringLiteral("a.kat"), {QStringLiteral("KOT")});
+    QDir().mkpath(dir.path() + QStringLiteral("/folder"));
+    test::makeFifo(dir.path() + QStringLiteral("/fifo"));
+    test::makeSocket(dir.path() + QStringLiteral("/socket"));
+    test::makeFifo(dir.kat(QStringLiteral("fifo.kat")));
+    const struct {
+        const char* name;
+        QString target;
+    } links[] = {
+        {"pipe.kat", dir.path() + QStringLiteral("/fifo")},
+        {"socket.kat", dir.path() + QStringLiteral("/socket")},
+        {"zero.kat", QStringLiteral("/dev/zero")},
+        {"null.kat", QStringLiteral("/dev/null")},
+        {"broken.kat", dir.path() + QStringLiteral("/nothing")},
+        {"words.kat", dir.kat(QStringLiteral("a.kat"))},
+        {"linked-folder.kat", dir.path() + QStringLiteral("/folder")},
+    };
+    for (const auto& link : links) {
+        ASSERT_TRUE(QFile::link(link.target, dir.kat(QString::fromLatin1(link.name))));
+    }
+    Scan scan;
+    scan.run(dir);
+    EXPECT_EQ(scan.categories.items(),
+              (QStringList{QStringLiteral("a.kat"), QStringLiteral("linked-folder.kat"),
+                           QStringLiteral("uzytkownik.kat"), QStringLiteral("words.kat")}));
+}
+
 TEST(Scan, MissingKatCreatesNothing) {
     ProgramDir dir;
     Scan scan;
@@ -98,6 +133,67 @@ TEST(Scan, UnwritableDefaultIsIgnored) {
     scan.run(dir);
     EXPECT_EQ(dir.readKatFile(QStringLiteral("uzytkownik.kat")), kDefaultWords);
     EXPECT_EQ(scan.categories.items(), QStringList{QStringLiteral("uzytkownik.kat")});
+}
+
+// A scan that cannot write leaves the index byte for byte and no default word file at all, so
+// the next scan with room to write brings the default category back in full.
+TEST(Scan, WithoutRoomToWriteKeepsTheIndexAndLeavesNoEmptyDefault) {
+    const QByteArray index = cp1250(QStringLiteral("[KATEGORIE]\r\na.kat=Zwierzęta\r\n"));
+    const auto scanWithoutRoom = [&](const ProgramDir& dir, const std::function<void()>& takeRoom,
+                                     const std::function<void()>& giveRoom) {
+        dir.writeKatFile(QStringLiteral("kat.ini"), index);
+        dir.writeKatFile(QStringLiteral("a.kat"), "KOT\r\n");
+        takeRoom();
+        const QStringList entries = test::entriesOf(dir.kat());
+        Scan scan;
+        scan.run(dir);
+        QStringList faults;
+        if (dir.readKatFile(QStringLiteral("kat.ini")) != index) {
+            faults
+                << QStringLiteral("kat.ini now \"%1\"").arg(QString::fromLatin1(dir.readKatFile("kat.ini")));
+        }
+        if (test::entriesOf(dir.kat()) != entries) {
+            faults << QStringLiteral("Kat now holds %1").arg(test::entriesOf(dir.kat()).join(u' '));
+        }
+        if (scan.categories.items() != QStringList{QStringLiteral("a.kat")}) {
+            faults << QStringLiteral("categories %1").arg(scan.categories.items().join(u' '));
+        }
+        giveRoom();
+        scan.run(dir);
+        if (dir.readKatFile(QStringLiteral("uzytkownik.kat")) != kDefaultWords ||
+            dir.readKatFile(QStringLiteral("kat.ini")) !=
+                index + cp1250(QStringLiteral("uzytkownik.kat=Kategoria użytkownika\r\n"))) {
+            faults << QStringLiteral("the next scan with room did not write the default category");
+        }
+        return faults;
+    };
+
+    {
+        SCOPED_TRACE("file-size limit 0");
+        ProgramDir dir;
+        std::optional<test::FileSizeLimit> limit;
+        const QStringList faults = scanWithoutRoom(
+            dir, [&] { limit.emplace(0); }, [&] { limit.reset(); });
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
+    }
+    {
+        SCOPED_TRACE("full disk");
+        ProgramDir dir;
+        dir.makeKat();
+        const QString filler = dir.kat(QStringLiteral("filler"));
+        const test::Child::Outcome outcome = test::onSmallDisk(dir.kat(), [&] {
+            const QStringList faults = scanWithoutRoom(
+                dir, [&] { test::fillDisk(filler); }, [&] { QFile::remove(filler); });
+            for (const QString& f : faults) {
+                std::fprintf(stderr, "%s\n", qPrintable(f));
+            }
+            return int(faults.size());
+        });
+        if (outcome.exited && outcome.code == test::kCannotMount) {
+            GTEST_SKIP() << "this machine does not allow a tmpfs mount";
+        }
+        EXPECT_TRUE(outcome.exited && outcome.code == 0) << outcome.describe();
+    }
 }
 
 // The shipped categories must read back exactly as the game itself would write them.

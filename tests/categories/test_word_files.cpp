@@ -1,8 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "categories/SortedList.h"
+#include "categories/TextLines.h"
 #include "categories/WordFile.h"
 #include "support/TestSupport.h"
 #include "text/Cp1250.h"
@@ -98,6 +108,228 @@ TEST(WordFile, FailedSaveLeavesTheOldFileAsItWas) {
     EXPECT_THROW(writeWordFile(dir.kat(QStringLiteral("d.kat")), {QStringLiteral("KOT")}), FileError);
     EXPECT_THROW(writeWordFile(dir.path() + QStringLiteral("/nowhere/x.kat"), {QStringLiteral("KOT")}),
                  FileError);
+}
+
+// What a failed save must leave: a Polish FileError naming the file and saying why, the old
+// file byte for byte (or still no file), and no temporary file in the folder.
+struct SaveFailure {
+    QString text;
+    QByteArray after;
+    QStringList entriesAfter;
+};
+
+SaveFailure failedSave(const ProgramDir& dir, const QString& name, const QByteArray& bytes) {
+    SaveFailure f;
+    try {
+        writeWholeFile(dir.kat(name), bytes);
+        f.text = QStringLiteral("(no error)");
+    } catch (const FileError& e) {
+        f.text = e.text();
+    }
+    if (QFileInfo(dir.kat(name)).isFile()) {
+        f.after = dir.readKatFile(name);
+    }
+    f.entriesAfter = test::entriesOf(dir.kat());
+    return f;
+}
+
+TEST(WordFile, AWriteOverTheFileSizeLimitKeepsTheOldFile) {
+    struct Case {
+        const char* name;
+        long long limit;  // bytes (ulimit -f)
+        QByteArray old;   // empty: no file before
+    };
+    const Case cases[] = {
+        {"not one byte fits", 0, "KOT\r\nPIES\r\n"},
+        {"the write stops part-way", 7, "KOT\r\nPIES\r\n"},
+        {"past the size of the buffer", 20000, "KOT\r\n"},
+        {"no file before", 7, ""},
+    };
+    const QByteArray bytes = QByteArray(30000, 'A') + "\r\n";
+    for (const Case& c : cases) {
+        ProgramDir dir;
+        dir.makeKat();
+        if (!c.old.isEmpty()) {
+            dir.writeKatFile(QStringLiteral("x.kat"), c.old);
+        }
+        const QStringList entries = test::entriesOf(dir.kat());
+        SaveFailure f;
+        {
+            test::FileSizeLimit limit(c.limit);
+            f = failedSave(dir, QStringLiteral("x.kat"), bytes);
+        }
+        EXPECT_TRUE(f.text.startsWith(QStringLiteral("Nie można zapisać pliku")))
+            << c.name << ": " << f.text.toStdString();
+        EXPECT_TRUE(f.text.contains(QStringLiteral("x.kat"))) << c.name;
+        EXPECT_TRUE(f.text.contains(QStringLiteral("przekracza dopuszczalny rozmiar"))) << c.name;
+        EXPECT_EQ(f.after, c.old) << c.name;
+        EXPECT_EQ(f.entriesAfter, entries) << c.name;
+    }
+}
+
+TEST(WordFile, ASaveNeverReplacesWhatIsNotARegularFile) {
+    ProgramDir dir;
+    dir.makeKat();
+    QDir().mkpath(dir.kat(QStringLiteral("folder.kat")));
+    dir.writeKatFile(QStringLiteral("folder.kat/inside"), "A");
+    // Links to a FIFO and to a copy of /dev/full made here, so that a faulty save could only
+    // ever replace these.
+    const QByteArray fifo = QFile::encodeName(dir.path() + QStringLiteral("/fifo"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0666), 0);
+    ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/fifo"), dir.kat(QStringLiteral("fifo.kat"))));
+    QStringList names = {QStringLiteral("folder.kat"), QStringLiteral("fifo.kat")};
+    const QByteArray full = QFile::encodeName(dir.path() + QStringLiteral("/full"));
+    if (::mknod(full.constData(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+        ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/full"), dir.kat(QStringLiteral("full.kat"))));
+        names.append(QStringLiteral("full.kat"));
+    }
+    const QStringList entries = test::entriesOf(dir.kat());
+    for (const QString& name : names) {
+        const SaveFailure f = failedSave(dir, name, "KOT\r\n");
+        EXPECT_TRUE(f.text.startsWith(QStringLiteral("Nie można zapisać pliku"))) << f.text.toStdString();
+        EXPECT_TRUE(f.text.contains(name)) << f.text.toStdString();
+        EXPECT_EQ(f.entriesAfter, entries) << name.toStdString();
+    }
+    struct stat st {};
+    EXPECT_TRUE(::stat(fifo.constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    if (names.contains(QStringLiteral("full.kat"))) {
+        EXPECT_TRUE(::stat(full.constData(), &st) == 0 && S_ISCHR(st.st_mode));
+    }
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("folder.kat/inside")), QByteArray("A"));
+}
+
+TEST(WordFile, AFullDiskKeepsTheOldFile) {
+    ProgramDir dir;
+    dir.makeKat();
+    const test::Child::Outcome outcome = test::onSmallDisk(dir.kat(), [&] {
+        dir.writeKatFile(QStringLiteral("x.kat"), "KOT\r\n");
+        if (!test::fillDisk(dir.kat(QStringLiteral("filler")))) {
+            std::fprintf(stderr, "the disk did not fill\n");
+            return 1;
+        }
+        const QStringList entries = test::entriesOf(dir.kat());
+        int faults = 0;
+        for (const QString& name : {QStringLiteral("x.kat"), QStringLiteral("new.kat")}) {
+            const SaveFailure f = failedSave(dir, name, "PIES\r\nKOT\r\n");
+            const QByteArray expected =
+                name == QStringLiteral("x.kat") ? QByteArray("KOT\r\n") : QByteArray();
+            if (!f.text.contains(QStringLiteral("brak miejsca na dysku")) || !f.text.contains(name) ||
+                f.after != expected || f.entriesAfter != entries) {
+                std::fprintf(stderr, "%s: error \"%s\", file now \"%s\", folder %s\n", qPrintable(name),
+                             qPrintable(f.text), f.after.constData(), qPrintable(f.entriesAfter.join(u' ')));
+                ++faults;
+            }
+        }
+        return faults;
+    });
+    if (outcome.exited && outcome.code == test::kCannotMount) {
+        GTEST_SKIP() << "this machine does not allow a tmpfs mount";
+    }
+    EXPECT_TRUE(outcome.exited && outcome.code == 0) << outcome.describe();
+}
+
+// Only regular files are read, judged after following links: a FIFO would block the open
+// forever, /dev/zero would be read without end, and a socket or /dev/null holds no words.
+TEST(WordFile, ReadsOnlyRegularFilesAndNeverWaits) {
+    ProgramDir dir;
+    dir.makeKat();
+    test::makeFifo(dir.path() + QStringLiteral("/fifo"));
+    test::makeSocket(dir.path() + QStringLiteral("/socket"));
+    test::makeFifo(dir.kat(QStringLiteral("fifo.kat")));
+    const struct {
+        const char* name;
+        QString target;
+    } links[] = {
+        {"pipe.kat", dir.path() + QStringLiteral("/fifo")},
+        {"socket.kat", dir.path() + QStringLiteral("/socket")},
+        {"zero.kat", QStringLiteral("/dev/zero")},
+        {"null.kat", QStringLiteral("/dev/null")},
+    };
+    QStringList names = {QStringLiteral("fifo.kat")};
+    for (const auto& link : links) {
+        ASSERT_TRUE(QFile::link(link.target, dir.kat(QString::fromLatin1(link.name))));
+        names.append(QString::fromLatin1(link.name));
+    }
+    for (const QString& name : names) {
+        test::Child child([&] {
+            test::limitHeapGrowth(256 << 20);
+            const QString path = dir.kat(name);
+            int faults = 0;
+            const auto refused = [&](const char* how, const std::function<void()>& read) {
+                try {
+                    read();
+                    std::fprintf(stderr, "%s: %s read it\n", qPrintable(name), how);
+                    ++faults;
+                } catch (const FileError& e) {
+                    if (!e.text().contains(name) ||
+                        !e.text().contains(QStringLiteral("to nie jest zwykły plik"))) {
+                        std::fprintf(stderr, "%s: %s: %s\n", qPrintable(name), how, qPrintable(e.text()));
+                        ++faults;
+                    }
+                }
+            };
+            refused("readWordFile", [&] { readWordFile(path); });
+            refused("readWholeFile", [&] { readWholeFile(path); });
+            refused("WordFileLines", [&] { WordFileLines lines(path); });
+            refused("forEachShortLine", [&] { forEachShortLine(path, 68, [](QByteArrayView) {}); });
+            return faults;
+        });
+        const test::Child::Outcome outcome = child.wait(20);
+        EXPECT_TRUE(outcome.exited && outcome.code == 0) << name.toStdString() << ": " << outcome.describe();
+    }
+}
+
+// The block readers of the draw must see exactly the lines a whole read sees, wherever a block
+// border falls: inside a CR LF, right after a CR, on a NUL. Every text of up to six bytes made
+// of A, CR, LF and NUL, read in blocks of one byte up to more than the text.
+TEST(WordFileLines, SeeTheSameLinesAsAWholeReadWhereverABlockEnds) {
+    ProgramDir dir;
+    dir.makeKat();
+    const QString path = dir.kat(QStringLiteral("x.kat"));
+    const char alphabet[] = {'A', '\r', '\n', '\0'};
+    int texts = 0;
+    for (int length = 0; length <= 6; ++length) {
+        int combinations = 1;
+        for (int i = 0; i < length; ++i) {
+            combinations *= 4;
+        }
+        for (int code = 0; code < combinations; ++code) {
+            QByteArray bytes;
+            for (int i = 0, c = code; i < length; ++i, c /= 4) {
+                bytes.append(alphabet[c % 4]);
+            }
+            dir.writeKatFile(QStringLiteral("x.kat"), bytes);
+            ++texts;
+            const QList<QByteArrayView> expected = splitLines(textBeforeNul(bytes));
+            for (const qsizetype block : {1, 2, 3, 4, 7}) {
+                const std::string where =
+                    "text " + bytes.toHex(' ').toStdString() + ", block " + std::to_string(block);
+                const WordFileLines lines(path, block);
+                ASSERT_EQ(lines.count(), expected.size()) << where;
+                QList<QByteArray> visited;
+                QList<QByteArray> shortVisited;
+                forEachShortLine(
+                    path, 6, [&](QByteArrayView l) { visited.append(l.toByteArray()); }, block);
+                forEachShortLine(
+                    path, 1, [&](QByteArrayView l) { shortVisited.append(l.toByteArray()); }, block);
+                QList<QByteArray> all;
+                QList<QByteArray> shortOnes;
+                for (qsizetype i = 0; i < expected.size(); ++i) {
+                    all.append(expected[i].toByteArray());
+                    if (expected[i].size() <= 1) {
+                        shortOnes.append(expected[i].toByteArray());
+                    }
+                    ASSERT_EQ(lines.line(i, 6), std::optional<QByteArray>(expected[i].toByteArray()))
+                        << where << ", line " << i;
+                    const std::optional<QByteArray> capped = lines.line(i, 1);
+                    ASSERT_EQ(capped.has_value(), expected[i].size() <= 1) << where << ", line " << i;
+                }
+                ASSERT_EQ(visited, all) << where;
+                ASSERT_EQ(shortVisited, shortOnes) << where;
+            }
+        }
+    }
+    EXPECT_EQ(texts, 5461);
 }
 
 TEST(SortedList, KeepsOrderAndDuplicatesWhenAddingOneByOne) {

@@ -252,8 +252,12 @@ e2e_kat_index() {
         e2e_fail "kat.ini is written" "iconv failed"
 }
 
+# e2e_start_game [FILE_SIZE_LIMIT]: the limit (ulimit -f, in blocks) applies to the game only.
 e2e_start_game() {
     (
+        if [[ -n ${1:-} ]]; then
+            ulimit -f "$1" || exit 2
+        fi
         cd "$E2E_GAME_DIR" &&
             exec env -u QT_QPA_PLATFORMTHEME -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
                 QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 SDL_AUDIODRIVER="${E2E_AUDIO:-dummy}" \

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <cstdio>
 
 #include "categories/CategoryStore.h"
 #include "categories/SortedList.h"
@@ -119,6 +121,105 @@ TEST(WordDraw, AnUnreadableWordFileThrows) {
     QDir().mkpath(d.dir.kat(QStringLiteral("folder.kat")));
     ScriptedRandom random({0});  // folder.kat sorts first
     EXPECT_THROW(d.run(random), FileError);
+}
+
+// Another program shortens the word file after the draw has counted its lines and before it
+// reads the line it chose. That is a read error, never a crash (a mapped file raised SIGBUS).
+class ShrinkingRandom final : public DrawRandom {
+  public:
+    ShrinkingRandom(QString path, qint64 newSize, bool lastLine)
+        : m_path(std::move(path)), m_newSize(newSize), m_lastLine(lastLine) {}
+    void seed(std::uint32_t) override {}
+    std::uint64_t below(std::uint64_t n) override {
+        if (++m_calls == 1) {
+            return 0;  // the only category
+        }
+        QFile::resize(m_path, m_newSize);
+        return m_lastLine ? n - 1 : 0;
+    }
+
+  private:
+    QString m_path;
+    qint64 m_newSize;
+    bool m_lastLine;
+    int m_calls = 0;
+};
+
+TEST(WordDraw, AWordFileShrinkingDuringTheDrawIsAReadError) {
+    QByteArray words;
+    constexpr int kLines = 200000;  // 2.6 MB: many pages and read blocks
+    for (int i = 0; i < kLines; ++i) {
+        words += "SLOWO" + QByteArray::number(i).rightJustified(6, '0') + "\r\n";
+    }
+    const struct {
+        const char* name;
+        qint64 newSize;
+        bool lastLine;
+    } cases[] = {
+        {"emptied, last line drawn", 0, true},
+        {"emptied, first line drawn", 0, false},
+        {"halved, last line drawn", words.size() / 2, true},
+    };
+    for (const auto& c : cases) {
+        Draw d;
+        d.dir.writeKatFile(QStringLiteral("uzytkownik.kat"), words);
+        test::Child child([&] {
+            ShrinkingRandom random(d.dir.kat(QStringLiteral("uzytkownik.kat")), c.newSize, c.lastLine);
+            const CategoryStore store(d.dir.path());
+            store.scanCategories(d.categories, d.words);
+            WordDraw draw(
+                store, [] { return 0u; }, random);
+            try {
+                const DrawResult r = draw.draw(d.categories, {}, [](const QString&) {});
+                std::fprintf(stderr, "drew \"%s\"\n", qPrintable(r.word));
+                return 1;
+            } catch (const FileError& e) {
+                return e.text().contains(QStringLiteral("uzytkownik.kat")) ? 0 : 2;
+            }
+        });
+        const test::Child::Outcome outcome = child.wait();
+        EXPECT_TRUE(outcome.exited && outcome.code == 0) << c.name << ": " << outcome.describe();
+    }
+}
+
+// A huge file of one line holds no playable word, and the draw must tell from the line's size
+// alone: it may not convert, or even hold, the line. The child's heap may grow by far less than
+// the file's size, and the draw still ends with the small category's word or with no words.
+TEST(WordDraw, AHugeOneLineFileIsRejectedWithoutHoldingTheLine) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: a heap budget means nothing here";
+#endif
+    const QByteArray line(48 << 20, 'A');
+    const struct {
+        const char* name;
+        QString hugeFile;
+        bool withSmallCategory;
+        DrawResult::Kind kind;
+        QString word;
+    } cases[] = {
+        {"beside a small category", QStringLiteral("big.kat"), true, DrawResult::Accepted,
+         QStringLiteral("DOM")},
+        {"the only category", QStringLiteral("uzytkownik.kat"), false, DrawResult::NoWords, QString()},
+    };
+    for (const auto& c : cases) {
+        Draw d;
+        d.dir.writeKatFile(c.hugeFile, line);
+        if (c.withSmallCategory) {
+            d.dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("dom")});
+        }
+        test::Child child([&] {
+            ScriptedRandom random({0});  // always the huge file, first, and its one line
+            const CategoryStore store(d.dir.path());
+            store.scanCategories(d.categories, d.words);
+            WordDraw draw(
+                store, [] { return 0u; }, random);
+            test::limitHeapGrowth(8 << 20);
+            const DrawResult r = draw.draw(d.categories, {}, [](const QString&) {});
+            return r.kind == c.kind && r.word == c.word ? 0 : 1;
+        });
+        const test::Child::Outcome outcome = child.wait();
+        EXPECT_TRUE(outcome.exited && outcome.code == 0) << c.name << ": " << outcome.describe();
+    }
 }
 
 TEST(WordDraw, EveryLineCanComeOut) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/types.h>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
 
 #include "game/WordDraw.h"
 
@@ -47,6 +49,61 @@ class ScriptedRandom final : public DrawRandom {
 };
 
 QByteArray cp1250(const QString& text);
+
+// Every name in a folder, hidden ones included, sorted.
+QStringList entriesOf(const QString& folder);
+
+// A forked copy of the test process that runs `body` and exits with its result; an exception
+// escaping `body` exits with 99. Faults that would crash, hang or exhaust the test process
+// (SIGBUS, a blocking open, a limit on resources) are tried in one.
+class Child {
+  public:
+    explicit Child(const std::function<int()>& body);
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    pid_t pid() const { return m_pid; }
+
+    struct Outcome {
+        bool hung = false;
+        bool exited = false;
+        int code = -1;
+        int signal = 0;
+        std::string describe() const;
+    };
+    // Waits for the child to end; one still running after `seconds` is killed and counts as hung.
+    Outcome wait(int seconds = 60);
+
+  private:
+    pid_t m_pid = -1;
+};
+
+// Lowers the file-size limit (ulimit -f) of this process to `bytes` while it lives.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(long long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    long long m_softBefore = 0;
+};
+
+// Runs `body` in a child in which `folder` (existing, empty) is a small tmpfs of its own, in a
+// private mount namespace. Mounting needs CAP_SYS_ADMIN: where it is refused the child exits
+// with kCannotMount, and the test should skip.
+constexpr int kCannotMount = 77;
+Child::Outcome onSmallDisk(const QString& folder, const std::function<int()>& body);
+// Writes a file of zeros at `path` until the file system has no room left; true when it filled.
+bool fillDisk(const QString& path);
+
+// Makes a FIFO and a bound Unix socket at the given paths.
+void makeFifo(const QString& path);
+void makeSocket(const QString& path);
+
+// Lets the heap of this process grow by at most `bytes` from now on (RLIMIT_DATA); for a child.
+void limitHeapGrowth(long long bytes);
 
 // Runs `check` on the first modal dialog that opens, then closes it, while `action` runs.
 void whenModalOpens(const std::function<void(class QWidget*)>& check);

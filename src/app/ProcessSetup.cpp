@@ -1,0 +1,53 @@
+#include "app/ProcessSetup.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace quellmar {
+namespace {
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// The platform Qt will load: -platform wins over QT_QPA_PLATFORM; a list ("wayland;xcb") is
+// tried in order and options follow a colon ("xcb:nograb"), so only the first name counts.
+std::string_view chosenPlatform(int argc, char** argv) {
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
+            chosen = argv[i + 1];
+        }
+    }
+    std::string_view name = chosen ? chosen : "";
+    name = name.substr(0, name.find_first_of(";:"));
+    return name;
+}
+
+}  // namespace
+
+void ignoreFileSizeSignal() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool graphicalDisplayMissing(int argc, char** argv) {
+    const std::string_view platform = chosenPlatform(argc, argv);
+    // Empty means Qt's default, which on Linux is xcb.
+    const bool needsDisplay = platform.empty() || platform == "xcb" || platform.substr(0, 7) == "wayland";
+    return needsDisplay && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY");
+}
+
+void reportMissingDisplay() {
+    std::fputs(
+        "Quellmar: nie znaleziono ekranu graficznego (zmienne DISPLAY i WAYLAND_DISPLAY są puste).\n"
+        "Uruchom grę w sesji graficznej X11 lub Wayland.\n"
+        "Quellmar: no graphical display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+        "Start the game in an X11 or Wayland desktop session.\n",
+        stderr);
+}
+
+}  // namespace quellmar

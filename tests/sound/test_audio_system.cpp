@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "sound/AudioSystem.h"
+#include "support/TestSupport.h"
+
+namespace quellmar {
+namespace {
+
+// Once the audio device is open, SIGINT and SIGTERM must still end the game, as they do any
+// program: the audio library must not have taken them over.
+TEST(AudioSystem, LeavesSigintAndSigtermToEndTheProgram) {
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(::strsignal(sig));
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        test::Child child([&] {
+            ::close(ready[0]);
+            // As a program started from a terminal has them, whatever this test runner inherited.
+            std::signal(SIGINT, SIG_DFL);
+            std::signal(SIGTERM, SIG_DFL);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            AudioSystem audio;
+            const char opened = audio.ensureOpen() ? 'y' : 'n';
+            if (::write(ready[1], &opened, 1) != 1) {
+                return 2;
+            }
+            for (;;) {
+                ::pause();
+            }
+        });
+        ::close(ready[1]);
+        char opened = 0;
+        const bool told = ::read(ready[0], &opened, 1) == 1;
+        ::close(ready[0]);
+        ASSERT_TRUE(told);
+        ASSERT_EQ(opened, 'y') << "the dummy audio device did not open";
+        ::kill(child.pid(), sig);
+        const test::Child::Outcome outcome = child.wait(20);
+        EXPECT_FALSE(outcome.hung) << "the signal was caught and ignored";
+        EXPECT_EQ(outcome.signal, sig) << outcome.describe();
+    }
+}
+
+}  // namespace
+}  // namespace quellmar
