@@ -38,6 +38,11 @@ e2e_install_game
 e2e_word_file test.kat KOT ŻABA
 e2e_kat_index "test.kat=Testowa"
 BEFORE=$(kat_listing)
+# The player's settings are already in place, so start-up has nothing to write there; a key that
+# cannot be written at all is reported at start-up, which is another test's business.
+mkdir -p "$E2E_TMP/config/Brenvale"
+printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Brenvale\\Quellmar]\r\n"Version"="2.0"\r\n"Path"="%s"\r\n"SoundDir"=""\r\n\r\n' \
+    "$E2E_GAME_DIR/quellmar" >"$E2E_TMP/config/Brenvale/Quellmar.reg"
 e2e_start_game 0
 
 e2e_step "the main window appears with the file-size limit at 0"
