@@ -10,10 +10,11 @@ namespace quellmar {
 WindowSet::WindowSet(const QString& programDir, AudioSystem& audio, Clock clock,
                      std::unique_ptr<DrawRandom> random)
     : mainWindow(std::make_unique<MainWindow>(programDir, audio, std::move(clock), std::move(random))) {
-    categoryEditor = new CategoryEditor(*mainWindow);
+    categoryEditor = new CategoryEditor(*mainWindow, programDir);
     aboutWindow = new AboutWindow(*mainWindow);
     optionsWindow = new OptionsWindow(*mainWindow);
     mainWindow->attach(*categoryEditor, *aboutWindow, *optionsWindow);
+    categoryEditor->attach(*optionsWindow);
 }
 
 WindowSet::~WindowSet() = default;
