@@ -5,9 +5,9 @@
 #include <QFileInfo>
 
 #include "categories/CategoryStore.h"
-#include "categories/SortedList.h"
 #include "categories/TextLines.h"
 #include "categories/WordFile.h"
+#include "categories/WordList.h"
 #include "text/Cp1250.h"
 #include "text/Errors.h"
 
@@ -65,9 +65,10 @@ QString noticeText(Notice notice) {
     return {};
 }
 
-bool addWord(const CategoryStore& store, SortedList& words, const QString& fileName, const QString& word) {
-    words.add(word);
+bool addWord(const CategoryStore& store, WordList& words, const QString& fileName, const QString& word) {
     try {
+        // A character the file cannot hold fails like a save: the word is not stored.
+        words.add(word);
         store.saveWords(fileName, words);
         return true;
     } catch (const Error&) {
@@ -75,7 +76,7 @@ bool addWord(const CategoryStore& store, SortedList& words, const QString& fileN
     }
 }
 
-bool deleteWord(const CategoryStore& store, SortedList& words, const QString& fileName, qsizetype row) {
+bool deleteWord(const CategoryStore& store, WordList& words, const QString& fileName, qsizetype row) {
     words.removeAt(row);
     try {
         store.saveWords(fileName, words);

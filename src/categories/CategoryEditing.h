@@ -5,7 +5,7 @@
 namespace quellmar {
 
 class CategoryStore;
-class SortedList;
+class WordList;
 
 // What the category editor does to Kat: each change is written at once. The functions report
 // failures the player is told about by their result; anything else (an unreadable word file
@@ -30,11 +30,11 @@ inline const QString kDeleteCategoryQuestion =
 
 // Puts `word` at its sorted place in `words` (a repeat is added again) and rewrites the word
 // file from the list. Returns false when the file could not be written.
-bool addWord(const CategoryStore& store, SortedList& words, const QString& fileName, const QString& word);
+bool addWord(const CategoryStore& store, WordList& words, const QString& fileName, const QString& word);
 
 // Removes entry `row` from `words` and rewrites the word file. Returns false when the file
 // could not be written.
-bool deleteWord(const CategoryStore& store, SortedList& words, const QString& fileName, qsizetype row);
+bool deleteWord(const CategoryStore& store, WordList& words, const QString& fileName, qsizetype row);
 
 // Deletes the word file and then, whatever became of the file, its index key. Returns false
 // when the file could not be deleted. A failed index write throws FileError.

@@ -10,7 +10,7 @@
 
 #include "categories/CategoryEditing.h"
 #include "categories/SortedList.h"
-#include "categories/WordFile.h"
+#include "categories/WordList.h"
 #include "windows/Controls.h"
 #include "windows/ErrorReport.h"
 #include "windows/MainWindow.h"
@@ -25,7 +25,7 @@ const QString kTitlePrefix = QStringLiteral("Kategoria: ");
 const QString kCategoryCount = QStringLiteral("Wszystkich kategorii: ");
 const QString kWordCount = QStringLiteral("Wyrazów w tej kategorii: ");
 
-QListView* makeListView(QWidget* parent, const QString& name, SortedList* model) {
+QListView* makeListView(QWidget* parent, const QString& name, QAbstractItemModel* model) {
     auto* view = new QListView(parent);
     view->setObjectName(name);
     // Uniform rows let the view show millions of words without measuring each one.
@@ -80,7 +80,7 @@ CategoryEditor::CategoryEditor(MainWindow& mainWindow, const QString& programDir
                  QSize(508, 449), true, QPoint(384, 174)),
       m_store(programDir),
       m_categories(new SortedList(this)),
-      m_words(new SortedList(this)) {
+      m_words(new WordList(this)) {
     wordPanel = place(new BevelPanel(this, QStringLiteral("wordPanel")), 0, 0, 289, 397);
     categoryTitle =
         makeTextLabel(wordPanel, QStringLiteral("categoryTitle"), QStringLiteral("NazwaLab"), 8, 8);
@@ -213,8 +213,10 @@ void CategoryEditor::setComboText(const QString& text) {
     categoryCombo->setEditText(text);
 }
 
+// After add word and delete word this shows what the save left on disk; a file the list has
+// just written is not read and sorted again.
 void CategoryEditor::loadWords(const QString& fileName) {
-    m_words->assign(readWordFile(m_store.wordFilePath(fileName)));
+    m_words->load(m_store.wordFilePath(fileName));
 }
 
 void CategoryEditor::showWordCount() {
@@ -226,10 +228,10 @@ void CategoryEditor::onShown() {
     const KatIndex index = m_store.index();
     categoryCountLabel->setText(kCategoryCount + QString::number(m_categories->count()));
     categoryCountLabel->resize(categoryCountLabel->sizeHint().width(), 13);
-    m_words->clear();
     deleteWordButton->setEnabled(false);
 
     if (m_categories->isEmpty()) {
+        m_words->clear();
         // Nothing to browse: only a new category can be made.
         m_hasCategory = false;
         currentFileLabel->clear();
@@ -275,9 +277,9 @@ void CategoryEditor::selectCategory() {
             break;
         }
     }
-    m_words->clear();
     deleteWordButton->setEnabled(false);
     if (match < 0 || match >= m_categories->count()) {
+        m_words->clear();
         m_hasCategory = false;
         deleteCategoryButton->setEnabled(false);
         addWordButton->setEnabled(false);
@@ -363,8 +365,6 @@ void CategoryEditor::createCategory() {
                        .arg(name, existing));
         return;
     }
-    m_words->clear();
-    m_words->add(firstWord);
     if (!editing::writeNewCategory(m_store, name, firstWord)) {
         showNotice(editing::noticeText(editing::Notice::CategoryNotCreated));
     }

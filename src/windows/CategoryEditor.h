@@ -15,6 +15,7 @@ class BevelPanel;
 class FlatButton;
 class OptionsWindow;
 class SortedList;
+class WordList;
 
 // The category editor. It owns the two sorted lists the game reads: the category list (never
 // shown) and the word list. Every change is written to Kat at once and then shown from disk.
@@ -27,7 +28,7 @@ class CategoryEditor : public ToolWindow {
     void attach(OptionsWindow& optionsWindow);
 
     SortedList& categoryList() { return *m_categories; }
-    SortedList& wordList() { return *m_words; }
+    WordList& wordList() { return *m_words; }
     // Word file name of the category the word list shows; empty before the first one.
     QString currentFile() const;
 
@@ -84,7 +85,7 @@ class CategoryEditor : public ToolWindow {
 
     CategoryStore m_store;
     SortedList* m_categories;
-    SortedList* m_words;
+    WordList* m_words;
     OptionsWindow* m_options = nullptr;
     // Whether the combo box names a category; the word operations act only then.
     bool m_hasCategory = false;

@@ -5,8 +5,8 @@
 
 #include "categories/CategoryEditing.h"
 #include "categories/CategoryStore.h"
-#include "categories/SortedList.h"
 #include "categories/WordFile.h"
+#include "categories/WordList.h"
 #include "support/TestSupport.h"
 #include "text/Errors.h"
 
@@ -41,11 +41,11 @@ TEST(EditingNotices, TwoSentencesSeparatedByTwoCarriageReturns) {
 
 class Editing : public ::testing::Test {
   protected:
-    void load(const QString& file) { words.assign(readWordFile(store.wordFilePath(file))); }
+    void load(const QString& file) { words.load(store.wordFilePath(file)); }
 
     ProgramDir dir;
     CategoryStore store{dir.path()};
-    SortedList words;
+    WordList words;
 };
 
 TEST_F(Editing, AddWordRewritesTheFileSortedWithCrLfAndKeepsRepeats) {

@@ -13,6 +13,7 @@
 
 #include "WindowFixture.h"
 #include "categories/SortedList.h"
+#include "categories/WordList.h"
 
 namespace quellmar::test {
 

@@ -82,8 +82,8 @@ TEST_F(EditorWindow, EveryControlAtItsPlaceWithItsTextAndHint) {
     EXPECT_FALSE(e.addCategoryButton->isEnabled());
     EXPECT_FALSE(e.categoryListView->isEnabled());
     EXPECT_GE(e.currentFileLabel->y(), e.height());  // below the client area, never seen
-    EXPECT_EQ(e.wordListView->model(), &e.wordList());
-    EXPECT_EQ(e.categoryListView->model(), &e.categoryList());
+    EXPECT_EQ(e.wordListView->model(), static_cast<QAbstractItemModel*>(&e.wordList()));
+    EXPECT_EQ(e.categoryListView->model(), static_cast<QAbstractItemModel*>(&e.categoryList()));
 }
 
 // Kat for the state table: a first category without an index entry, two display names that
