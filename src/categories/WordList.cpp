@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -89,41 +90,111 @@ int compareLines(QByteArrayView a, QByteArrayView b) {
     return ucol_strcoll(collator().get(), ua.chars(), ua.size(), ub.chars(), ub.size());
 }
 
-// The first twelve bytes of a line's sort key, with its position in the text. Two sort keys
-// that differ in their first twelve bytes order the lines as the collation would; only lines
-// whose keys share them need the collation itself.
-struct Keyed {
-    quint64 high = 0;
-    quint32 low = 0;
-    quint32 offset = 0;
+// Polish alphabetical positions of the letters, 1 to 35, either case: a ą b c ć d e ę f g h i j k
+// l ł m n ń o ó p q r s ś t u v w x y z ź ż. Every other byte is 0.
+struct LetterRanks {
+    std::array<quint8, 256> rank{};
+    LetterRanks() {
+        const char* order[] = {"aA",       "\xB9\xA5", "bB", "cC", "\xE6\xC6", "dD",       "eE",
+                               "\xEA\xCA", "fF",       "gG", "hH", "iI",       "jJ",       "kK",
+                               "lL",       "\xB3\xA3", "mM", "nN", "\xF1\xD1", "oO",       "\xF3\xD3",
+                               "pP",       "qQ",       "rR", "sS", "\x9C\x8C", "tT",       "uU",
+                               "vV",       "wW",       "xX", "yY", "zZ",       "\x9F\x8F", "\xBF\xAF"};
+        quint8 r = 0;
+        for (const char* pair : order) {
+            ++r;
+            rank[static_cast<unsigned char>(pair[0])] = r;
+            rank[static_cast<unsigned char>(pair[1])] = r;
+        }
+    }
 };
+
+const LetterRanks& letterRanks() {
+    static const LetterRanks ranks;
+    return ranks;
+}
+
+// A line's first letters as their alphabetical positions, six bits each from the top, and how
+// many of them there are before the first character that is not one of the 35 letters. Each of
+// these letters weighs exactly one step of the collation's first level, so where two lines'
+// positions differ among the letters both have, that difference orders the lines as the
+// collation does; only the rest need the collation itself.
+constexpr int kFirstLetters = 10;  // six bits each in the top 60 bits of `first`
+constexpr int kSecondLetters = 5;  // six bits each in the top 30 bits of `second`
+constexpr int kRankedLetters = kFirstLetters + kSecondLetters;
+constexpr quint64 kFirstRanks = ~quint64(0xF);
+constexpr quint32 kSecondRanks = ~quint32(0x3);
+
+// Sixteen bytes a line: the low four bits of `first` count the ranked letters and the low bit
+// of `second` tells whether the line is nothing but those letters.
+struct Keyed {
+    quint64 first = 0;
+    quint32 second = 0;
+    quint32 offset = 0;
+
+    int letters() const { return int(first & 0xF); }
+    bool whole() const { return (second & 1) != 0; }
+};
+
+static_assert(sizeof(Keyed) == 16);
 
 Keyed keyed(QByteArrayView line, quint32 offset) {
     Keyed k;
     k.offset = offset;
-    if (line.isEmpty()) {
-        return k;
-    }
-    const Utf16 text(line);
-    std::array<uint8_t, 128> small;
-    std::unique_ptr<uint8_t[]> large;
-    const UCollator* c = collator().get();
-    int32_t length = ucol_getSortKey(c, text.chars(), text.size(), small.data(), int32_t(small.size()));
-    const uint8_t* key = small.data();
-    if (length > int32_t(small.size())) {
-        large = std::make_unique<uint8_t[]>(size_t(length));
-        length = ucol_getSortKey(c, text.chars(), text.size(), large.get(), length);
-        key = large.get();
-    }
-    for (int i = 0; i < 12; ++i) {
-        const quint64 byte = i < length ? key[i] : 0;
-        if (i < 8) {
-            k.high = (k.high << 8) | byte;
+    const LetterRanks& table = letterRanks();
+    const qsizetype n = std::min<qsizetype>(line.size(), kRankedLetters);
+    int i = 0;
+    for (; i < n; ++i) {
+        const quint64 r = table.rank[static_cast<unsigned char>(line[i])];
+        if (r == 0) {
+            break;
+        }
+        if (i < kFirstLetters) {
+            k.first |= r << (58 - 6 * i);
         } else {
-            k.low = quint32((k.low << 8) | byte);
+            k.second |= quint32(r << (26 - 6 * (i - kFirstLetters)));
         }
     }
+    k.first |= quint64(i);
+    k.second |= i == line.size() ? 1u : 0u;
     return k;
+}
+
+// Whether the letters decide the order of two lines, and if so which comes first; equal lines
+// keep the order of the text.
+inline bool lettersDecide(const Keyed& a, const Keyed& b, bool& less) {
+    const quint64 af = a.first & kFirstRanks;
+    const quint64 bf = b.first & kFirstRanks;
+    const quint32 as = a.second & kSecondRanks;
+    const quint32 bs = b.second & kSecondRanks;
+    int firstDifference = kRankedLetters;
+    if (af != bf) {
+        firstDifference = std::countl_zero(af ^ bf) / 6;
+        less = af < bf;
+    } else if (as != bs) {
+        firstDifference = kFirstLetters + std::countl_zero(as ^ bs) / 6;
+        less = as < bs;
+    }
+    const int la = a.letters();
+    const int lb = b.letters();
+    if (firstDifference < std::min(la, lb)) {
+        return true;
+    }
+    // The letters both have are the same. A line of letters only comes before a line that has
+    // more letters after the same ones; two such lines of the same letters are equal.
+    if (a.whole() && b.whole() && la == lb) {
+        less = a.offset < b.offset;
+        return true;
+    }
+    if (a.whole() && la < lb) {
+        less = true;
+        return true;
+    }
+    if (b.whole() && lb < la) {
+        less = false;
+        return true;
+    }
+    return false;
 }
 
 QByteArrayView lineFrom(const QByteArray& bytes, quint32 offset) {
@@ -166,7 +237,7 @@ void WordList::clear() {
         return;
     }
     beginResetModel();
-    m_rows = {};
+    std::vector<quint32>().swap(m_rows);
     m_bytes = {};
     endResetModel();
 }
@@ -182,9 +253,13 @@ qsizetype WordList::add(const QString& word) {
         [this](const QByteArray& w, quint32 row) { return compareLines(w, lineFrom(m_bytes, row)) < 0; });
     const auto pos = qsizetype(it - m_rows.begin());
     beginInsertRows({}, int(pos), int(pos));
-    const auto offset = quint32(m_bytes.size());
-    m_bytes += bytes;
-    m_bytes += "\r\n";
+    // The block stays in list order: the word goes in where its entry goes.
+    const quint32 offset = it == m_rows.end() ? quint32(m_bytes.size()) : *it;
+    m_bytes.insert(offset, bytes + "\r\n");
+    const auto grown = quint32(bytes.size() + 2);
+    for (auto row = m_rows.begin() + pos; row != m_rows.end(); ++row) {
+        *row += grown;
+    }
     m_rows.insert(m_rows.begin() + pos, offset);
     m_syncedPath.clear();
     endInsertRows();
@@ -193,7 +268,13 @@ qsizetype WordList::add(const QString& word) {
 
 void WordList::removeAt(qsizetype i) {
     beginRemoveRows({}, int(i), int(i));
+    const quint32 offset = m_rows[size_t(i)];
+    const auto removed = quint32(line(i).size() + 2);
+    m_bytes.remove(offset, removed);
     m_rows.erase(m_rows.begin() + i);
+    for (auto row = m_rows.begin() + i; row != m_rows.end(); ++row) {
+        *row -= removed;
+    }
     m_syncedPath.clear();
     endRemoveRows();
 }
@@ -211,7 +292,7 @@ void WordList::assign(const QStringList& entries) {
 }
 
 void WordList::sortLines(QByteArray text) {
-    m_rows = {};
+    std::vector<quint32>().swap(m_rows);
     m_bytes = {};
     if (text.size() > kMaxBytes) {
         throw FileError(QStringLiteral("Plik kategorii jest za duży"));
@@ -241,11 +322,9 @@ void WordList::sortLines(QByteArray text) {
         return QByteArrayView(start, end - start);
     };
     std::sort(keys.begin(), keys.end(), [&](const Keyed& a, const Keyed& b) {
-        if (a.high != b.high) {
-            return a.high < b.high;
-        }
-        if (a.low != b.low) {
-            return a.low < b.low;
+        bool less = false;
+        if (lettersDecide(a, b, less)) {
+            return less;
         }
         const int c = compareLines(lineAtOffset(a.offset), lineAtOffset(b.offset));
         // Equal entries keep the order of the text.
@@ -256,16 +335,19 @@ void WordList::sortLines(QByteArray text) {
     for (size_t i = 0; i < keys.size(); ++i) {
         rows[i] = keys[i].offset;
     }
-    keys = {};
+    std::vector<Keyed>().swap(keys);
     // Lay the lines out in list order, each with CR LF: the file a save writes.
-    QByteArray laidOut;
-    laidOut.reserve(n + qsizetype(rows.size()) * 2 + 2);
+    QByteArray laidOut(n + qsizetype(rows.size()) * 2, Qt::Uninitialized);
+    char* out = laidOut.data();
     for (quint32& row : rows) {
         const QByteArrayView l = lineAtOffset(row);
-        row = quint32(laidOut.size());
-        laidOut += l;
-        laidOut += "\r\n";
+        row = quint32(out - laidOut.constData());
+        std::memcpy(out, l.data(), size_t(l.size()));
+        out += l.size();
+        *out++ = '\r';
+        *out++ = '\n';
     }
+    laidOut.truncate(out - laidOut.constData());
     m_bytes = std::move(laidOut);
     m_rows = std::move(rows);
 }
@@ -287,9 +369,6 @@ bool WordList::unchangedSinceRemembered(const QString& path) const {
 
 void WordList::load(const QString& path) {
     if (unchangedSinceRemembered(path)) {
-        // Still what the file holds: only the view starts afresh, with nothing selected.
-        beginResetModel();
-        endResetModel();
         return;
     }
     clear();
@@ -299,7 +378,7 @@ void WordList::load(const QString& path) {
     try {
         sortLines(std::move(bytes));
     } catch (...) {
-        m_rows = {};
+        std::vector<quint32>().swap(m_rows);
         m_bytes = {};
         endResetModel();
         throw;
@@ -309,32 +388,7 @@ void WordList::load(const QString& path) {
 }
 
 void WordList::save(const QString& path) {
-    // The entries lie in list order but for those added or removed since the last lay-out:
-    // copy whole runs of neighbouring lines at once.
-    QByteArray out;
-    out.reserve(m_bytes.size());
-    std::vector<quint32> rows(m_rows.size());
-    const char* base = m_bytes.constData();
-    qsizetype runStart = -1;
-    qsizetype runEnd = -1;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        const qsizetype start = m_rows[i];
-        const qsizetype end = start + lineFrom(m_bytes, m_rows[i]).size() + 2;
-        if (start != runEnd) {
-            if (runStart >= 0) {
-                out.append(base + runStart, runEnd - runStart);
-            }
-            runStart = start;
-        }
-        runEnd = end;
-        rows[i] = quint32(out.size() + (start - runStart));
-    }
-    if (runStart >= 0) {
-        out.append(base + runStart, runEnd - runStart);
-    }
-    writeWholeFile(path, out);
-    m_bytes = std::move(out);
-    m_rows = std::move(rows);
+    writeWholeFile(path, m_bytes);
     remember(path);
 }
 

@@ -32,9 +32,9 @@ class WordList : public QAbstractListModel {
     // Replaces the content with `entries`, sorted. Throws EncodingError.
     void assign(const QStringList& entries);
 
-    // Replaces the content with the lines of a word file, sorted. Reading the file this list
-    // last saved or loaded, unchanged since, costs nothing. Throws FileError; the list is then
-    // empty.
+    // Replaces the content with the lines of a word file, sorted. The file this list last
+    // saved or loaded, unchanged since (same size and time), is not read again and the list
+    // stays as it is. Throws FileError; the list is then empty.
     void load(const QString& path);
     // Writes every entry in list order, each followed by CR LF, replacing the file atomically.
     // Throws FileError and leaves the file as it was.

@@ -217,6 +217,7 @@ void CategoryEditor::setComboText(const QString& text) {
 // just written is not read and sorted again.
 void CategoryEditor::loadWords(const QString& fileName) {
     m_words->load(m_store.wordFilePath(fileName));
+    wordListView->selectionModel()->clear();
 }
 
 void CategoryEditor::showWordCount() {
