@@ -43,6 +43,7 @@
 #include "windows/CategoryEditor.h"
 #include "windows/MainWindow.h"
 #include "windows/WindowSet.h"
+#include "windows/WordListView.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ int measureHuge(int argc, char** argv, const QString& program, const char* label
     const double fileMb = double(fileSize) / 1e6 * (1e6 / 1048576.0);
 
     // Scrolling: page by page through the list and jumps to random places, each step painted.
-    QListView* view = editor.wordListView;
+    quellmar::WordListView* view = editor.wordListView;
     std::mt19937 random(3);
     double worstScroll = 0;
     for (int step = 0; step < 300; ++step) {

@@ -17,6 +17,7 @@
 #include "windows/Notices.h"
 #include "windows/OptionsWindow.h"
 #include "windows/WordKeyFilter.h"
+#include "windows/WordListView.h"
 
 namespace quellmar {
 namespace {
@@ -84,7 +85,12 @@ CategoryEditor::CategoryEditor(MainWindow& mainWindow, const QString& programDir
     wordPanel = place(new BevelPanel(this, QStringLiteral("wordPanel")), 0, 0, 289, 397);
     categoryTitle =
         makeTextLabel(wordPanel, QStringLiteral("categoryTitle"), QStringLiteral("NazwaLab"), 8, 8);
-    wordListView = place(makeListView(wordPanel, QStringLiteral("wordListView"), m_words), 8, 24, 273, 361);
+    // Rows of one height: the view never visits all of a huge category's words.
+    wordListView = place(new WordListView(wordPanel, 13), 8, 24, 273, 361);
+    wordListView->setObjectName(QStringLiteral("wordListView"));
+    wordListView->setModel(m_words);
+    wordListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    wordListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     wordListView->setFrameShape(QFrame::NoFrame);
     wordListView->setToolTip(QStringLiteral("Zawartość wybranej kategorii"));
 

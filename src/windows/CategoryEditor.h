@@ -16,6 +16,7 @@ class FlatButton;
 class OptionsWindow;
 class SortedList;
 class WordList;
+class WordListView;
 
 // The category editor. It owns the two sorted lists the game reads: the category list (never
 // shown) and the word list. Every change is written to Kat at once and then shown from disk.
@@ -49,7 +50,7 @@ class CategoryEditor : public ToolWindow {
     // Controls; each one's object name is its member name.
     BevelPanel* wordPanel = nullptr;
     QLabel* categoryTitle = nullptr;
-    QListView* wordListView = nullptr;
+    WordListView* wordListView = nullptr;
     QWidget* controlsFrame = nullptr;
     QLabel* chooseCategoryLabel = nullptr;
     QComboBox* categoryCombo = nullptr;

@@ -14,6 +14,7 @@
 #include "WindowFixture.h"
 #include "categories/SortedList.h"
 #include "categories/WordList.h"
+#include "windows/WordListView.h"
 
 namespace quellmar::test {
 
@@ -84,7 +85,7 @@ class EditorTest : public WindowTest {
         Q_EMIT editor().categoryCombo->activated(i);
     }
     void selectWord(int row) {
-        QListView* view = editor().wordListView;
+        auto* view = editor().wordListView;
         view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
     }
     QStringList comboEntries() {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QScrollBar>
 
 #include "EditorFixture.h"
 #include "categories/CategoryStore.h"
@@ -370,6 +371,53 @@ TEST_F(EditorWindow, FocusOrderAndEscFromEachOfTheSixControls) {
     openEditor();
     QTest::keyClick(e.categoryCombo->lineEdit(), Qt::Key_Escape);
     EXPECT_FALSE(e.isVisible());
+}
+
+}  // namespace
+}  // namespace quellmar::test
+
+namespace quellmar::test {
+namespace {
+
+TEST_F(EditorWindow, TheWordListScrollsAndSelectsByMouseAndKeys) {
+    QStringList many;
+    for (int i = 0; i < 1000; ++i) {
+        many.append(QStringLiteral("W%1").arg(i, 4, 10, QLatin1Char('0')));
+    }
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), many);
+    start();
+    openEditor();
+    WordListView* view = editor().wordListView;
+    QScrollBar* bar = view->verticalScrollBar();
+    const int shown = view->viewport()->height() / 13;
+    EXPECT_EQ(bar->maximum(), 1000 - shown);
+    EXPECT_EQ(bar->pageStep(), shown);
+    EXPECT_EQ(view->indexAt(QPoint(5, 3 * 13 + 6)).row(), 3);
+
+    // A click selects the row under the pointer.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(20, 3 * 13 + 6));
+    ASSERT_TRUE(view->selectionModel()->hasSelection());
+    EXPECT_EQ(view->selectionModel()->selectedRows().first().row(), 3);
+    EXPECT_TRUE(editor().deleteWordButton->isEnabled());
+
+    // Keys move the selection and keep it in sight.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->selectionModel()->selectedRows().first().row(), 4);
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(view->selectionModel()->selectedRows().first().row(), 999);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(view->indexAt(QPoint(5, (shown - 1) * 13 + 6)).row(), 999);
+    QTest::keyClick(view, Qt::Key_PageUp);
+    EXPECT_EQ(view->selectionModel()->selectedRows().first().row(), 999 - shown);
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(view->visualRect(view->model()->index(2, 0)), QRect(0, 26, view->viewport()->width(), 13));
+
+    // Another category starts at the top with nothing selected.
+    QTest::keyClick(view, Qt::Key_End);
+    chooseEntry(0);
+    EXPECT_FALSE(view->selectionModel()->hasSelection());
 }
 
 }  // namespace
