@@ -210,10 +210,6 @@ constexpr qsizetype kMaxBytes = qsizetype(0xFFFFFFF0u);
 
 WordList::WordList(QObject* parent) : QAbstractListModel(parent) {}
 
-int WordList::compare(const QString& a, const QString& b) {
-    return compareLines(toCp1250OrThrow(a), toCp1250OrThrow(b));
-}
-
 QByteArrayView WordList::line(qsizetype i) const {
     return lineFrom(m_bytes, m_rows[size_t(i)]);
 }

@@ -40,9 +40,6 @@ class WordList : public QAbstractListModel {
     // Throws FileError and leaves the file as it was.
     void save(const QString& path);
 
-    // The order of the list: negative when `a` comes before `b`.
-    static int compare(const QString& a, const QString& b);
-
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
