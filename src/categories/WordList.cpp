@@ -1,7 +1,6 @@
 #include "categories/WordList.h"
 
 #include <unicode/ucol.h>
-#include <unicode/uloc.h>
 
 #include <QFileInfo>
 #include <algorithm>

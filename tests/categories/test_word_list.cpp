@@ -92,6 +92,45 @@ TEST(ListOrder, BulkLoadAndSingleInsertsAgreeEverywhere) {
         std::all_of(firstNonEmpty, emptyOrIgnored.end(), [](const QString& s) { return !s.isEmpty(); }));
 }
 
+// Long words that share long beginnings, as a dictionary's inflected forms do, some with a
+// hyphen, an apostrophe, a soft hyphen or a foreign letter late in the word.
+TEST(ListOrder, LongWordsWithSharedBeginningsFollowTheCollation) {
+    std::mt19937 random(5);
+    const QString letters = QStringLiteral("aąbcćdeęfghijklłmnńoóprsśtuwyzźżqvxAĄĘŁŻ");
+    const QString odd = QStringLiteral("-'\u00ADéü ");
+    QStringList stems;
+    for (int i = 0; i < 40; ++i) {
+        QString stem;
+        for (int k = 0, n = int(random() % 16 + 4); k < n; ++k) {
+            stem += letters[int(random() % unsigned(letters.size()))];
+        }
+        stems.append(stem);
+    }
+    QStringList sample;
+    for (int i = 0; i < 6000; ++i) {
+        QString w = stems[int(random() % unsigned(stems.size()))];
+        for (int k = 0, n = int(random() % 8); k < n; ++k) {
+            w += random() % 10 == 0 ? odd[int(random() % unsigned(odd.size()))]
+                                    : letters[int(random() % unsigned(letters.size()))];
+        }
+        if (random() % 4 == 0) {
+            w = w.toUpper();
+        }
+        sample.append(w);
+    }
+    WordList bulk;
+    bulk.assign(sample);
+    WordList oneByOne;
+    for (const QString& w : sample) {
+        oneByOne.add(w);
+    }
+    const QStringList order = bulk.items();
+    EXPECT_EQ(oneByOne.items(), order);
+    SortedList names;
+    names.assign(sample);
+    EXPECT_EQ(names.items(), order);
+}
+
 TEST(ListOrder, PolishLettersAndTies) {
     const QStringList in = {"ż", "Z", "ź", "a", "\u00AD", "", "Ą", "ala", "ALA", "b", "Ala", "l", "Ł"};
     WordList list;
