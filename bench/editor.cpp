@@ -304,8 +304,11 @@ int measureTyping(int argc, char** argv, const QString& program) {
     quellmar::WindowSet windows(program, audio);
     windows.mainWindow->show();
     settle();
+    QElapsedTimer opening;
+    opening.start();
     windows.mainWindow->openCategoryEditor();
     settle();
+    const double openMs = ms(opening);
     QLineEdit* edit = windows.categoryEditor->categoryCombo->lineEdit();
     edit->setFocus();
     edit->selectAll();
@@ -326,6 +329,7 @@ int measureTyping(int argc, char** argv, const QString& program) {
     }
     const bool selected = windows.categoryEditor->currentFile() == QStringLiteral("kategoria_0017.kat");
     const bool pass = selected && worst <= 50;
+    std::printf("%d categories: the editor opens in %.1f ms\n", kCategories, openMs);
     std::printf("%d categories: worst of %d keystrokes in the combo box %.2f ms, limit 50 ms (%s)  %s\n",
                 kCategories, keys, worst, selected ? "the typed category selected" : "NOT SELECTED",
                 pass ? "ok" : "OVER");

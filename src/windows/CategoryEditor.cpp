@@ -255,11 +255,13 @@ void CategoryEditor::onShown() {
         showWordCount();
         setTitle(index.value(first, CategoryStore::kUnknownName));
 
+        // One reading of the index for all entries: there may be thousands.
+        const QStringList files = m_categories->items();
+        const QList<std::optional<QString>> names = index.values(files);
         QStringList entries;
-        entries.reserve(m_categories->count());
-        for (const QString& file : m_categories->items()) {
-            const QString name = index.value(file, QString());
-            entries.append(index.hasKey(file) ? name : file);
+        entries.reserve(files.size());
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            entries.append(names[i].value_or(files[i]));
         }
         categoryCombo->clear();
         categoryCombo->addItems(entries);
