@@ -10,7 +10,7 @@ runs=${BENCH_RUNS:-15}
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bin=$(cd "$build" && pwd)/bench
 
-for program in bench_startup_game bench_startup_bare bench_newgame; do
+for program in bench_startup_game bench_startup_bare bench_newgame bench_editor; do
   if [ ! -x "$bin/$program" ]; then
     echo "run.sh: $bin/$program is missing; build first (make build)" >&2
     exit 1
@@ -181,7 +181,20 @@ row "  ratio new game/plain read" "$(ratio "$game_crlf" "$read_crlf")" "$(ratio 
 row "scan of 5,000 word files" "$(ms "$scan")" "$(ms "$scan_min")" "< 100 ms"
 echo "(the bare window draws one line of text; the game with music on opens the audio device and loads the"
 echo " MIDI sound font on a worker thread, so the window does not wait for them)"
+
+# --- 3. The category editor --------------------------------------------------------------------
+# Each figure beside its yardstick, measured in the same run; it prints its own limits.
+echo
+echo "== The category editor on the huge category (file order and shuffled) and among 5,000 categories"
+editor_status=0
+QT_QPA_PLATFORM=offscreen "$bin/bench_editor" ${QUELLMAR_BENCH_DICT:+"$QUELLMAR_BENCH_DICT"} 2>"$work/editor.log" ||
+  editor_status=$?
+
 if grep -q ',true,' "$work/newgame.csv"; then
   echo "run.sh: some benchmarks failed (see ERROR OCCURRED above)" >&2
+  exit 1
+fi
+if ((editor_status != 0)); then
+  echo "run.sh: the category editor missed a target (see above)" >&2
   exit 1
 fi

@@ -5,6 +5,7 @@
 
 #include "categories/SortedList.h"
 #include "categories/WordFile.h"
+#include "categories/WordList.h"
 #include "text/Errors.h"
 
 namespace quellmar {
@@ -44,7 +45,16 @@ const QStringList& CategoryStore::builtInWords() {
     return words;
 }
 
+void CategoryStore::scanCategories(SortedList& categories, WordList& words) const {
+    scan(categories, words);
+}
+
 void CategoryStore::scanCategories(SortedList& categories, SortedList& words) const {
+    scan(categories, words);
+}
+
+template <typename Words>
+void CategoryStore::scan(SortedList& categories, Words& words) const {
     if (!QFileInfo::exists(wordFilePath(kDefaultFile))) {
         words.clear();
         for (const QString& w : builtInWords()) {
@@ -79,6 +89,10 @@ void CategoryStore::scanCategories(SortedList& categories, SortedList& words) co
         }
     }
     categories.assign(names);
+}
+
+void CategoryStore::saveWords(const QString& fileName, WordList& words) const {
+    words.save(wordFilePath(fileName));
 }
 
 void CategoryStore::saveWords(const QString& fileName, const SortedList& words) const {

@@ -1,6 +1,7 @@
 #include "categories/KatIndex.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <optional>
 
@@ -146,6 +147,47 @@ bool KatIndex::hasKey(const QString& key) const {
     } catch (const FileError&) {
         return false;
     }
+}
+
+QList<std::optional<QString>> KatIndex::values(const QStringList& keys) const {
+    QList<std::optional<QString>> found(keys.size());
+    QByteArray bytes;
+    try {
+        if (QFileInfo(m_path).isFile()) {
+            bytes = readWholeFile(m_path);
+        }
+    } catch (const FileError&) {
+        return found;
+    }
+    // The first line of each key in the first section of the name counts, as in locate().
+    QHash<QString, QString> entries;
+    const QByteArrayView text = textBeforeNul(bytes);
+    bool inSection = false;
+    for (const Line& l : lineSpans(text)) {
+        const QString line = fromCp1250(text.sliced(l.begin, l.textEnd - l.begin));
+        if (const auto name = sectionName(line)) {
+            if (inSection) {
+                break;
+            }
+            inSection = name->compare(kSection, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!inSection || trimBlanks(line).isEmpty()) {
+            continue;
+        }
+        Entry e = parseEntry(line);
+        const QString key = e.key.toCaseFolded();
+        if (!entries.contains(key)) {
+            entries.insert(key, std::move(e.value));
+        }
+    }
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const auto it = entries.constFind(keys[i].toCaseFolded());
+        if (it != entries.constEnd()) {
+            found[i] = *it;
+        }
+    }
+    return found;
 }
 
 void KatIndex::deleteKey(const QString& key) const {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace quellmar {
 
@@ -19,6 +22,9 @@ class KatIndex {
     // Value of `key` in the section, or `missing` when the file, the section or the key is absent.
     QString value(const QString& key, const QString& missing) const;
     bool hasKey(const QString& key) const;
+    // The values of many keys from one reading of the file, by the same rules; nothing for a
+    // missing key.
+    QList<std::optional<QString>> values(const QStringList& keys) const;
 
     // Removes the first line of `key` in the section; an absent key leaves the file untouched.
     // Throws FileError when the file cannot be written.

@@ -1,8 +1,6 @@
 #include "categories/SortedList.h"
 
 #include <algorithm>
-#include <numeric>
-#include <vector>
 
 namespace quellmar {
 
@@ -29,24 +27,11 @@ qsizetype SortedList::add(const QString& item) {
 }
 
 void SortedList::assign(QStringList items) {
-    // Sort keys make a bulk sort cheap: one collation pass per entry instead of per comparison.
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(static_cast<size_t>(items.size()));
-    for (const QString& s : std::as_const(items)) {
-        keys.push_back(m_order.sortKey(s));
-    }
-    std::vector<qsizetype> order(static_cast<size_t>(items.size()));
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
-        return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]) < 0;
-    });
-    QStringList sorted;
-    sorted.reserve(items.size());
-    for (qsizetype i : order) {
-        sorted.append(std::move(items[i]));
-    }
+    // The same comparison as add(), so a list loaded at once and one filled entry by entry agree.
+    std::stable_sort(items.begin(), items.end(),
+                     [this](const QString& a, const QString& b) { return m_order.less(a, b); });
     beginResetModel();
-    m_items = std::move(sorted);
+    m_items = std::move(items);
     endResetModel();
 }
 

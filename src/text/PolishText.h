@@ -17,7 +17,6 @@ class PolishOrder {
     PolishOrder();
     int compare(const QString& a, const QString& b) const;
     bool less(const QString& a, const QString& b) const { return compare(a, b) < 0; }
-    QCollatorSortKey sortKey(const QString& s) const { return m_collator.sortKey(s); }
 
   private:
     QCollator m_collator;

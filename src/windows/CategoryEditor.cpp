@@ -1,16 +1,32 @@
 #include "windows/CategoryEditor.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 
+#include "categories/CategoryEditing.h"
 #include "categories/SortedList.h"
+#include "categories/WordList.h"
 #include "windows/Controls.h"
 #include "windows/ErrorReport.h"
+#include "windows/MainWindow.h"
+#include "windows/Notices.h"
+#include "windows/OptionsWindow.h"
+#include "windows/WordKeyFilter.h"
+#include "windows/WordListView.h"
 
 namespace quellmar {
 namespace {
 
-QListView* makeListView(QWidget* parent, const QString& name, SortedList* model) {
+const QString kTitlePrefix = QStringLiteral("Kategoria: ");
+const QString kCategoryCount = QStringLiteral("Wszystkich kategorii: ");
+const QString kWordCount = QStringLiteral("Wyrazów w tej kategorii: ");
+
+QListView* makeListView(QWidget* parent, const QString& name, QAbstractItemModel* model) {
     auto* view = new QListView(parent);
     view->setObjectName(name);
     // Uniform rows let the view show millions of words without measuring each one.
@@ -21,35 +37,372 @@ QListView* makeListView(QWidget* parent, const QString& name, SortedList* model)
     return view;
 }
 
+// A raised frame around the right-hand column.
+class RaisedFrame : public QWidget {
+  public:
+    RaisedFrame(QWidget* parent, const QString& name) : QWidget(parent) { setObjectName(name); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        drawEdge(p, rect(), true);
+    }
+};
+
+QLabel* makeTextLabel(QWidget* parent, const QString& name, const QString& text, int left, int top) {
+    QLabel* label =
+        makeLabel(parent, name, text, fonts::base(), colors::windowText, Qt::AlignLeft | Qt::AlignTop, false);
+    label->move(left, top);
+    label->resize(label->sizeHint().width(), 13);
+    return label;
+}
+
+QLineEdit* makeEdit(QWidget* parent, const QString& name, const QString& hint, int left, int top, int width) {
+    auto* edit = place(new QLineEdit(parent), left, top, width, 21);
+    edit->setObjectName(name);
+    edit->setToolTip(hint);
+    return edit;
+}
+
+FlatButton* makeButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint,
+                       QRect at, const QString& glyph, bool disabledGlyph) {
+    auto* button = place(new FlatButton(parent, name, caption, FlatButton::Layout::GlyphLeft), at.x(), at.y(),
+                         at.width(), at.height());
+    button->setToolTip(hint);
+    button->setGlyph(QStringLiteral(":/glyphs/%1.png").arg(glyph),
+                     disabledGlyph ? QStringLiteral(":/glyphs/%1_disabled.png").arg(glyph) : QString());
+    return button;
+}
+
 }  // namespace
 
-CategoryEditor::CategoryEditor(MainWindow& mainWindow)
+CategoryEditor::CategoryEditor(MainWindow& mainWindow, const QString& programDir)
     : ToolWindow(mainWindow, QStringLiteral("categoryEditor"), QStringLiteral("Edytor kategorii"),
                  QSize(508, 449), true, QPoint(384, 174)),
+      m_store(programDir),
       m_categories(new SortedList(this)),
-      m_words(new SortedList(this)) {
+      m_words(new WordList(this)) {
     wordPanel = place(new BevelPanel(this, QStringLiteral("wordPanel")), 0, 0, 289, 397);
-    categoryTitle = makeLabel(wordPanel, QStringLiteral("categoryTitle"), QString(), fonts::base(),
-                              colors::windowText, Qt::AlignLeft | Qt::AlignTop, false);
-    categoryTitle->move(8, 8);
-    categoryTitle->adjustSize();
-    wordListView = place(makeListView(wordPanel, QStringLiteral("wordListView"), m_words), 8, 24, 273, 361);
+    categoryTitle =
+        makeTextLabel(wordPanel, QStringLiteral("categoryTitle"), QStringLiteral("NazwaLab"), 8, 8);
+    // Rows of one height: the view never visits all of a huge category's words.
+    wordListView = place(new WordListView(wordPanel, 13), 8, 24, 273, 361);
+    wordListView->setObjectName(QStringLiteral("wordListView"));
+    wordListView->setModel(m_words);
+    wordListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    wordListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     wordListView->setFrameShape(QFrame::NoFrame);
     wordListView->setToolTip(QStringLiteral("Zawartość wybranej kategorii"));
-    watchKeys(wordListView);
+
+    controlsFrame = place(new RaisedFrame(this, QStringLiteral("controlsFrame")), 296, 0, 209, 397);
+    chooseCategoryLabel = makeTextLabel(this, QStringLiteral("chooseCategoryLabel"),
+                                        QStringLiteral("Wybierz kategorię:"), 304, 8);
+    categoryCombo = place(new QComboBox(this), 304, 24, 185, 21);
+    categoryCombo->setObjectName(QStringLiteral("categoryCombo"));
+    categoryCombo->setToolTip(QStringLiteral("Wybrana kategoria"));
+    categoryCombo->setEditable(true);
+    categoryCombo->setInsertPolicy(QComboBox::NoInsert);
+    // Typed text stays as typed: it selects a category only when it names one whole.
+    categoryCombo->setCompleter(nullptr);
+    categoryCombo->setMaxVisibleItems(8);
+    deleteCategoryButton = makeButton(this, QStringLiteral("deleteCategoryButton"),
+                                      QStringLiteral("Usuń kategorię"), QStringLiteral("Usuń kategorię"),
+                                      {344, 48, 145, 25}, QStringLiteral("usun_kategorie"), false);
+
+    newWordLabel = makeTextLabel(this, QStringLiteral("newWordLabel"),
+                                 QStringLiteral("Dodaj do kategorii nowy wyraz:"), 304, 80);
+    newWordEdit =
+        makeEdit(this, QStringLiteral("newWordEdit"),
+                 QStringLiteral("Podaj nowy wyraz jaki mam dodać do wybranej kategorii"), 304, 96, 185);
+    deleteWordButton = makeButton(this, QStringLiteral("deleteWordButton"), QStringLiteral("Usuń wyraz"),
+                                  QStringLiteral("Usuń z wybranej kategorii wyraz"), {304, 120, 89, 25},
+                                  QStringLiteral("usun_wyraz"), true);
+    addWordButton = makeButton(this, QStringLiteral("addWordButton"), QStringLiteral("Dodaj wyraz"),
+                               QStringLiteral("Dodaj do wybranej kategorii nowy wyraz"), {400, 120, 89, 25},
+                               QStringLiteral("dodaj_wyraz"), true);
+
+    newCategoryRule =
+        place(new Bevel(this, QStringLiteral("newCategoryRule"), Bevel::Shape::HorizontalLine, true), 304,
+              152, 193, 1);
+    newCategoryLabel = makeTextLabel(this, QStringLiteral("newCategoryLabel"),
+                                     QStringLiteral("Utwórz nową kategorię:"), 312, 160);
+    categoryNameLabel = makeTextLabel(this, QStringLiteral("categoryNameLabel"),
+                                      QStringLiteral("Nazwa kategorii:"), 312, 184);
+    categoryNameEdit = makeEdit(this, QStringLiteral("categoryNameEdit"),
+                                QStringLiteral("Podaj nazwę kategorii"), 312, 200, 177);
+    descriptionLabel =
+        makeTextLabel(this, QStringLiteral("descriptionLabel"), QStringLiteral("Opis kategorii:"), 312, 232);
+    descriptionEdit = makeEdit(this, QStringLiteral("descriptionEdit"),
+                               QStringLiteral("Podaj opis kategorii"), 312, 248, 177);
+    firstWordLabel = makeTextLabel(this, QStringLiteral("firstWordLabel"),
+                                   QStringLiteral("Zawartość kategorii (min. 1 wyraz):"), 312, 280);
+    firstWordEdit = makeEdit(this, QStringLiteral("firstWordEdit"),
+                             QStringLiteral("Podaj zawartość kategorii"), 312, 296, 177);
+    addCategoryButton = makeButton(this, QStringLiteral("addCategoryButton"),
+                                   QStringLiteral("Dodaj kategorię"), QStringLiteral("Dodaj nową kategorię"),
+                                   {344, 322, 145, 25}, QStringLiteral("dodaj_kategorie"), true);
+    addCategoryButton->setEnabled(false);
+
+    countsRule = place(new Bevel(this, QStringLiteral("countsRule"), Bevel::Shape::HorizontalLine, true), 304,
+                       355, 193, 1);
+    categoryCountLabel = makeTextLabel(this, QStringLiteral("categoryCountLabel"), kCategoryCount, 304, 360);
+    wordCountLabel = makeTextLabel(this, QStringLiteral("wordCountLabel"), kWordCount, 304, 376);
 
     buttonPanel = place(new BevelPanel(this, QStringLiteral("buttonPanel")), 0, 402, 505, 47);
     okButton = place(new FlatButton(buttonPanel, QStringLiteral("okButton"), QStringLiteral("OK"),
                                     FlatButton::Layout::GlyphLeft),
                      408, 11, 89, 30);
     okButton->setGlyph(QStringLiteral(":/glyphs/ok.png"));
-    connect(okButton, &FlatButton::clicked, this, &QWidget::close);
 
-    // The category list is kept for the game, never shown: it lies below the client area.
+    // The current file and the category list are kept for the operations and the game, never
+    // shown: they lie below the client area.
+    currentFileLabel = makeTextLabel(this, QStringLiteral("currentFileLabel"), QString(), 288, 464);
     categoryListView =
         place(makeListView(this, QStringLiteral("categoryListView"), m_categories), 320, 464, 169, 57);
     categoryListView->setEnabled(false);
     categoryListView->hide();
+
+    for (QLineEdit* edit : {newWordEdit, firstWordEdit}) {
+        edit->setValidator(new WordKeyFilter(edit));
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             wordListView, categoryCombo, newWordEdit, categoryNameEdit, descriptionEdit, firstWordEdit}) {
+        watchKeys(control);
+    }
+    setTabOrder(wordListView, categoryCombo);
+    setTabOrder(categoryCombo, newWordEdit);
+    setTabOrder(newWordEdit, categoryNameEdit);
+    setTabOrder(categoryNameEdit, descriptionEdit);
+    setTabOrder(descriptionEdit, firstWordEdit);
+
+    connect(okButton, &FlatButton::clicked, this, &QWidget::close);
+    // Typing runs the selection; so does choosing an entry. Text the program sets does not.
+    connect(categoryCombo->lineEdit(), &QLineEdit::textEdited, this,
+            [this] { guarded([this] { selectCategory(); }); });
+    connect(categoryCombo, &QComboBox::activated, this, [this] { guarded([this] { selectCategory(); }); });
+    connect(newWordEdit, &QLineEdit::textChanged, this, &CategoryEditor::updateAddWordButton);
+    connect(wordListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CategoryEditor::updateDeleteWordButton);
+    for (QLineEdit* edit : {categoryNameEdit, descriptionEdit, firstWordEdit}) {
+        connect(edit, &QLineEdit::textChanged, this, &CategoryEditor::updateAddCategoryButton);
+    }
+    connect(addWordButton, &FlatButton::clicked, this, [this] { guarded([this] { addWord(); }); });
+    connect(deleteWordButton, &FlatButton::clicked, this, [this] { guarded([this] { deleteWord(); }); });
+    connect(addCategoryButton, &FlatButton::clicked, this, [this] { guarded([this] { createCategory(); }); });
+    connect(deleteCategoryButton, &FlatButton::clicked, this,
+            [this] { guarded([this] { deleteCategory(); }); });
+}
+
+void CategoryEditor::attach(OptionsWindow& optionsWindow) {
+    m_options = &optionsWindow;
+}
+
+QString CategoryEditor::currentFile() const {
+    return currentFileLabel->text();
+}
+
+bool CategoryEditor::deletingWordsAllowed() const {
+    return m_options && m_options->deleteWordsBox->isChecked();
+}
+
+bool CategoryEditor::deletingCategoriesAllowed() const {
+    return m_options && m_options->deleteCategoriesBox->isChecked();
+}
+
+void CategoryEditor::setTitle(const QString& name) {
+    categoryTitle->setText(kTitlePrefix + u'"' + name + u'"');
+    categoryTitle->resize(categoryTitle->sizeHint().width(), 13);
+}
+
+void CategoryEditor::setComboText(const QString& text) {
+    const QSignalBlocker block(categoryCombo->lineEdit());
+    categoryCombo->setEditText(text);
+}
+
+// After add word and delete word this shows what the save left on disk; a file the list has
+// just written is not read and sorted again.
+void CategoryEditor::loadWords(const QString& fileName) {
+    m_words->load(m_store.wordFilePath(fileName));
+    wordListView->selectionModel()->clear();
+}
+
+void CategoryEditor::showWordCount() {
+    wordCountLabel->setText(kWordCount + QString::number(m_words->count()));
+    wordCountLabel->resize(wordCountLabel->sizeHint().width(), 13);
+}
+
+void CategoryEditor::onShown() {
+    const KatIndex index = m_store.index();
+    categoryCountLabel->setText(kCategoryCount + QString::number(m_categories->count()));
+    categoryCountLabel->resize(categoryCountLabel->sizeHint().width(), 13);
+    deleteWordButton->setEnabled(false);
+
+    if (m_categories->isEmpty()) {
+        m_words->clear();
+        // Nothing to browse: only a new category can be made.
+        m_hasCategory = false;
+        currentFileLabel->clear();
+        showWordCount();
+        setTitle(QString());
+        categoryCombo->clear();
+        setComboText(QString());
+        deleteCategoryButton->setEnabled(false);
+    } else {
+        const QString first = m_categories->at(0);
+        loadWords(first);
+        currentFileLabel->setText(first);
+        m_hasCategory = true;
+        showWordCount();
+        setTitle(index.value(first, CategoryStore::kUnknownName));
+
+        // One reading of the index for all entries: there may be thousands.
+        const QStringList files = m_categories->items();
+        const QList<std::optional<QString>> names = index.values(files);
+        QStringList entries;
+        entries.reserve(files.size());
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            entries.append(names[i].value_or(files[i]));
+        }
+        categoryCombo->clear();
+        categoryCombo->addItems(entries);
+        setComboText(entries.first());
+        deleteCategoryButton->setEnabled(deletingCategoriesAllowed());
+    }
+
+    newWordEdit->clear();
+    categoryNameEdit->clear();
+    descriptionEdit->clear();
+    firstWordEdit->clear();
+    updateAddWordButton();
+    updateAddCategoryButton();
+}
+
+void CategoryEditor::selectCategory() {
+    const QString text = categoryCombo->currentText();
+    qsizetype match = -1;
+    for (int i = 0; i < categoryCombo->count(); ++i) {
+        if (equalsIgnoringCase(categoryCombo->itemText(i), text)) {
+            match = i;
+            break;
+        }
+    }
+    deleteWordButton->setEnabled(false);
+    if (match < 0 || match >= m_categories->count()) {
+        m_words->clear();
+        m_hasCategory = false;
+        deleteCategoryButton->setEnabled(false);
+        addWordButton->setEnabled(false);
+        setTitle(QString());
+        return;
+    }
+    const QString file = m_categories->at(match);
+    currentFileLabel->setText(file);
+    m_hasCategory = true;
+    deleteCategoryButton->setEnabled(deletingCategoriesAllowed());
+    setTitle(text);
+    loadWords(file);
+    showWordCount();
+    if (m_words->isEmpty()) {
+        removeEmptyCategory();
+    }
+}
+
+void CategoryEditor::updateAddWordButton() {
+    // A word goes only into a category the combo box names: never into the last one shown.
+    addWordButton->setEnabled(m_hasCategory && !newWordEdit->text().isEmpty());
+}
+
+void CategoryEditor::updateDeleteWordButton() {
+    if (deletingWordsAllowed() && wordListView->selectionModel()->hasSelection()) {
+        deleteWordButton->setEnabled(true);
+    }
+}
+
+void CategoryEditor::updateAddCategoryButton() {
+    addCategoryButton->setEnabled(!categoryNameEdit->text().isEmpty() && !descriptionEdit->text().isEmpty() &&
+                                  !firstWordEdit->text().isEmpty());
+}
+
+void CategoryEditor::addWord() {
+    const QString word = newWordEdit->text();
+    if (!m_hasCategory || word.isEmpty()) {
+        return;
+    }
+    if (!editing::addWord(m_store, *m_words, currentFile(), word)) {
+        showNotice(editing::noticeText(editing::Notice::WordNotSaved));
+    }
+    newWordEdit->clear();
+    selectCategory();
+}
+
+void CategoryEditor::deleteWord() {
+    const QModelIndexList selected = wordListView->selectionModel()->selectedRows();
+    if (!m_hasCategory || selected.isEmpty()) {
+        return;
+    }
+    const qsizetype row = selected.first().row();
+    if (askQuestion(editing::kQuestionTitle, editing::kDeleteWordQuestion)) {
+        if (!editing::deleteWord(m_store, *m_words, currentFile(), row)) {
+            showNotice(editing::noticeText(editing::Notice::WordNotDeleted));
+        }
+    }
+    if (m_words->isEmpty()) {
+        removeEmptyCategory();
+    }
+    selectCategory();
+}
+
+void CategoryEditor::createCategory() {
+    const QString name = categoryNameEdit->text();
+    const QString description = descriptionEdit->text();
+    const QString firstWord = firstWordEdit->text();
+    if (name.isEmpty() || description.isEmpty() || firstWord.isEmpty()) {
+        return;
+    }
+    for (const QString& problem :
+         {editing::categoryNameProblem(name), editing::descriptionProblem(description)}) {
+        if (!problem.isEmpty()) {
+            showNotice(problem);
+            return;
+        }
+    }
+    const QString existing = editing::existingCategoryFile(m_store, name);
+    if (!existing.isEmpty()) {
+        // Its words stay: adding words to it is what the upper half of the window is for.
+        showNotice(QStringLiteral("Kategoria „%1” już istnieje (plik %2) !!!\r\rPodaj inną nazwę albo dodaj "
+                                  "wyrazy do istniejącej kategorii.")
+                       .arg(name, existing));
+        return;
+    }
+    if (!editing::writeNewCategory(m_store, name, firstWord)) {
+        showNotice(editing::noticeText(editing::Notice::CategoryNotCreated));
+    }
+    editing::appendIndexLine(m_store, name, description);
+    addCategoryButton->setEnabled(false);
+    refresh();
+}
+
+void CategoryEditor::deleteCategory() {
+    if (!m_hasCategory || !askQuestion(editing::kQuestionTitle, editing::kDeleteCategoryQuestion)) {
+        return;
+    }
+    if (!editing::deleteCategory(m_store, currentFile())) {
+        showNotice(editing::noticeText(editing::Notice::CategoryNotDeleted));
+    }
+    refresh();
+}
+
+void CategoryEditor::removeEmptyCategory() {
+    showNotice(editing::noticeText(editing::Notice::EmptyCategory));
+    if (!editing::deleteCategory(m_store, currentFile())) {
+        showNotice(editing::noticeText(editing::Notice::CategoryNotDeleted));
+    }
+    refresh();
+}
+
+void CategoryEditor::refresh() {
+    m_mainWindow.openCategoryEditor();
+    onShown();
 }
 
 }  // namespace quellmar

@@ -1,36 +1,95 @@
 #pragma once
 
+#include "categories/CategoryStore.h"
 #include "windows/ToolWindow.h"
 
-class QListView;
+class QComboBox;
 class QLabel;
+class QLineEdit;
+class QListView;
 
 namespace quellmar {
 
+class Bevel;
 class BevelPanel;
-class SortedList;
 class FlatButton;
+class OptionsWindow;
+class SortedList;
+class WordList;
+class WordListView;
 
 // The category editor. It owns the two sorted lists the game reads: the category list (never
-// shown) and the word list.
+// shown) and the word list. Every change is written to Kat at once and then shown from disk.
 class CategoryEditor : public ToolWindow {
     Q_OBJECT
   public:
-    explicit CategoryEditor(MainWindow& mainWindow);
+    CategoryEditor(MainWindow& mainWindow, const QString& programDir);
+
+    // The options window's delete boxes decide whether the delete buttons may be used.
+    void attach(OptionsWindow& optionsWindow);
 
     SortedList& categoryList() { return *m_categories; }
-    SortedList& wordList() { return *m_words; }
+    WordList& wordList() { return *m_words; }
+    // Word file name of the category the word list shows; empty before the first one.
+    QString currentFile() const;
 
+    // Handlers, bound to the controls and called by the operations.
+    void onShown() override;         // fills the window with the first category
+    void selectCategory();           // the combo box's text changed or an entry was chosen
+    void updateAddWordButton();      // the new word changed
+    void updateDeleteWordButton();   // the word selection changed
+    void updateAddCategoryButton();  // one of the three new-category edits changed
+    void addWord();
+    void deleteWord();
+    void createCategory();
+    void deleteCategory();
+    void removeEmptyCategory();
+    // Scans Kat again and shows the first category.
+    void refresh();
+
+    // Controls; each one's object name is its member name.
     BevelPanel* wordPanel = nullptr;
-    BevelPanel* buttonPanel = nullptr;
     QLabel* categoryTitle = nullptr;
-    QListView* wordListView = nullptr;
-    QListView* categoryListView = nullptr;
+    WordListView* wordListView = nullptr;
+    QWidget* controlsFrame = nullptr;
+    QLabel* chooseCategoryLabel = nullptr;
+    QComboBox* categoryCombo = nullptr;
+    FlatButton* deleteCategoryButton = nullptr;
+    QLabel* newWordLabel = nullptr;
+    QLineEdit* newWordEdit = nullptr;
+    FlatButton* deleteWordButton = nullptr;
+    FlatButton* addWordButton = nullptr;
+    Bevel* newCategoryRule = nullptr;
+    QLabel* newCategoryLabel = nullptr;
+    QLabel* categoryNameLabel = nullptr;
+    QLineEdit* categoryNameEdit = nullptr;
+    QLabel* descriptionLabel = nullptr;
+    QLineEdit* descriptionEdit = nullptr;
+    QLabel* firstWordLabel = nullptr;
+    QLineEdit* firstWordEdit = nullptr;
+    FlatButton* addCategoryButton = nullptr;
+    Bevel* countsRule = nullptr;
+    QLabel* categoryCountLabel = nullptr;
+    QLabel* wordCountLabel = nullptr;
+    BevelPanel* buttonPanel = nullptr;
     FlatButton* okButton = nullptr;
+    QLabel* currentFileLabel = nullptr;
+    QListView* categoryListView = nullptr;
 
   private:
+    void setTitle(const QString& name);
+    void setComboText(const QString& text);
+    void loadWords(const QString& fileName);
+    void showWordCount();
+    bool deletingWordsAllowed() const;
+    bool deletingCategoriesAllowed() const;
+
+    CategoryStore m_store;
     SortedList* m_categories;
-    SortedList* m_words;
+    WordList* m_words;
+    OptionsWindow* m_options = nullptr;
+    // Whether the combo box names a category; the word operations act only then.
+    bool m_hasCategory = false;
 };
 
 }  // namespace quellmar

@@ -12,4 +12,11 @@ void showNotice(const QString& text) {
     box.exec();
 }
 
+bool askQuestion(const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok | QMessageBox::Cancel);
+    box.setObjectName(QStringLiteral("question"));
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok;
+}
+
 }  // namespace quellmar

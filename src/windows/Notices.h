@@ -8,4 +8,8 @@ namespace quellmar {
 // the program goes on once the player closes it.
 void showNotice(const QString& text);
 
+// A question with OK and Cancel, no icon and a title of its own. True when the player
+// answered OK.
+bool askQuestion(const QString& title, const QString& text);
+
 }  // namespace quellmar

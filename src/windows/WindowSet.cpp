@@ -11,10 +11,11 @@ WindowSet::WindowSet(const QString& programDir, const QString& settingsFile, Aud
                      std::unique_ptr<DrawRandom> random)
     : mainWindow(std::make_unique<MainWindow>(programDir, settingsFile, audio, std::move(clock),
                                               std::move(random))) {
-    categoryEditor = new CategoryEditor(*mainWindow);
+    categoryEditor = new CategoryEditor(*mainWindow, programDir);
     aboutWindow = new AboutWindow(*mainWindow);
     optionsWindow = new OptionsWindow(*mainWindow);
     mainWindow->attach(*categoryEditor, *aboutWindow, *optionsWindow);
+    categoryEditor->attach(*optionsWindow);
 }
 
 WindowSet::~WindowSet() = default;

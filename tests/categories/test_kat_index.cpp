@@ -43,6 +43,10 @@ TEST(KatIndex, LooksUpDisplayNamesByProfileRules) {
         dir.writeKatFile(QStringLiteral("kat.ini"), cp1250(c.file));
         EXPECT_EQ(indexIn(dir).value(c.key, kMissing), c.expected) << c.name;
         EXPECT_EQ(indexIn(dir).hasKey(c.key), c.expected != kMissing) << c.name;
+        const auto many = indexIn(dir).values({QStringLiteral("zz.kat"), c.key.toUpper(), c.key});
+        EXPECT_FALSE(many[0].has_value()) << c.name;
+        EXPECT_EQ(many[1].value_or(kMissing), c.expected) << c.name;
+        EXPECT_EQ(many[2].value_or(kMissing), c.expected) << c.name;
     }
 }
 
@@ -50,6 +54,7 @@ TEST(KatIndex, MissingFileGivesTheCallersText) {
     ProgramDir dir;
     EXPECT_EQ(indexIn(dir).value(QStringLiteral("a.kat"), kMissing), kMissing);
     EXPECT_FALSE(indexIn(dir).hasKey(QStringLiteral("a.kat")));
+    EXPECT_FALSE(indexIn(dir).values({QStringLiteral("a.kat")}).at(0).has_value());
 }
 
 TEST(KatIndex, DeleteKeyRemovesOnlyThatLine) {

@@ -15,6 +15,7 @@
 #include "windows/MainWindow.h"
 #include "windows/OptionsWindow.h"
 #include "windows/WindowSet.h"
+#include "windows/WordListView.h"
 
 namespace quellmar::test {
 

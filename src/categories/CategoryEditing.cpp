@@ -1,0 +1,188 @@
+#include "categories/CategoryEditing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "categories/CategoryStore.h"
+#include "categories/TextLines.h"
+#include "categories/WordFile.h"
+#include "categories/WordList.h"
+#include "text/Cp1250.h"
+#include "text/Errors.h"
+
+namespace quellmar::editing {
+namespace {
+
+const QString kCheckDisk = QStringLiteral(
+    "Sprawdź, czy dysk nie jest zabezpieczony przed zapisem lub czy nie uruchamiasz programu z płyty CD, na "
+    "której zapis jest niemożliwy przynajmniej przez ten program :-)");
+
+QString twoSentences(const QString& first, const QString& second) {
+    return first + QStringLiteral("\r\r") + second;
+}
+
+const QString kExtension = QStringLiteral(".kat");
+
+// Longest word file name in UTF-8 bytes: file systems allow 255, and an atomic save needs room
+// for the suffix of its temporary file.
+constexpr qsizetype kMaxFileNameBytes = 240;
+
+bool isReservedOnWindows(const QString& name) {
+    // Windows maps these names to devices whatever extension follows.
+    const QString stem = name.section(u'.', 0, 0).trimmed().toUpper();
+    static const QStringList devices = {QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+                                        QStringLiteral("NUL")};
+    if (devices.contains(stem)) {
+        return true;
+    }
+    return stem.size() == 4 &&
+           (stem.startsWith(QStringLiteral("COM")) || stem.startsWith(QStringLiteral("LPT"))) &&
+           stem[3] >= u'1' && stem[3] <= u'9';
+}
+
+bool isControl(QChar c) {
+    return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+}
+
+}  // namespace
+
+QString noticeText(Notice notice) {
+    switch (notice) {
+        case Notice::EmptyCategory:
+            return twoSentences(QStringLiteral("Wybrana kategoria nie zawiera żadnej pozycji !!!"),
+                                QStringLiteral("Zostanie ona usunięta !!!"));
+        case Notice::CategoryNotDeleted:
+            return twoSentences(QStringLiteral("Nie można usunąć wybranej kategorii !!!"), kCheckDisk);
+        case Notice::WordNotSaved:
+            return twoSentences(QStringLiteral("Nie można zapisać pliku na dysku !!!"), kCheckDisk);
+        case Notice::WordNotDeleted:
+            return twoSentences(QStringLiteral("Nie można usunąć wybranego wyrazu z tej kategorii !!!"),
+                                kCheckDisk);
+        case Notice::CategoryNotCreated:
+            return twoSentences(QStringLiteral("Nie można utworzyć nowej kategorii !!!"), kCheckDisk);
+    }
+    return {};
+}
+
+bool addWord(const CategoryStore& store, WordList& words, const QString& fileName, const QString& word) {
+    try {
+        // A character the file cannot hold fails like a save: the word is not stored.
+        words.add(word);
+        store.saveWords(fileName, words);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+bool deleteWord(const CategoryStore& store, WordList& words, const QString& fileName, qsizetype row) {
+    words.removeAt(row);
+    try {
+        store.saveWords(fileName, words);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+bool deleteCategory(const CategoryStore& store, const QString& fileName) {
+    const bool removed = QFile::remove(store.wordFilePath(fileName));
+    store.index().deleteKey(fileName);
+    return removed;
+}
+
+QString categoryNameProblem(const QString& name) {
+    const auto refused = [](const QString& why) {
+        return twoSentences(QStringLiteral("Nie można utworzyć kategorii o takiej nazwie !!!"), why);
+    };
+    if (name.contains(u'/') || name.contains(u'\\')) {
+        return refused(QStringLiteral("Nazwa kategorii nie może zawierać znaków / ani \\."));
+    }
+    if (name.contains(QStringLiteral(".."))) {
+        return refused(QStringLiteral("Nazwa kategorii nie może zawierać dwóch kropek obok siebie."));
+    }
+    QString rest = name;
+    rest.remove(u'.');
+    if (rest.trimmed().isEmpty()) {
+        return refused(QStringLiteral("Podaj nazwę, która nie składa się z samych spacji i kropek."));
+    }
+    for (QChar c : name) {
+        if (isControl(c) || QStringView(u"<>:\"|?*").contains(c)) {
+            return refused(
+                QStringLiteral("Nazwa kategorii nie może zawierać znaków < > : \" | ? * "
+                               "ani znaków sterujących."));
+        }
+        if (!isCp1250Char(c)) {
+            return refused(
+                QStringLiteral("Znak „%1” nie należy do polskiego alfabetu Windows (Windows-1250).").arg(c));
+        }
+    }
+    if (name.endsWith(u' ') || name.startsWith(u' ')) {
+        return refused(QStringLiteral("Nazwa kategorii nie może zaczynać się ani kończyć spacją."));
+    }
+    if (isReservedOnWindows(name)) {
+        return refused(QStringLiteral("Ta nazwa jest zarezerwowana dla urządzeń systemu Windows."));
+    }
+    if ((name + kExtension).toUtf8().size() > kMaxFileNameBytes) {
+        return refused(QStringLiteral("Nazwa kategorii jest za długa."));
+    }
+    return {};
+}
+
+QString descriptionProblem(const QString& description) {
+    for (QChar c : description) {
+        if (isControl(c)) {
+            return twoSentences(QStringLiteral("Opis kategorii nie może zawierać znaków sterujących !!!"),
+                                QStringLiteral("Popraw opis i spróbuj ponownie."));
+        }
+        if (!isCp1250Char(c)) {
+            return twoSentences(
+                QStringLiteral("Opis kategorii zawiera znak „%1”, którego nie da się zapisać !!!").arg(c),
+                QStringLiteral("Używaj liter polskiego alfabetu Windows (Windows-1250)."));
+        }
+    }
+    return {};
+}
+
+QString existingCategoryFile(const CategoryStore& store, const QString& name) {
+    const QString wanted = name + kExtension;
+    // Every entry, compared by hand: the name may hold characters a name filter treats as
+    // wildcards, and Windows finds a file whatever the case of its letters.
+    const QStringList entries =
+        QDir(store.katDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        if (entry.compare(wanted, Qt::CaseInsensitive) == 0) {
+            return entry;
+        }
+    }
+    return {};
+}
+
+bool writeNewCategory(const CategoryStore& store, const QString& name, const QString& firstWord) {
+    try {
+        writeWordFile(store.wordFilePath(name + kExtension), {firstWord});
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+void appendIndexLine(const CategoryStore& store, const QString& name, const QString& description) {
+    const QString indexPath = store.index().path();
+    const QByteArray old = readWholeFile(indexPath);
+    QByteArray bytes;
+    bytes.reserve(old.size() + 64);
+    for (QByteArrayView line : splitLines(textBeforeNul(old))) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    bytes += toCp1250OrThrow(name + kExtension + u'=' + description);
+    bytes += "\r\n";
+    try {
+        writeWholeFile(indexPath, bytes);
+    } catch (const Error&) {
+    }
+}
+
+}  // namespace quellmar::editing

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+namespace quellmar {
+
+class CategoryStore;
+class WordList;
+
+// What the category editor does to Kat: each change is written at once. The functions report
+// failures the player is told about by their result; anything else (an unreadable word file
+// or index) throws FileError.
+namespace editing {
+
+// The editor's notices. Each has two sentences separated by two carriage returns.
+enum class Notice {
+    EmptyCategory,
+    CategoryNotDeleted,
+    WordNotSaved,
+    WordNotDeleted,
+    CategoryNotCreated,
+};
+QString noticeText(Notice notice);
+
+inline const QString kQuestionTitle = QStringLiteral("UWAGA !!!");
+inline const QString kDeleteWordQuestion =
+    QStringLiteral("Czy na pewno chcesz usunąć wybrany wyraz z tej kategorii ???");
+inline const QString kDeleteCategoryQuestion =
+    QStringLiteral("Czy na pewno chcesz usunąć wybraną kategorię ???");
+
+// Puts `word` at its sorted place in `words` (a repeat is added again) and rewrites the word
+// file from the list. Returns false when the file could not be written.
+bool addWord(const CategoryStore& store, WordList& words, const QString& fileName, const QString& word);
+
+// Removes entry `row` from `words` and rewrites the word file. Returns false when the file
+// could not be written.
+bool deleteWord(const CategoryStore& store, WordList& words, const QString& fileName, qsizetype row);
+
+// Deletes the word file and then, whatever became of the file, its index key. Returns false
+// when the file could not be deleted. A failed index write throws FileError.
+bool deleteCategory(const CategoryStore& store, const QString& fileName);
+
+// Why a typed category name cannot become a word file name, or an empty text when it can.
+// The name must stay inside Kat, be storable in Windows-1250 and be a name the file systems
+// of both Linux and Windows accept.
+QString categoryNameProblem(const QString& name);
+// Why a description cannot go into the index, or an empty text.
+QString descriptionProblem(const QString& description);
+
+// The word file a category named `name` gets, when one exists already under any letter case.
+QString existingCategoryFile(const CategoryStore& store, const QString& name);
+
+// Writes the word file `name`.kat holding `firstWord`; false when it could not be written. The
+// caller has checked the name and made sure no such category exists.
+bool writeNewCategory(const CategoryStore& store, const QString& name, const QString& firstWord);
+
+// Appends the line `name`.kat=`description` after the last line of the index, on a line of its
+// own. An index that cannot be read throws FileError and gets no line; a failed write is
+// ignored, since the scan then simply finds no display name.
+void appendIndexLine(const CategoryStore& store, const QString& name, const QString& description);
+
+}  // namespace editing
+}  // namespace quellmar

@@ -1,0 +1,401 @@
+#include "categories/WordList.h"
+
+#include <unicode/ucol.h>
+
+#include <QFileInfo>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <memory>
+
+#include "categories/TextLines.h"
+#include "categories/WordFile.h"
+#include "text/Cp1250.h"
+#include "text/Errors.h"
+
+namespace quellmar {
+namespace {
+
+// The collator behind QCollator(Polish) with case ignored, set up the way Qt sets it up, so the
+// list keeps the order every other list of the game keeps.
+class Collator {
+  public:
+    Collator() {
+        UErrorCode status = U_ZERO_ERROR;
+        m_collator = ucol_open("pl", &status);
+        if (U_FAILURE(status) || !m_collator) {
+            throw Error(QStringLiteral("Brak reguł sortowania dla języka polskiego"));
+        }
+        ucol_setAttribute(m_collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setStrength(m_collator, UCOL_SECONDARY);
+        ucol_setAttribute(m_collator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+        ucol_setAttribute(m_collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            m_unicode[size_t(b)] = fromCp1250(QByteArrayView(&byte, 1)).at(0).unicode();
+        }
+    }
+    ~Collator() { ucol_close(m_collator); }
+    Collator(const Collator&) = delete;
+    Collator& operator=(const Collator&) = delete;
+
+    const UCollator* get() const { return m_collator; }
+    char16_t unicode(char byte) const { return m_unicode[static_cast<unsigned char>(byte)]; }
+
+  private:
+    UCollator* m_collator = nullptr;
+    std::array<char16_t, 256> m_unicode{};
+};
+
+const Collator& collator() {
+    static const Collator instance;
+    return instance;
+}
+
+// A line as UTF-16, on the stack when it is short, as nearly every word is.
+class Utf16 {
+  public:
+    explicit Utf16(QByteArrayView line) : m_size(int32_t(line.size())) {
+        if (line.size() > qsizetype(m_small.size())) {
+            m_large = std::make_unique<char16_t[]>(size_t(line.size()));
+        }
+        char16_t* out = data();
+        const Collator& c = collator();
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            out[i] = c.unicode(line[i]);
+        }
+    }
+    char16_t* data() { return m_large ? m_large.get() : m_small.data(); }
+    const UChar* chars() const {
+        return reinterpret_cast<const UChar*>(m_large ? m_large.get() : m_small.data());
+    }
+    int32_t size() const { return m_size; }
+
+  private:
+    std::array<char16_t, 64> m_small;
+    std::unique_ptr<char16_t[]> m_large;
+    int32_t m_size;
+};
+
+// The empty text comes first, before the texts the collation ignores altogether (a lone soft
+// hyphen): QCollator::compare does the same.
+int compareLines(QByteArrayView a, QByteArrayView b) {
+    if (a.isEmpty() || b.isEmpty()) {
+        return (a.isEmpty() ? 0 : 1) - (b.isEmpty() ? 0 : 1);
+    }
+    const Utf16 ua(a);
+    const Utf16 ub(b);
+    return ucol_strcoll(collator().get(), ua.chars(), ua.size(), ub.chars(), ub.size());
+}
+
+// Polish alphabetical positions of the letters, 1 to 35, either case: a ą b c ć d e ę f g h i j k
+// l ł m n ń o ó p q r s ś t u v w x y z ź ż. Every other byte is 0.
+struct LetterRanks {
+    std::array<quint8, 256> rank{};
+    LetterRanks() {
+        const char* order[] = {"aA",       "\xB9\xA5", "bB", "cC", "\xE6\xC6", "dD",       "eE",
+                               "\xEA\xCA", "fF",       "gG", "hH", "iI",       "jJ",       "kK",
+                               "lL",       "\xB3\xA3", "mM", "nN", "\xF1\xD1", "oO",       "\xF3\xD3",
+                               "pP",       "qQ",       "rR", "sS", "\x9C\x8C", "tT",       "uU",
+                               "vV",       "wW",       "xX", "yY", "zZ",       "\x9F\x8F", "\xBF\xAF"};
+        quint8 r = 0;
+        for (const char* pair : order) {
+            ++r;
+            rank[static_cast<unsigned char>(pair[0])] = r;
+            rank[static_cast<unsigned char>(pair[1])] = r;
+        }
+    }
+};
+
+const LetterRanks& letterRanks() {
+    static const LetterRanks ranks;
+    return ranks;
+}
+
+// A line's first letters as their alphabetical positions, six bits each from the top, and how
+// many of them there are before the first character that is not one of the 35 letters. Each of
+// these letters weighs exactly one step of the collation's first level, so where two lines'
+// positions differ among the letters both have, that difference orders the lines as the
+// collation does; only the rest need the collation itself.
+constexpr int kFirstLetters = 10;  // six bits each in the top 60 bits of `first`
+constexpr int kSecondLetters = 5;  // six bits each in the top 30 bits of `second`
+constexpr int kRankedLetters = kFirstLetters + kSecondLetters;
+constexpr quint64 kFirstRanks = ~quint64(0xF);
+constexpr quint32 kSecondRanks = ~quint32(0x3);
+
+// Sixteen bytes a line: the low four bits of `first` count the ranked letters and the low bit
+// of `second` tells whether the line is nothing but those letters.
+struct Keyed {
+    quint64 first = 0;
+    quint32 second = 0;
+    quint32 offset = 0;
+
+    int letters() const { return int(first & 0xF); }
+    bool whole() const { return (second & 1) != 0; }
+};
+
+static_assert(sizeof(Keyed) == 16);
+
+Keyed keyed(QByteArrayView line, quint32 offset) {
+    Keyed k;
+    k.offset = offset;
+    const LetterRanks& table = letterRanks();
+    const qsizetype n = std::min<qsizetype>(line.size(), kRankedLetters);
+    int i = 0;
+    for (; i < n; ++i) {
+        const quint64 r = table.rank[static_cast<unsigned char>(line[i])];
+        if (r == 0) {
+            break;
+        }
+        if (i < kFirstLetters) {
+            k.first |= r << (58 - 6 * i);
+        } else {
+            k.second |= quint32(r << (26 - 6 * (i - kFirstLetters)));
+        }
+    }
+    k.first |= quint64(i);
+    k.second |= i == line.size() ? 1u : 0u;
+    return k;
+}
+
+// Whether the letters decide the order of two lines, and if so which comes first; equal lines
+// keep the order of the text.
+inline bool lettersDecide(const Keyed& a, const Keyed& b, bool& less) {
+    const quint64 af = a.first & kFirstRanks;
+    const quint64 bf = b.first & kFirstRanks;
+    const quint32 as = a.second & kSecondRanks;
+    const quint32 bs = b.second & kSecondRanks;
+    int firstDifference = kRankedLetters;
+    if (af != bf) {
+        firstDifference = std::countl_zero(af ^ bf) / 6;
+        less = af < bf;
+    } else if (as != bs) {
+        firstDifference = kFirstLetters + std::countl_zero(as ^ bs) / 6;
+        less = as < bs;
+    }
+    const int la = a.letters();
+    const int lb = b.letters();
+    if (firstDifference < std::min(la, lb)) {
+        return true;
+    }
+    // The letters both have are the same. A line of letters only comes before a line that has
+    // more letters after the same ones; two such lines of the same letters are equal.
+    if (a.whole() && b.whole() && la == lb) {
+        less = a.offset < b.offset;
+        return true;
+    }
+    if (a.whole() && la < lb) {
+        less = true;
+        return true;
+    }
+    if (b.whole() && lb < la) {
+        less = false;
+        return true;
+    }
+    return false;
+}
+
+QByteArrayView lineFrom(const QByteArray& bytes, quint32 offset) {
+    const char* start = bytes.constData() + offset;
+    const void* cr = std::memchr(start, '\r', size_t(bytes.size() - qsizetype(offset)));
+    return QByteArrayView(start,
+                          cr ? static_cast<const char*>(cr) - start : bytes.size() - qsizetype(offset));
+}
+
+constexpr qsizetype kMaxBytes = qsizetype(0xFFFFFFF0u);
+
+}  // namespace
+
+WordList::WordList(QObject* parent) : QAbstractListModel(parent) {}
+
+QByteArrayView WordList::line(qsizetype i) const {
+    return lineFrom(m_bytes, m_rows[size_t(i)]);
+}
+
+QString WordList::at(qsizetype i) const {
+    return fromCp1250(line(i));
+}
+
+QStringList WordList::items() const {
+    QStringList out;
+    out.reserve(count());
+    for (qsizetype i = 0; i < count(); ++i) {
+        out.append(at(i));
+    }
+    return out;
+}
+
+void WordList::clear() {
+    m_syncedPath.clear();
+    if (m_rows.empty() && m_bytes.isEmpty()) {
+        return;
+    }
+    beginResetModel();
+    std::vector<quint32>().swap(m_rows);
+    m_bytes = {};
+    endResetModel();
+}
+
+qsizetype WordList::add(const QString& word) {
+    const QByteArray bytes = toCp1250OrThrow(word);
+    if (m_bytes.size() + bytes.size() + 2 > kMaxBytes) {
+        throw FileError(QStringLiteral("Lista wyrazów jest za duża"));
+    }
+    // After every equal entry: those came first.
+    const auto it = std::upper_bound(
+        m_rows.begin(), m_rows.end(), bytes,
+        [this](const QByteArray& w, quint32 row) { return compareLines(w, lineFrom(m_bytes, row)) < 0; });
+    const auto pos = qsizetype(it - m_rows.begin());
+    beginInsertRows({}, int(pos), int(pos));
+    // The block stays in list order: the word goes in where its entry goes.
+    const quint32 offset = it == m_rows.end() ? quint32(m_bytes.size()) : *it;
+    m_bytes.insert(offset, bytes + "\r\n");
+    const auto grown = quint32(bytes.size() + 2);
+    for (auto row = m_rows.begin() + pos; row != m_rows.end(); ++row) {
+        *row += grown;
+    }
+    m_rows.insert(m_rows.begin() + pos, offset);
+    m_syncedPath.clear();
+    endInsertRows();
+    return pos;
+}
+
+void WordList::removeAt(qsizetype i) {
+    beginRemoveRows({}, int(i), int(i));
+    const quint32 offset = m_rows[size_t(i)];
+    const auto removed = quint32(line(i).size() + 2);
+    m_bytes.remove(offset, removed);
+    m_rows.erase(m_rows.begin() + i);
+    for (auto row = m_rows.begin() + i; row != m_rows.end(); ++row) {
+        *row -= removed;
+    }
+    m_syncedPath.clear();
+    endRemoveRows();
+}
+
+void WordList::assign(const QStringList& entries) {
+    QByteArray text;
+    for (const QString& e : entries) {
+        text += toCp1250OrThrow(e);
+        text += "\r\n";
+    }
+    beginResetModel();
+    m_syncedPath.clear();
+    sortLines(std::move(text));
+    endResetModel();
+}
+
+void WordList::sortLines(QByteArray text) {
+    std::vector<quint32>().swap(m_rows);
+    m_bytes = {};
+    if (text.size() > kMaxBytes) {
+        throw FileError(QStringLiteral("Plik kategorii jest za duży"));
+    }
+    const char* const base = text.constData();
+    const qsizetype n = text.size();
+    std::vector<Keyed> keys;
+    keys.reserve(size_t(scanText(text).lines));
+    qsizetype p = 0;
+    while (p < n) {
+        qsizetype q = p;
+        while (q < n && base[q] != '\n' && base[q] != '\r') {
+            ++q;
+        }
+        keys.push_back(keyed(QByteArrayView(base + p, q - p), quint32(p)));
+        if (q == n) {
+            break;
+        }
+        p = (base[q] == '\r' && q + 1 < n && base[q + 1] == '\n') ? q + 2 : q + 1;
+    }
+    const auto lineAtOffset = [&](quint32 offset) {
+        const char* start = base + offset;
+        const char* end = start;
+        while (end < base + n && *end != '\n' && *end != '\r') {
+            ++end;
+        }
+        return QByteArrayView(start, end - start);
+    };
+    std::sort(keys.begin(), keys.end(), [&](const Keyed& a, const Keyed& b) {
+        bool less = false;
+        if (lettersDecide(a, b, less)) {
+            return less;
+        }
+        const int c = compareLines(lineAtOffset(a.offset), lineAtOffset(b.offset));
+        // Equal entries keep the order of the text.
+        return c != 0 ? c < 0 : a.offset < b.offset;
+    });
+
+    std::vector<quint32> rows(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        rows[i] = keys[i].offset;
+    }
+    std::vector<Keyed>().swap(keys);
+    // Lay the lines out in list order, each with CR LF: the file a save writes.
+    QByteArray laidOut(n + qsizetype(rows.size()) * 2, Qt::Uninitialized);
+    char* out = laidOut.data();
+    for (quint32& row : rows) {
+        const QByteArrayView l = lineAtOffset(row);
+        row = quint32(out - laidOut.constData());
+        std::memcpy(out, l.data(), size_t(l.size()));
+        out += l.size();
+        *out++ = '\r';
+        *out++ = '\n';
+    }
+    laidOut.truncate(out - laidOut.constData());
+    m_bytes = std::move(laidOut);
+    m_rows = std::move(rows);
+}
+
+void WordList::remember(const QString& path) {
+    const QFileInfo info(path);
+    m_syncedPath = path;
+    m_syncedSize = info.size();
+    m_syncedTime = info.lastModified();
+}
+
+bool WordList::unchangedSinceRemembered(const QString& path) const {
+    if (m_syncedPath.isEmpty() || m_syncedPath != path) {
+        return false;
+    }
+    const QFileInfo info(path);
+    return info.isFile() && info.size() == m_syncedSize && info.lastModified() == m_syncedTime;
+}
+
+void WordList::load(const QString& path) {
+    if (unchangedSinceRemembered(path)) {
+        return;
+    }
+    clear();
+    QByteArray bytes = readWholeFile(path);
+    bytes.truncate(textBeforeNul(bytes).size());
+    beginResetModel();
+    try {
+        sortLines(std::move(bytes));
+    } catch (...) {
+        std::vector<quint32>().swap(m_rows);
+        m_bytes = {};
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+    remember(path);
+}
+
+void WordList::save(const QString& path) {
+    writeWholeFile(path, m_bytes);
+    remember(path);
+}
+
+int WordList::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant WordList::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= count() || (role != Qt::DisplayRole && role != Qt::EditRole)) {
+        return {};
+    }
+    return at(index.row());
+}
+
+}  // namespace quellmar

@@ -1,0 +1,40 @@
+#include "windows/WordKeyFilter.h"
+
+#include "text/PolishText.h"
+
+namespace quellmar {
+
+bool WordKeyFilter::isAllowed(QChar c) {
+    const char16_t u = c.unicode();
+    if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')) {
+        return true;
+    }
+    return QStringView(u"ĄĆĘŁŃÓŚŹŻąćęłńóśźż").contains(c);
+}
+
+QValidator::State WordKeyFilter::validate(QString& input, int& pos) const {
+    QString kept;
+    kept.reserve(input.size());
+    int keptPos = 0;
+    for (int i = 0; i < input.size(); ++i) {
+        if (isAllowed(input[i])) {
+            kept.append(polishUpper(input[i]));
+            if (i < pos) {
+                ++keptPos;
+            }
+        }
+    }
+    // Too long: the characters just put in at the cursor give way, never those already there.
+    const int excess = int(kept.size()) - kMaxLength;
+    if (excess > 0) {
+        const int from = std::max(0, keptPos - excess);
+        kept.remove(from, keptPos - from);
+        keptPos = from;
+        kept.truncate(kMaxLength);
+    }
+    input = kept;
+    pos = keptPos;
+    return Acceptable;
+}
+
+}  // namespace quellmar

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QAbstractItemView>
+
+namespace quellmar {
+
+// A one-column list of rows of one fixed height. Where a row lies follows from its number
+// alone, so a list of millions of words is laid out, scrolled, grown and shrunk without
+// visiting every row, which QListView does on each change.
+class WordListView : public QAbstractItemView {
+    Q_OBJECT
+  public:
+    WordListView(QWidget* parent, int rowHeight);
+
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+
+  protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex&) const override { return false; }
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent* event) override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+    void reset() override;
+
+  private:
+    int rowCount() const;
+    int visibleRows() const;
+    int firstRow() const;
+
+    int m_rowHeight;
+};
+
+}  // namespace quellmar

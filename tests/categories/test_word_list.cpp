@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <random>
+
+#include "categories/SortedList.h"
+#include "categories/WordList.h"
+#include "support/TestSupport.h"
+#include "text/Cp1250.h"
+#include "text/Errors.h"
+
+namespace quellmar {
+namespace {
+
+using test::cp1250;
+using test::ProgramDir;
+
+// Random lines of Windows-1250 text: letters of both cases with and without diacritics, digits,
+// blanks, punctuation, the soft hyphen the collation ignores, and the five undefined bytes;
+// plenty of repeats, empty lines and lines of soft hyphens only.
+QStringList randomLines(int n, unsigned seed) {
+    std::mt19937 random(seed);
+    const QString alphabet = QStringLiteral(
+        "aąbcćdeęfghijklłmnńoóprsśtuwyzźżAĄBCĆDEĘFGHIJKLŁMNŃOÓPRSŚTUWYZŹŻqvxQVX"
+        "éüöäÉÜčšžŠŽ0123456789 -'.,!\u00AD\u00A0");
+    const QString oddBytes = fromCp1250("\x81\x83\x88\x90\x98");
+    QStringList lines;
+    for (int i = 0; i < n; ++i) {
+        const unsigned kind = random() % 20;
+        if (kind == 0) {
+            lines.append(QString());
+        } else if (kind == 1) {
+            lines.append(QString(int(random() % 3 + 1), QChar(0x00AD)));
+        } else if (kind == 2 && !lines.isEmpty()) {
+            lines.append(lines[int(random() % unsigned(lines.size()))].toUpper());
+        } else {
+            QString s;
+            const int length = int(random() % 12 + 1);
+            for (int k = 0; k < length; ++k) {
+                s += random() % 40 == 0 ? oddBytes[int(random() % 5)]
+                                        : alphabet[int(random() % unsigned(alphabet.size()))];
+            }
+            lines.append(s);
+        }
+    }
+    return lines;
+}
+
+TEST(ListOrder, BulkLoadAndSingleInsertsAgreeEverywhere) {
+    const QStringList sample = randomLines(20000, 7);
+    WordList bulk;
+    bulk.assign(sample);
+    WordList oneByOne;
+    for (const QString& s : sample) {
+        oneByOne.add(s);
+    }
+    const QStringList order = bulk.items();
+    ASSERT_EQ(order.size(), sample.size());
+    EXPECT_EQ(oneByOne.items(), order);
+
+    // The category list keeps the same order both ways.
+    SortedList names;
+    names.assign(sample);
+    EXPECT_EQ(names.items(), order);
+    SortedList namesOneByOne;
+    for (const QString& s : sample) {
+        namesOneByOne.add(s);
+    }
+    EXPECT_EQ(namesOneByOne.items(), order);
+
+    // It is Qt's Polish collation ignoring case, the empty text first, and equal entries in
+    // the order they came.
+    QCollator collator{QLocale(QLocale::Polish, QLocale::Poland)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    EXPECT_TRUE(order.first().isEmpty());
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        ASSERT_LE(collator.compare(order[i - 1], order[i]), 0) << i;
+    }
+    QStringList emptyOrIgnored;
+    for (const QString& s : order) {
+        if (collator.compare(s, QString(QChar(0x00AD))) == 0 || s.isEmpty()) {
+            emptyOrIgnored.append(s);
+        }
+    }
+    ASSERT_GT(emptyOrIgnored.size(), 100);
+    const auto firstNonEmpty = std::find_if(emptyOrIgnored.begin(), emptyOrIgnored.end(),
+                                            [](const QString& s) { return !s.isEmpty(); });
+    EXPECT_TRUE(
+        std::all_of(firstNonEmpty, emptyOrIgnored.end(), [](const QString& s) { return !s.isEmpty(); }));
+}
+
+// Long words that share long beginnings, as a dictionary's inflected forms do, some with a
+// hyphen, an apostrophe, a soft hyphen or a foreign letter late in the word.
+TEST(ListOrder, LongWordsWithSharedBeginningsFollowTheCollation) {
+    std::mt19937 random(5);
+    const QString letters = QStringLiteral("aąbcćdeęfghijklłmnńoóprsśtuwyzźżqvxAĄĘŁŻ");
+    const QString odd = QStringLiteral("-'\u00ADéü ");
+    QStringList stems;
+    for (int i = 0; i < 40; ++i) {
+        QString stem;
+        for (int k = 0, n = int(random() % 16 + 4); k < n; ++k) {
+            stem += letters[int(random() % unsigned(letters.size()))];
+        }
+        stems.append(stem);
+    }
+    QStringList sample;
+    for (int i = 0; i < 6000; ++i) {
+        QString w = stems[int(random() % unsigned(stems.size()))];
+        for (int k = 0, n = int(random() % 8); k < n; ++k) {
+            w += random() % 10 == 0 ? odd[int(random() % unsigned(odd.size()))]
+                                    : letters[int(random() % unsigned(letters.size()))];
+        }
+        if (random() % 4 == 0) {
+            w = w.toUpper();
+        }
+        sample.append(w);
+    }
+    WordList bulk;
+    bulk.assign(sample);
+    WordList oneByOne;
+    for (const QString& w : sample) {
+        oneByOne.add(w);
+    }
+    const QStringList order = bulk.items();
+    EXPECT_EQ(oneByOne.items(), order);
+    SortedList names;
+    names.assign(sample);
+    EXPECT_EQ(names.items(), order);
+}
+
+TEST(ListOrder, PolishLettersAndTies) {
+    const QStringList in = {"ż", "Z", "ź", "a", "\u00AD", "", "Ą", "ala", "ALA", "b", "Ala", "l", "Ł"};
+    WordList list;
+    list.assign(in);
+    EXPECT_EQ(list.items(),
+              (QStringList{"", "\u00AD", "a", "ala", "ALA", "Ala", "Ą", "b", "l", "Ł", "Z", "ź", "ż"}));
+}
+
+TEST(WordListFile, LoadsByTheLineRulesAndSavesSortedWithCrLf) {
+    ProgramDir dir;
+    dir.writeKatFile(QStringLiteral("a.kat"),
+                     QByteArray("\xAFUK\nkot\r\rALA\r\nKOT\r\nza NUL\0ukryte\r\n", 35));
+    WordList list;
+    list.load(dir.kat(QStringLiteral("a.kat")));
+    EXPECT_EQ(list.items(), (QStringList{"", "ALA", "kot", "KOT", "za NUL", "ŻUK"}));
+    list.add(QStringLiteral("KOT"));
+    list.removeAt(0);
+    list.save(dir.kat(QStringLiteral("b.kat")));
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("b.kat")),
+              cp1250(QStringLiteral("ALA\r\nkot\r\nKOT\r\nKOT\r\nza NUL\r\nŻUK\r\n")));
+    EXPECT_EQ(list.items(), (QStringList{"ALA", "kot", "KOT", "KOT", "za NUL", "ŻUK"}));
+}
+
+TEST(WordListFile, AChangeOnDiskIsAlwaysReadAgain) {
+    ProgramDir dir;
+    const QString path = dir.kat(QStringLiteral("a.kat"));
+    dir.writeWords(QStringLiteral("a.kat"), {QStringLiteral("KOT"), QStringLiteral("ALA")});
+    WordList list;
+    list.load(path);
+    list.add(QStringLiteral("OSA"));
+    list.save(path);
+    list.load(path);
+    EXPECT_EQ(list.items(), (QStringList{"ALA", "KOT", "OSA"}));
+    // Another program rewrites the file: same size, another moment.
+    dir.writeWords(QStringLiteral("a.kat"), {QStringLiteral("PIES"), QStringLiteral("KOT")});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    file.close();
+    list.load(path);
+    EXPECT_EQ(list.items(), (QStringList{"KOT", "PIES"}));
+}
+
+TEST(WordListFile, AFailedSaveLeavesTheFileAndAFailedLoadAnEmptyList) {
+    ProgramDir dir;
+    dir.writeWords(QStringLiteral("a.kat"), {QStringLiteral("KOT")});
+    WordList list;
+    list.load(dir.kat(QStringLiteral("a.kat")));
+    QDir().mkpath(dir.kat(QStringLiteral("b.kat/inside")));
+    EXPECT_THROW(list.save(dir.kat(QStringLiteral("b.kat"))), FileError);
+    EXPECT_TRUE(QFileInfo(dir.kat(QStringLiteral("b.kat"))).isDir());
+    EXPECT_EQ(list.items(), QStringList{QStringLiteral("KOT")});
+    EXPECT_THROW(list.load(dir.kat(QStringLiteral("b.kat"))), FileError);
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_THROW(list.add(QStringLiteral("ЖУК")), EncodingError);
+    EXPECT_TRUE(list.isEmpty());
+}
+
+}  // namespace
+}  // namespace quellmar

@@ -1,0 +1,210 @@
+#!/usr/bin/env bash
+# The category editor of the real game: a new category is created, words are added to it and one
+# is deleted; a game draws its word from that category, and so does a game after a restart;
+# finally the category is deleted. Every step is checked on disk and on the screen.
+# Usage: bash tests/e2e/test_category_editor.sh <path-of-built-quellmar>
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+# shellcheck disable=SC2317  # the checks are called through e2e_wait
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+EDITOR_TITLE='^Edytor kategorii$'
+QUESTION_TITLE='^UWAGA !!!$'
+NOWA_GRA_BUTTON=(16 8 73 57)
+KATEGORIE_BUTTON=(200 8 65 57)
+ZAKONCZ_BUTTON=(376 8 65 57)
+# Editor controls (client pixels).
+COMBO=(304 24 165 21)
+DELETE_CATEGORY=(344 48 145 25)
+NEW_WORD=(304 96 185 21)
+DELETE_WORD=(304 120 89 25)
+ADD_WORD=(400 120 89 25)
+CATEGORY_NAME=(312 200 177 21)
+DESCRIPTION=(312 248 177 21)
+FIRST_WORD=(312 296 177 21)
+ADD_CATEGORY=(344 322 145 25)
+EDITOR_OK=(408 413 89 30)
+WORD_LIST_LEFT=8
+WORD_LIST_TOP=24
+ROW_HEIGHT=13
+
+STRIP_LEFT=27
+STRIP_TOP=328
+STRIP_PITCH=39
+SLOTS=17
+
+MAIN=""
+EDITOR=""
+
+kat() {
+    printf '%s/Kat/%s' "$E2E_GAME_DIR" "$1"
+}
+
+# file_is NAME TEXT: the file holds exactly TEXT (backslash escapes allowed).
+file_is() {
+    local expected
+    expected=$(printf '%b' "$2" | od -An -tx1 | tr -d ' \n')
+    SEEN=$(od -An -tx1 "$(kat "$1")" 2>/dev/null | tr -d ' \n')
+    [[ $SEEN == "$expected" ]]
+}
+
+expect_file() {
+    if ! e2e_wait 5 file_is "$1" "$2"; then
+        e2e_fail "$3: Kat/$1 holds $(printf '%q' "$2")" "bytes $SEEN"
+    fi
+    e2e_ok "$3: Kat/$1 as expected"
+}
+
+# type_into BOX TEXT: clicks an edit, empties it and types TEXT.
+type_into() {
+    local text=$1
+    shift
+    e2e_click_box "$EDITOR" "$@"
+    e2e_x xdotool key --clearmodifiers ctrl+a BackSpace || e2e_fail "xdotool presses keys" "xdotool failed"
+    e2e_x xdotool type --delay 40 "$text" || e2e_fail "xdotool types $text" "xdotool failed"
+}
+
+open_editor() {
+    e2e_click_box "$MAIN" "${KATEGORIE_BUTTON[@]}"
+    e2e_wait_window 5 "$EDITOR_TITLE" "Edytor kategorii"
+    EDITOR=$E2E_WIN
+    e2e_park_pointer
+}
+
+close_editor() {
+    e2e_click_box "$EDITOR" "${EDITOR_OK[@]}"
+    if ! e2e_wait 5 e2e_no_window "$EDITOR_TITLE"; then
+        e2e_fail "the editor closes with OK" "still visible"
+    fi
+}
+
+# answer_ok: waits for the question and accepts it with Enter (OK is its default button).
+answer_ok() {
+    e2e_wait_window 5 "$QUESTION_TITLE" "UWAGA !!!"
+    e2e_x xdotool windowactivate --sync "$E2E_WIN" key Return >/dev/null 2>&1 ||
+        e2e_x xdotool key Return || e2e_fail "xdotool presses Enter" "xdotool failed"
+    if ! e2e_wait 5 e2e_no_window "$QUESTION_TITLE"; then
+        e2e_fail "the question closes after Enter" "still visible"
+    fi
+}
+
+# rows_with_text N: the first N rows of the word list hold text and the row after them none.
+rows_with_text() {
+    e2e_snap "$EDITOR"
+    local i
+    ROWS=""
+    for ((i = 0; i <= $1; i++)); do
+        e2e_count dark "$E2E_SHOT" $((WORD_LIST_LEFT + 2)) $((WORD_LIST_TOP + ROW_HEIGHT * i + 1)) 200 11
+        ROWS+="$E2E_N "
+    done
+    for ((i = 0; i < $1; i++)); do
+        local n
+        n=$(cut -d' ' -f$((i + 1)) <<<"$ROWS")
+        ((n >= 10)) || return 1
+    done
+    n=$(cut -d' ' -f$(($1 + 1)) <<<"$ROWS")
+    ((n == 0))
+}
+
+# Slots the letter strip shows: a shown slot has a white top rim.
+shown_slots() {
+    e2e_snap "$MAIN"
+    local width=$((STRIP_PITCH * SLOTS + 2))
+    SHOWN=$(e2e_pixels "$E2E_SHOT" "$STRIP_LEFT" "$STRIP_TOP" "$width" 1 |
+        awk -v pitch="$STRIP_PITCH" -v slots="$SLOTS" '
+            {
+                x = NR - 1; k = int(x / pitch) + 1; dx = x - (k - 1) * pitch
+                if (k > slots || dx < 2 || dx > 36) next
+                rim[k]++; if ($1 == 255 && $2 == 255 && $3 == 255) white[k]++
+            }
+            END { n = 0; for (k = 1; k <= slots; k++) if (rim[k] > 0 && white[k] == rim[k]) n++; print n }')
+}
+
+# A new game whose word can only come from the new category: OSA (3) or PIES (4).
+new_game_from_new_category() {
+    e2e_click_box "$MAIN" "${NOWA_GRA_BUTTON[@]}"
+    e2e_park_pointer
+    if ! e2e_wait 5 eval 'shown_slots; ((SHOWN == 3 || SHOWN == 4))'; then
+        e2e_fail "$1: the strip shows 3 (OSA) or 4 (PIES) slots" "$SHOWN slots"
+    fi
+    e2e_keep "$2"
+    e2e_ok "$1: $SHOWN slots shown"
+}
+
+# ---------------------------------------------------------------------------------------------
+
+e2e_setup "${1:-}"
+e2e_install_game
+# The default category's only word is too short to play: every game must draw from the new one.
+e2e_word_file uzytkownik.kat X
+e2e_kat_index "uzytkownik.kat=Kategoria użytkownika"
+e2e_start_game
+e2e_wait_main
+MAIN=$E2E_WIN
+
+e2e_step "create the category zwierzeta with the first word kot"
+open_editor
+type_into zwierzeta "${CATEGORY_NAME[@]}"
+type_into Zwierzeta "${DESCRIPTION[@]}"
+type_into kot "${FIRST_WORD[@]}"
+e2e_click_box "$EDITOR" "${ADD_CATEGORY[@]}"
+expect_file zwierzeta.kat 'KOT\r\n' "the new category"
+expect_file kat.ini '[KATEGORIE]\r\nuzytkownik.kat=Kategoria u\xbfytkownika\r\nzwierzeta.kat=Zwierzeta\r\n' "the index"
+
+e2e_step "choose it and add the words pies and osa"
+type_into Zwierzeta "${COMBO[@]}"
+type_into pies "${NEW_WORD[@]}"
+e2e_click_box "$EDITOR" "${ADD_WORD[@]}"
+expect_file zwierzeta.kat 'KOT\r\nPIES\r\n' "after adding PIES"
+type_into osa "${NEW_WORD[@]}"
+e2e_click_box "$EDITOR" "${ADD_WORD[@]}"
+expect_file zwierzeta.kat 'KOT\r\nOSA\r\nPIES\r\n' "after adding OSA"
+e2e_park_pointer
+if ! e2e_wait 5 rows_with_text 3; then
+    e2e_fail "the word list shows 3 rows of text" "dark pixels per row: $ROWS"
+fi
+e2e_keep "three-words"
+
+e2e_step "delete the first word, KOT, after the question"
+e2e_click "$EDITOR" $((WORD_LIST_LEFT + 40)) $((WORD_LIST_TOP + ROW_HEIGHT / 2))
+e2e_click_box "$EDITOR" "${DELETE_WORD[@]}"
+answer_ok
+expect_file zwierzeta.kat 'OSA\r\nPIES\r\n' "after deleting KOT"
+close_editor
+
+e2e_step "a game draws its word from the new category"
+new_game_from_new_category "first game" "first-game"
+
+e2e_step "restart the game: the words are still there"
+e2e_click_box "$MAIN" "${ZAKONCZ_BUTTON[@]}"
+e2e_expect_exit "\"Zakończ\"" "$MAIN"
+expect_file zwierzeta.kat 'OSA\r\nPIES\r\n' "after the restart"
+e2e_start_game
+e2e_wait_main
+MAIN=$E2E_WIN
+open_editor
+type_into Zwierzeta "${COMBO[@]}"
+e2e_park_pointer
+if ! e2e_wait 5 rows_with_text 2; then
+    e2e_fail "after the restart the word list shows OSA and PIES: 2 rows of text" "dark pixels per row: $ROWS"
+fi
+e2e_keep "restarted-editor"
+e2e_ok "2 rows of text"
+
+e2e_step "delete the category after the question"
+e2e_click_box "$EDITOR" "${DELETE_CATEGORY[@]}"
+answer_ok
+if ! e2e_wait 5 test ! -e "$(kat zwierzeta.kat)"; then
+    e2e_fail "Kat/zwierzeta.kat is deleted" "still there"
+fi
+expect_file kat.ini '[KATEGORIE]\r\nuzytkownik.kat=Kategoria u\xbfytkownika\r\n' "the index after deleting"
+e2e_park_pointer
+# The editor shows the default category again: its one word.
+if ! e2e_wait 5 rows_with_text 1; then
+    e2e_fail "the editor shows the default category's one word" "dark pixels per row: $ROWS"
+fi
+e2e_keep "deleted"
+close_editor
+e2e_click_box "$MAIN" "${ZAKONCZ_BUTTON[@]}"
+e2e_expect_exit "\"Zakończ\"" "$MAIN"
+
+e2e_pass

@@ -1,0 +1,318 @@
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+
+#include "EditorFixture.h"
+#include "categories/CategoryStore.h"
+
+namespace quellmar::test {
+namespace {
+
+using EditorOperations = EditorTest;
+
+const QString kCheckDisk = QStringLiteral(
+    "Sprawdź, czy dysk nie jest zabezpieczony przed zapisem lub czy nie uruchamiasz programu z płyty CD, na "
+    "której zapis jest niemożliwy przynajmniej przez ten program :-)");
+
+void writeTwoCategories(const ProgramDir& dir) {
+    dir.writeWords(QStringLiteral("owoce.kat"), {QStringLiteral("ŚLIWKA"), QStringLiteral("ANANAS")});
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("DOM")});
+    dir.writeIndex({QStringLiteral("[KATEGORIE]"), QStringLiteral("owoce.kat=Owoce"),
+                    QStringLiteral("uzytkownik.kat=Kategoria użytkownika")});
+}
+
+TEST_F(EditorOperations, AddWordGoesToItsSortedPlaceOnDiskAndOnScreen) {
+    writeTwoCategories(dir);
+    start();
+    openEditor();
+    CategoryEditor& e = editor();
+    for (const char* typed : {"jabłko", "ananas"}) {
+        type(e.newWordEdit, QString::fromUtf8(typed));
+        ASSERT_TRUE(e.addWordButton->isEnabled());
+        click(e.addWordButton);
+    }
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("owoce.kat")),
+              cp1250(QStringLiteral("ANANAS\r\nANANAS\r\nJABŁKO\r\nŚLIWKA\r\n")));
+    EXPECT_EQ(words(), (QStringList{"ANANAS", "ANANAS", "JABŁKO", "ŚLIWKA"}));
+    EXPECT_EQ(e.wordCountLabel->text(), QStringLiteral("Wyrazów w tej kategorii: 4"));
+    EXPECT_TRUE(e.newWordEdit->text().isEmpty());
+    EXPECT_FALSE(e.addWordButton->isEnabled());
+    EXPECT_FALSE(e.deleteWordButton->isEnabled());
+}
+
+TEST_F(EditorOperations, AddingWhileTheComboNamesNoCategoryNeverTouchesTheLastOne) {
+    writeTwoCategories(dir);
+    start();
+    openEditor();
+    const QByteArray before = dir.readKatFile(QStringLiteral("owoce.kat"));
+    typeInCombo(QStringLiteral("owoce i warzywa"));
+    type(editor().newWordEdit, QStringLiteral("marchew"));
+    EXPECT_FALSE(editor().addWordButton->isEnabled());
+    editor().addWord();  // as if the button had been clicked anyway
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("owoce.kat")), before);
+    EXPECT_EQ(editor().currentFile(), QStringLiteral("owoce.kat"));
+}
+
+TEST_F(EditorOperations, DeleteWordAsksFirst) {
+    writeTwoCategories(dir);
+    start();
+    openEditor();
+    const QByteArray before = dir.readKatFile(QStringLiteral("owoce.kat"));
+    {
+        MessageBoxes boxes({QMessageBox::Cancel});
+        selectWord(1);
+        ASSERT_TRUE(editor().deleteWordButton->isEnabled());
+        click(editor().deleteWordButton);
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_EQ(boxes.seen[0].title, QStringLiteral("UWAGA !!!"));
+        EXPECT_EQ(boxes.seen[0].text,
+                  QStringLiteral("Czy na pewno chcesz usunąć wybrany wyraz z tej kategorii ???"));
+        EXPECT_EQ(boxes.seen[0].icon, QMessageBox::NoIcon);
+        EXPECT_EQ(boxes.seen[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    }
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("owoce.kat")), before);
+    EXPECT_FALSE(editor().wordListView->selectionModel()->hasSelection());
+    EXPECT_FALSE(editor().deleteWordButton->isEnabled());
+    {
+        MessageBoxes boxes({QMessageBox::Ok});
+        selectWord(1);
+        click(editor().deleteWordButton);
+        EXPECT_EQ(boxes.seen.size(), 1u);
+    }
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("owoce.kat")), QByteArray("ANANAS\r\n"));
+    EXPECT_EQ(words(), QStringList{QStringLiteral("ANANAS")});
+    EXPECT_EQ(editor().wordCountLabel->text(), QStringLiteral("Wyrazów w tej kategorii: 1"));
+}
+
+TEST_F(EditorOperations, DeletingTheLastWordRemovesTheCategory) {
+    dir.writeWords(QStringLiteral("a.kat"), {QStringLiteral("KOT")});
+    dir.writeWords(QStringLiteral("b.kat"), {QStringLiteral("PIES")});
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("DOM")});
+    dir.writeIndex(
+        {QStringLiteral("[KATEGORIE]"), QStringLiteral("a.kat=Koty"), QStringLiteral("b.kat=Psy")});
+    start();
+    openEditor();
+    MessageBoxes boxes({QMessageBox::Ok, QMessageBox::Ok});
+    selectWord(0);
+    click(editor().deleteWordButton);
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    EXPECT_EQ(
+        boxes.seen[1].text,
+        QStringLiteral("Wybrana kategoria nie zawiera żadnej pozycji !!!\r\rZostanie ona usunięta !!!"));
+    EXPECT_FALSE(QFile::exists(dir.kat(QStringLiteral("a.kat"))));
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("kat.ini")), QByteArray("[KATEGORIE]\r\nb.kat=Psy\r\n"));
+    EXPECT_EQ(editor().currentFile(), QStringLiteral("b.kat"));
+    EXPECT_EQ(comboEntries(), (QStringList{"Psy", "uzytkownik.kat"}));
+    EXPECT_EQ(editor().categoryList().items(), (QStringList{"b.kat", "uzytkownik.kat"}));
+}
+
+TEST_F(EditorOperations, DeletingTheDefaultCategoryBringsItBack) {
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("DOM")});
+    dir.writeIndex({QStringLiteral("[KATEGORIE]"), QStringLiteral("uzytkownik.kat=Kategoria użytkownika")});
+    start();
+    openEditor();
+    MessageBoxes boxes({QMessageBox::Ok});
+    click(editor().deleteCategoryButton);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].title, QStringLiteral("UWAGA !!!"));
+    EXPECT_EQ(boxes.seen[0].text, QStringLiteral("Czy na pewno chcesz usunąć wybraną kategorię ???"));
+    EXPECT_EQ(boxes.seen[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(editor().wordList().count(), 32);
+    EXPECT_EQ(comboEntries(), QStringList{QStringLiteral("Kategoria użytkownika")});
+    EXPECT_TRUE(editor().isVisible());
+    EXPECT_FALSE(mainWindow().inputEnabled());
+}
+
+TEST_F(EditorOperations, DeleteCategoryCancelledOrFailing) {
+    writeTwoCategories(dir);
+    start();
+    openEditor();
+    {
+        MessageBoxes boxes({QMessageBox::Cancel});
+        click(editor().deleteCategoryButton);
+        EXPECT_EQ(boxes.seen.size(), 1u);
+    }
+    EXPECT_TRUE(QFile::exists(dir.kat(QStringLiteral("owoce.kat"))));
+    EXPECT_EQ(comboEntries(), (QStringList{"Owoce", "Kategoria użytkownika"}));
+
+    // A folder with files in it stands where the word file was after the editor read it.
+    QFile::remove(dir.kat(QStringLiteral("owoce.kat")));
+    QDir().mkpath(dir.kat(QStringLiteral("owoce.kat/inside")));
+    MessageBoxes boxes({QMessageBox::Ok});
+    click(editor().deleteCategoryButton);
+    ASSERT_GE(boxes.seen.size(), 2u);
+    EXPECT_EQ(boxes.seen[1].text, QStringLiteral("Nie można usunąć wybranej kategorii !!!\r\r") + kCheckDisk);
+    EXPECT_EQ(boxes.seen[1].title, QStringLiteral("Quellmar 2.0"));
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("kat.ini")),
+              cp1250(QStringLiteral("[KATEGORIE]\r\nuzytkownik.kat=Kategoria użytkownika\r\n")));
+    // Still listed, under its file name; showing it first fails like any unreadable word file.
+    EXPECT_EQ(editor().categoryList().items(), (QStringList{"owoce.kat", "uzytkownik.kat"}));
+    ASSERT_EQ(boxes.seen.size(), 3u);
+    EXPECT_EQ(boxes.seen[2].icon, QMessageBox::Critical);
+    EXPECT_TRUE(boxes.seen[2].text.contains(QStringLiteral("owoce.kat")));
+}
+
+TEST_F(EditorOperations, FailedWordSavesShowTheirNoticesAndTheFileStays) {
+    writeTwoCategories(dir);
+    start();
+    openEditor();
+    // The editor read the file; then a folder took its place.
+    QFile::remove(dir.kat(QStringLiteral("owoce.kat")));
+    QDir().mkpath(dir.kat(QStringLiteral("owoce.kat/inside")));
+    {
+        MessageBoxes boxes;
+        type(editor().newWordEdit, QStringLiteral("kiwi"));
+        click(editor().addWordButton);
+        ASSERT_EQ(boxes.seen.size(), 2u);
+        EXPECT_EQ(boxes.seen[0].text,
+                  QStringLiteral("Nie można zapisać pliku na dysku !!!\r\r") + kCheckDisk);
+        EXPECT_EQ(boxes.seen[0].icon, QMessageBox::NoIcon);
+        // The reload that follows cannot read a folder: the general error report.
+        EXPECT_EQ(boxes.seen[1].icon, QMessageBox::Critical);
+    }
+    EXPECT_TRUE(QFileInfo(dir.kat(QStringLiteral("owoce.kat"))).isDir());
+
+    // Back to a file, shown; then a folder again before a word is deleted.
+    QDir(dir.kat(QStringLiteral("owoce.kat"))).removeRecursively();
+    dir.writeWords(QStringLiteral("owoce.kat"), {QStringLiteral("ANANAS"), QStringLiteral("KIWI")});
+    chooseEntry(0);
+    ASSERT_EQ(words().size(), 2);
+    QFile::remove(dir.kat(QStringLiteral("owoce.kat")));
+    QDir().mkpath(dir.kat(QStringLiteral("owoce.kat/inside")));
+    {
+        MessageBoxes boxes({QMessageBox::Ok});
+        selectWord(0);
+        click(editor().deleteWordButton);
+        ASSERT_GE(boxes.seen.size(), 2u);
+        EXPECT_EQ(boxes.seen[1].text,
+                  QStringLiteral("Nie można usunąć wybranego wyrazu z tej kategorii !!!\r\r") + kCheckDisk);
+    }
+    EXPECT_TRUE(QFileInfo(dir.kat(QStringLiteral("owoce.kat"))).isDir());
+}
+
+TEST_F(EditorOperations, CreateCategoryWritesItsFileAndIndexLineThenShowsTheFirstCategory) {
+    writeTwoCategories(dir);
+    dir.writeKatFile(
+        QStringLiteral("kat.ini"),
+        cp1250(QStringLiteral("[KATEGORIE]\r\nowoce.kat=Owoce\r\nuzytkownik.kat=Kategoria użytkownika")));
+    start();
+    openEditor();
+    CategoryEditor& e = editor();
+    type(e.categoryNameEdit, QStringLiteral("Zwierzęta"));
+    type(e.descriptionEdit, QStringLiteral("Zwierzęta domowe"));
+    type(e.firstWordEdit, QStringLiteral("żółw"));
+    MessageBoxes boxes;
+    click(e.addCategoryButton);
+    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("Zwierzęta.kat")), cp1250(QStringLiteral("ŻÓŁW\r\n")));
+    EXPECT_EQ(
+        dir.readKatFile(QStringLiteral("kat.ini")),
+        cp1250(QStringLiteral("[KATEGORIE]\r\nowoce.kat=Owoce\r\nuzytkownik.kat=Kategoria użytkownika\r\n"
+                              "Zwierzęta.kat=Zwierzęta domowe\r\n")));
+    EXPECT_EQ(comboEntries(), (QStringList{"Owoce", "Kategoria użytkownika", "Zwierzęta domowe"}));
+    EXPECT_EQ(e.currentFile(), QStringLiteral("owoce.kat"));
+    EXPECT_EQ(e.categoryCountLabel->text(), QStringLiteral("Wszystkich kategorii: 3"));
+    EXPECT_FALSE(e.addCategoryButton->isEnabled());
+    for (QLineEdit* edit : {e.categoryNameEdit, e.descriptionEdit, e.firstWordEdit}) {
+        EXPECT_TRUE(edit->text().isEmpty());
+    }
+}
+
+TEST_F(EditorOperations, CreatingOverAnExistingCategoryIsRefusedWhateverTheCase) {
+    writeTwoCategories(dir);
+    start();
+    openEditor();
+    const QByteArray words = dir.readKatFile(QStringLiteral("owoce.kat"));
+    const QByteArray index = dir.readKatFile(QStringLiteral("kat.ini"));
+    CategoryEditor& e = editor();
+    type(e.categoryNameEdit, QStringLiteral("OWOCE"));
+    type(e.descriptionEdit, QStringLiteral("Nowe owoce"));
+    type(e.firstWordEdit, QStringLiteral("kiwi"));
+    MessageBoxes boxes;
+    click(e.addCategoryButton);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_TRUE(boxes.seen[0].text.contains(QStringLiteral("już istnieje")))
+        << boxes.seen[0].text.toStdString();
+    EXPECT_TRUE(boxes.seen[0].text.contains(QStringLiteral("owoce.kat")));
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("owoce.kat")), words);
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("kat.ini")), index);
+    EXPECT_EQ(QDir(dir.kat()).entryList(QDir::Files).size(), 3);
+    // The typed texts stay for the player to change.
+    EXPECT_EQ(e.categoryNameEdit->text(), QStringLiteral("OWOCE"));
+}
+
+TEST_F(EditorOperations, NamesThatWouldLeaveKatOrThatNoFileSystemTakesAreRefused) {
+    writeTwoCategories(dir);
+    start();
+    openEditor();
+    const QByteArray index = dir.readKatFile(QStringLiteral("kat.ini"));
+    CategoryEditor& e = editor();
+    for (const char* name : {"../poza", "..", "podkatalog/nowa", "a\\b", "co?", "日本", " . "}) {
+        SCOPED_TRACE(name);
+        e.categoryNameEdit->setText(QString::fromUtf8(name));
+        e.descriptionEdit->setText(QStringLiteral("Opis"));
+        e.firstWordEdit->setText(QStringLiteral("KOT"));
+        MessageBoxes boxes;
+        click(e.addCategoryButton);
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_TRUE(
+            boxes.seen[0].text.startsWith(QStringLiteral("Nie można utworzyć kategorii o takiej nazwie")));
+        EXPECT_EQ(boxes.seen[0].title, QStringLiteral("Quellmar 2.0"));
+        EXPECT_EQ(dir.readKatFile(QStringLiteral("kat.ini")), index);
+    }
+    EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/poza.kat")));
+    EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/..kat")));
+    EXPECT_EQ(QDir(dir.kat()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 3);
+    // A description the index cannot hold is refused too.
+    e.categoryNameEdit->setText(QStringLiteral("nowa"));
+    e.descriptionEdit->setText(QStringLiteral("日本"));
+    MessageBoxes boxes;
+    click(e.addCategoryButton);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_FALSE(QFile::exists(dir.kat(QStringLiteral("nowa.kat"))));
+}
+
+TEST_F(EditorOperations, CreateWithoutKatShowsItsNoticeThenTheErrorReport) {
+    start();  // no Kat at all: the editor opens empty
+    openEditor();
+    CategoryEditor& e = editor();
+    type(e.categoryNameEdit, QStringLiteral("nowa"));
+    type(e.descriptionEdit, QStringLiteral("Nowa"));
+    type(e.firstWordEdit, QStringLiteral("kot"));
+    MessageBoxes boxes;
+    click(e.addCategoryButton);
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    EXPECT_EQ(boxes.seen[0].text, QStringLiteral("Nie można utworzyć nowej kategorii !!!\r\r") + kCheckDisk);
+    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(boxes.seen[1].icon, QMessageBox::Critical);
+    EXPECT_FALSE(QFile::exists(dir.kat()));
+}
+
+TEST_F(EditorOperations, CreateWithoutAnIndexReportsAndKeepsTheListsUsable) {
+    dir.writeWords(QStringLiteral("owoce.kat"), {QStringLiteral("ANANAS")});
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("DOM")});
+    start();
+    openEditor();
+    CategoryEditor& e = editor();
+    type(e.categoryNameEdit, QStringLiteral("nowa"));
+    type(e.descriptionEdit, QStringLiteral("Nowa"));
+    type(e.firstWordEdit, QStringLiteral("kot"));
+    {
+        MessageBoxes boxes;
+        click(e.addCategoryButton);
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
+        EXPECT_TRUE(boxes.seen[0].text.contains(QStringLiteral("kat.ini")));
+    }
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("nowa.kat")), QByteArray("KOT\r\n"));
+    EXPECT_FALSE(QFile::exists(dir.kat(QStringLiteral("kat.ini"))));
+    EXPECT_TRUE(e.addCategoryButton->isEnabled());
+    // The category list is whole and sorted, and still matches the combo box entry by entry.
+    EXPECT_EQ(e.categoryList().items(), (QStringList{"owoce.kat", "uzytkownik.kat"}));
+    chooseEntry(1);
+    EXPECT_EQ(e.currentFile(), QStringLiteral("uzytkownik.kat"));
+    EXPECT_EQ(words(), QStringList{QStringLiteral("DOM")});
+}
+
+}  // namespace
+}  // namespace quellmar::test
