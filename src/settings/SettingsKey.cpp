@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <vector>
 
+#include "categories/WordFile.h"
 #include "text/Cp1250.h"
 #include "text/Errors.h"
 
@@ -457,12 +457,11 @@ bool saveAtomically(const QString& path, const QByteArray& bytes) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
-        file.cancelWriting();
+    // The same save as the word files': every write, the sync and the rename are checked, and a
+    // failure leaves the old file as it was.
+    try {
+        writeWholeFile(path, bytes);
+    } catch (const FileError&) {
         return false;
     }
     return true;

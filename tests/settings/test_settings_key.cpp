@@ -423,6 +423,45 @@ TEST_F(SettingsFile, AFileItCannotParseIsNeverOverwritten) {
     }
 }
 
+// A disk that fills up while the new file is written: the write fails as the player's key says,
+// and the old file stays byte for byte, with no temporary file beside it.
+TEST(SettingsOnAFullDisk, AFailedWriteKeepsTheOldFile) {
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath(QStringLiteral("config"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const test::Child::Outcome outcome = test::onSmallDisk(folder, [&] {
+        const QString path = folder + QStringLiteral("/Quellmar.reg");
+        SettingsKey key(path);
+        key.writeString(QStringLiteral("SoundDir"), QStringLiteral("/music/a.mid"));
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            return 1;
+        }
+        const QByteArray before = f.readAll();
+        f.close();
+        if (!test::fillDisk(folder + QStringLiteral("/filler"))) {
+            return 2;
+        }
+        const QStringList entries = test::entriesOf(folder);
+        try {
+            key.writeString(QStringLiteral("SoundDir"), QString(4096, u'x'));
+            return 3;
+        } catch (const ERegistryException& e) {
+            if (e.text() != QStringLiteral("Failed to set data for 'SoundDir'")) {
+                return 4;
+            }
+        }
+        if (!f.open(QIODevice::ReadOnly) || f.readAll() != before) {
+            return 5;
+        }
+        return test::entriesOf(folder) == entries ? 0 : 6;
+    });
+    if (outcome.exited && outcome.code == test::kCannotMount) {
+        GTEST_SKIP() << "this machine does not allow a tmpfs mount";
+    }
+    EXPECT_TRUE(outcome.exited && outcome.code == 0) << outcome.describe();
+}
+
 TEST_F(SettingsFile, PolishLettersInPathsAreStoredInWindows1250) {
     const QString program = existingFile(QStringLiteral("Gry/Wisielec żółw ąę/quellmar"));
     const QString programDir = QFileInfo(program).absolutePath();
