@@ -2,7 +2,8 @@
 # Runs the built benchmarks and prints a report; builds nothing.
 # Usage: bash bench/run.sh <build-dir>
 # BENCH_RUNS sets the number of start-ups of each program (15 by default);
-# QUELLMAR_BENCH_DICT names another UTF-8 word list for the huge category.
+# QUELLMAR_BENCH_DICT names another UTF-8 word list for the huge category; BENCH_ONLY=startup
+# measures the start-up alone.
 set -euo pipefail
 
 build=${1:?usage: bash bench/run.sh <build-dir>}
@@ -122,6 +123,14 @@ wait "$wm_pid" "$xvfb_pid" 2>/dev/null || true
 wm_pid=""
 xvfb_pid=""
 unset DISPLAY
+
+if [ "${BENCH_ONLY:-}" = startup ]; then
+  printf 'start-up to first paint, median (min): music off %s (%s) ms, music on %s (%s) ms, bare %s (%s) ms\n' \
+    "$game_paint" "$game_paint_min" "$music_paint" "$music_paint_min" "$bare_paint" "$bare_paint_min"
+  awk -v g="$game_paint" -v m="$music_paint" -v b="$bare_paint" \
+    'BEGIN { printf "ratio to the bare window: music off %.2f, music on %.2f (goal <= 1.2)\n", g / b, m / b }'
+  exit 0
+fi
 
 # --- 2. New game on a huge category, and the scan --------------------------------------------
 echo
