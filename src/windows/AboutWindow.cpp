@@ -63,17 +63,17 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* e) {
 AboutWindow::AboutWindow(MainWindow& mainWindow)
     : ToolWindow(mainWindow, QStringLiteral("aboutWindow"), QStringLiteral("About"), QSize(366, 207), false,
                  std::nullopt) {
-    picture = place(new Picture(this, QStringLiteral("picture"), QStringLiteral(":/pictures/about.jpg")), 248,
-                    8, 112, 137);
+    picture = place(new Picture(client(), QStringLiteral("picture"), QStringLiteral(":/pictures/about.jpg")),
+                    248, 8, 112, 137);
 
-    heading = new ShadowLabel(kAppTitle, this);
+    heading = new ShadowLabel(kAppTitle, client());
     heading->setObjectName(QStringLiteral("heading"));
     heading->setFont(fonts::sans(32, true));
     heading->move(8, 8);
     heading->adjustSize();
 
     const auto label = [this](const char* name, const QString& text, int top) {
-        QLabel* l = makeLabel(this, QString::fromLatin1(name), text, fonts::base(), colors::windowText,
+        QLabel* l = makeLabel(client(), QString::fromLatin1(name), text, fonts::base(), colors::windowText,
                               Qt::AlignLeft | Qt::AlignTop, false);
         l->move(8, top);
         l->adjustSize();
@@ -84,18 +84,18 @@ AboutWindow::AboutWindow(MainWindow& mainWindow)
     webCaption = label("webCaption", QStringLiteral("www:"), 88);
     footerLine = label("footerLine", QString(), 144);
 
-    emailLink = new LinkLabel(this, QStringLiteral("emailLink"), makers::kEmail);
+    emailLink = new LinkLabel(client(), QStringLiteral("emailLink"), makers::kEmail);
     emailLink->move(48, 72);
-    webLink = new LinkLabel(this, QStringLiteral("webLink"), makers::kWebAddress);
+    webLink = new LinkLabel(client(), QStringLiteral("webLink"), makers::kWebAddress);
     webLink->move(48, 88);
     connect(emailLink, &LinkLabel::clicked, this, [this] { guarded([this] { openMail(); }); });
     connect(webLink, &LinkLabel::clicked, this, [this] { guarded([this] { openWebSite(); }); });
 
-    place(new Bevel(this, QStringLiteral("separator"), Bevel::Shape::HorizontalLine), 8, 160, 353, 1);
+    place(new Bevel(client(), QStringLiteral("separator"), Bevel::Shape::HorizontalLine), 8, 160, 353, 1);
 
-    okButton = place(
-        new FlatButton(this, QStringLiteral("okButton"), QStringLiteral("OK"), FlatButton::Layout::GlyphLeft),
-        272, 171, 89, 30);
+    okButton = place(new FlatButton(client(), QStringLiteral("okButton"), QStringLiteral("OK"),
+                                    FlatButton::Layout::GlyphLeft),
+                     272, 171, 89, 30);
     okButton->setGlyph(QStringLiteral(":/glyphs/ok.png"));
     connect(okButton, &FlatButton::clicked, this, &QWidget::close);
     setFocusPolicy(Qt::StrongFocus);

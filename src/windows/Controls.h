@@ -19,6 +19,8 @@ inline const QColor darkShadow{0x69, 0x69, 0x69};
 inline const QColor windowText{0x00, 0x00, 0x00};
 inline const QColor navy{0x00, 0x00, 0x80};
 inline const QColor red{0xFF, 0x00, 0x00};
+inline const QColor activeCaption{0x00, 0x00, 0x80};
+inline const QColor gradientActiveCaption{0x10, 0x84, 0xD0};
 }  // namespace colors
 
 // Fonts by pixel height: Liberation Serif and Sans, metric twins of Times New Roman and Arial,

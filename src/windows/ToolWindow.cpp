@@ -2,6 +2,10 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
 
 #include "windows/Controls.h"
 #include "windows/ErrorReport.h"
@@ -11,13 +15,23 @@ namespace quellmar {
 
 ToolWindow::ToolWindow(MainWindow& mainWindow, const QString& name, const QString& caption, QSize clientSize,
                        bool closeBox, std::optional<QPoint> position)
-    : QWidget(&mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                               Qt::WindowTitleHint |
-                               (closeBox ? Qt::WindowCloseButtonHint : Qt::WindowType(0))),
+    : QWidget(&mainWindow,
+              Qt::Tool | Qt::WindowStaysOnTopHint |
+                  (closeBox ? Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                            : Qt::FramelessWindowHint)),
       m_mainWindow(mainWindow) {
     setObjectName(name);
     setWindowTitle(caption);
-    setFixedSize(clientSize);
+    if (closeBox) {
+        setFixedSize(clientSize);
+    } else {
+        setFixedSize(clientSize + QSize(2 * kBorder, 2 * kBorder + kCaptionHeight));
+        auto* bar = new CaptionBar(this, caption);
+        bar->setGeometry(kBorder, kBorder, clientSize.width(), kCaptionHeight);
+        m_client = new QWidget(this);
+        m_client->setObjectName(QStringLiteral("client"));
+        m_client->setGeometry(kBorder, kBorder + kCaptionHeight, clientSize.width(), clientSize.height());
+    }
     setFont(fonts::base());
     setAttribute(Qt::WA_QuitOnClose, false);
     // While the window is open the main window waits: modality blocks its input and keeps
@@ -28,6 +42,55 @@ ToolWindow::ToolWindow(MainWindow& mainWindow, const QString& name, const QStrin
     } else {
         centreWhenFirstShown(this);
     }
+}
+
+void ToolWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (m_client != this) {
+        // The raised border of a small tool window.
+        QPainter p(this);
+        drawEdge(p, rect(), true);
+        drawEdge(p, rect().adjusted(1, 1, -1, -1), true);
+    }
+}
+
+CaptionBar::CaptionBar(QWidget* window, const QString& title) : QWidget(window) {
+    setObjectName(QStringLiteral("captionBar"));
+    setWindowTitle(title);
+    QFont f = fonts::base();
+    f.setBold(true);
+    setFont(f);
+}
+
+void CaptionBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QLinearGradient shade(rect().topLeft(), rect().topRight());
+    shade.setColorAt(0, colors::activeCaption);
+    shade.setColorAt(1, colors::gradientActiveCaption);
+    p.fillRect(rect(), shade);
+    p.setPen(colors::btnHighlight);
+    p.drawText(rect().adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
+}
+
+void CaptionBar::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    // The window manager moves the window where it can; otherwise it follows the pointer.
+    if (QWindow* handle = window()->windowHandle(); handle && handle->startSystemMove()) {
+        return;
+    }
+    m_grab = event->globalPosition().toPoint() - window()->pos();
+}
+
+void CaptionBar::mouseMoveEvent(QMouseEvent* event) {
+    if (m_grab) {
+        window()->move(event->globalPosition().toPoint() - *m_grab);
+    }
+}
+
+void CaptionBar::mouseReleaseEvent(QMouseEvent*) {
+    m_grab.reset();
 }
 
 void ToolWindow::showTool() {

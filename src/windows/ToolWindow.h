@@ -13,9 +13,18 @@ class MainWindow;
 class ToolWindow : public QWidget {
     Q_OBJECT
   public:
-    // Without `position` the window is centred on the screen the first time it shows.
+    // Without `position` the window is centred on the screen the first time it shows. Without a
+    // close box the window draws its own small caption bar and border instead of the window
+    // manager's frame: some window managers add buttons to every frame they draw, whatever the
+    // window asks for.
     ToolWindow(MainWindow& mainWindow, const QString& name, const QString& caption, QSize clientSize,
                bool closeBox, std::optional<QPoint> position);
+
+    // The client area, which holds the window's controls: the window itself, or the part of it
+    // inside the caption bar and border it draws.
+    QWidget* client() const { return m_client; }
+    static constexpr int kBorder = 2;
+    static constexpr int kCaptionHeight = 16;
 
     // Shows the window, or only brings it to the front when it is already visible.
     void showTool();
@@ -31,10 +40,29 @@ class ToolWindow : public QWidget {
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
     MainWindow& m_mainWindow;
 
   private:
+    QWidget* m_client = this;
+};
+
+// The caption bar of a window that draws its own: the title on the active-caption colours;
+// dragging it moves the window.
+class CaptionBar : public QWidget {
+    Q_OBJECT
+  public:
+    CaptionBar(QWidget* window, const QString& title);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    std::optional<QPoint> m_grab;
 };
 
 }  // namespace quellmar

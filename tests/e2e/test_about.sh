@@ -10,7 +10,9 @@ OPCJE_TITLE='^Opcje$'
 ABOUT_BUTTON=(112 8 65 57)
 OPCJE_BUTTON=(288 8 65 57)
 ZAKONCZ_BUTTON=(376 8 65 57)
-ABOUT_OK=(272 171 89 30)
+# The about window draws its own border (2 px) and caption bar (16 px) around its 366 x 207 client
+# area, so that no window manager can put buttons on it.
+ABOUT_OK=($((2 + 272)) $((18 + 171)) 89 30)
 OPCJE_OK=(224 195 89 30)
 
 # check_client_size ID TITLE WIDTH HEIGHT
@@ -71,14 +73,14 @@ if ! e2e_no_window "$ABOUT_TITLE" || ! e2e_no_window "$OPCJE_TITLE"; then
     e2e_fail "no tool window open at start" "\"About\" or \"Opcje\" is visible"
 fi
 
-e2e_step "\"About\" opens the about window, 366 x 207"
+e2e_step "\"About\" opens the about window: 366 x 207 inside its own caption bar and border"
 open_about
-check_client_size "$ABOUT" "About" 366 207
-if close_offered "$ABOUT"; then
-    e2e_fail "\"About\" asks for no close box (Motif hints without the close function)" \
-        "$(e2e_x xprop -id "$ABOUT" _MOTIF_WM_HINTS)"
+check_client_size "$ABOUT" "About" 370 227
+extents=$(e2e_x xprop -id "$ABOUT" _NET_FRAME_EXTENTS 2>/dev/null)
+if [[ $extents == *=* && ${extents#*= } != "0, 0, 0, 0" ]]; then
+    e2e_fail "no window-manager frame (and so no buttons) around \"About\"" "$extents"
 fi
-e2e_ok "\"About\" asks for no close box"
+e2e_ok "\"About\" has no window-manager frame, so no close, minimise or maximise button"
 e2e_shot_root "about-open"
 
 e2e_step "while \"About\" is open a click on \"Opcje\" of the main window does nothing"

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QListView>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QScreen>
 
 #include "WindowFixture.h"
@@ -28,14 +29,42 @@ TEST_F(ToolWindows, EachWindowHasItsFrameCaptionAndSize) {
         SCOPED_TRACE(c.caption);
         EXPECT_FALSE(c.window->isVisible());
         EXPECT_EQ(c.window->windowTitle(), QString::fromUtf8(c.caption));
-        EXPECT_EQ(c.window->size(), c.size);
+        EXPECT_EQ(c.window->client()->size(), c.size);
         EXPECT_EQ(c.window->minimumSize(), c.window->maximumSize());
         const Qt::WindowFlags flags = c.window->windowFlags();
         EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
         EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
         EXPECT_EQ(bool(flags & Qt::WindowCloseButtonHint), c.closeBox);
         EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+        if (!c.closeBox) {
+            // No frame for a window manager to put buttons on: the window draws its own caption
+            // bar, with the title and nothing else, above its client area.
+            EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+            auto* bar = c.window->findChild<QWidget*>(QStringLiteral("captionBar"));
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->windowTitle(), QString::fromUtf8(c.caption));
+            EXPECT_TRUE(bar->findChildren<QWidget*>().isEmpty());
+            EXPECT_EQ(bar->geometry().bottom() + 1, c.window->client()->y());
+            EXPECT_EQ(bar->width(), c.size.width());
+        }
     }
+}
+
+// The about window's own caption bar moves it, as a window manager's would.
+TEST_F(ToolWindows, DraggingTheAboutCaptionMovesTheWindow) {
+    start();
+    click(mainWindow().aboutButton);
+    auto* bar = aboutWindow().findChild<QWidget*>(QStringLiteral("captionBar"));
+    ASSERT_NE(bar, nullptr);
+    const QPoint before = aboutWindow().pos();
+    const QPoint grab = bar->rect().center();
+    // Without a window manager to hand the move to, the window follows the pointer itself.
+    QTest::mousePress(bar, Qt::LeftButton, {}, grab);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(30, 20)),
+                     QPointF(bar->mapToGlobal(grab + QPoint(30, 20))), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(bar, &move);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grab + QPoint(30, 20));
+    EXPECT_EQ(aboutWindow().pos(), before + QPoint(30, 20));
 }
 
 TEST_F(ToolWindows, OptionsStartWithSoundsAndDeletingOnAndMusicOff) {
