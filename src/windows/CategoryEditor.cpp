@@ -84,7 +84,7 @@ CategoryEditor::CategoryEditor(MainWindow& mainWindow, const QString& programDir
       m_words(new WordList(this)) {
     wordPanel = place(new BevelPanel(this, QStringLiteral("wordPanel")), 0, 0, 289, 397);
     categoryTitle =
-        makeTextLabel(wordPanel, QStringLiteral("categoryTitle"), QStringLiteral("NazwaLab"), 8, 8);
+        makeTextLabel(wordPanel, QStringLiteral("categoryTitle"), QStringLiteral("Kategoria:"), 8, 8);
     // Rows of one height: the view never visits all of a huge category's words.
     wordListView = place(new WordListView(wordPanel, 13), 8, 24, 273, 361);
     wordListView->setObjectName(QStringLiteral("wordListView"));

@@ -22,19 +22,19 @@ OptionsWindow::OptionsWindow(MainWindow& mainWindow)
         int top, width;
         bool checked;
     };
-    const std::array<Box, 4> specs = {{
+    const std::array<Box, 4> boxLayout = {{
         {"soundBox", QStringLiteral("&Odgrywaj dźwięki (gdy wygrasz/przegrasz)"), 16, 219, true},
         {"deleteWordsBox", QStringLiteral("Zezwalaj na usunięcie &wyrazów z kategorii"), 40, 225, true},
         {"deleteCategoriesBox", QStringLiteral("Zezwalaj na usunięcie &kategorii"), 64, 169, true},
         {"musicBox", QStringLiteral("O&dgrywaj w czasie gry:"), 88, 129, false},
     }};
     std::array<QCheckBox*, 4> made{};
-    for (size_t i = 0; i < specs.size(); ++i) {
-        auto* box = new QCheckBox(specs[i].caption, this);
+    for (size_t i = 0; i < boxLayout.size(); ++i) {
+        auto* box = new QCheckBox(boxLayout[i].caption, this);
         // Wide enough for the whole caption, whatever the width of the font.
-        place(box, 8, specs[i].top, std::max(specs[i].width, box->sizeHint().width()), 17);
-        box->setObjectName(QString::fromLatin1(specs[i].name));
-        box->setChecked(specs[i].checked);
+        place(box, 8, boxLayout[i].top, std::max(boxLayout[i].width, box->sizeHint().width()), 17);
+        box->setObjectName(QString::fromLatin1(boxLayout[i].name));
+        box->setChecked(boxLayout[i].checked);
         watchKeys(box);
         made[i] = box;
     }

@@ -51,7 +51,7 @@ TEST_F(EditorWindow, EveryControlAtItsPlaceWithItsTextAndHint) {
         const char* text;
     };
     const Label labels[] = {
-        {e.categoryTitle, {8, 8}, "NazwaLab"},
+        {e.categoryTitle, {8, 8}, "Kategoria:"},
         {e.chooseCategoryLabel, {304, 8}, "Wybierz kategorię:"},
         {e.newWordLabel, {304, 80}, "Dodaj do kategorii nowy wyraz:"},
         {e.newCategoryLabel, {312, 160}, "Utwórz nową kategorię:"},
