@@ -65,7 +65,8 @@ class FirstShowCentring : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == m_window && event->type() == QEvent::Show) {
             m_window->removeEventFilter(this);
-            m_window->move(centredOnScreen(m_window->frameGeometry().size()));
+            m_centredSize = m_window->frameGeometry().size();
+            m_window->move(centredOnScreen(m_centredSize));
             // The window manager frames the window a moment later, if at all, and no event says
             // so: look for the frame for a short while.
             m_poll.start();
@@ -77,14 +78,20 @@ class FirstShowCentring : public QObject {
   private:
     void recentreWhenFramed() {
         const QSize framed = m_window->frameGeometry().size();
-        if (framed != m_window->size()) {
-            m_poll.stop();
-            m_window->move(centredOnScreen(framed));
-            deleteLater();
+        if (m_window->isVisible() && framed == m_window->size()) {
+            return;  // not framed yet
         }
+        // Once framed, centre by the frame, unless that is done already; a window hidden again
+        // meanwhile is left where the player put it.
+        if (m_window->isVisible() && framed != m_centredSize) {
+            m_window->move(centredOnScreen(framed));
+        }
+        m_poll.stop();
+        deleteLater();
     }
 
     QWidget* m_window;
+    QSize m_centredSize;
     QTimer m_poll;
 };
 
