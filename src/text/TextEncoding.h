@@ -22,9 +22,13 @@ enum class Boms { All, Profile };
 
 // Checks, a piece at a time, whether bytes are valid UTF-8 holding at least one multi-byte
 // sequence. Polish Windows-1250 text fails at its first Polish letter, after which the check
-// costs nothing; runs of ASCII are passed over eight bytes at a time.
+// costs nothing. Long runs are checked in vector registers where the processor has them.
 class Utf8Check {
   public:
+    // The widest vectors the processor offers, or narrower ones: each way gives the same answer.
+    enum class Vectors { Widest, Narrow, None };
+    explicit Utf8Check(Vectors vectors = Vectors::Widest) : m_vectors(vectors) {}
+
     void feed(QByteArrayView bytes);
     // Whether it can still turn out UTF-8; once false, feeding more changes nothing.
     bool stillPossible() const { return !m_invalid; }
@@ -32,6 +36,7 @@ class Utf8Check {
     bool isUtf8() const { return !m_invalid && m_need == 0 && m_multiByte; }
 
   private:
+    Vectors m_vectors;
     bool m_invalid = false;
     bool m_multiByte = false;
     int m_need = 0;  // continuation bytes still due

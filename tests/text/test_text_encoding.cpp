@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QString>
+#include <algorithm>
 
 #include "text/Errors.h"
 #include "text/TextEncoding.h"
@@ -40,7 +42,36 @@ TEST(Utf8Check, TellsUtf8FromOtherBytesWhereverTheyAreCut) {
          false},
         {"valid then Windows-1250", "\xC5\xBB \xB9", false},
     };
+    // Polish text in UTF-8 around each case, so that the case falls at every place of the blocks
+    // of sixteen bytes that long texts are checked in, and across two of them.
+    const QByteArray polish = QStringLiteral("żółw i wąż, ").toUtf8();
     for (const Case& c : cases) {
+        const bool valid =
+            c.utf8 || !std::any_of(c.bytes.begin(), c.bytes.end(), [](char b) { return b & 0x80; });
+        const QByteArray before = polish.repeated(4);
+        for (qsizetype lead = 0; lead < 48; ++lead) {
+            if ((before[lead] & 0xC0) == 0x80) {
+                continue;  // inside a letter
+            }
+            const QByteArray text = before.first(lead) + c.bytes + polish.repeated(3);
+            for (const auto vectors :
+                 {Utf8Check::Vectors::Widest, Utf8Check::Vectors::Narrow, Utf8Check::Vectors::None}) {
+                Utf8Check whole(vectors);
+                whole.feed(text);
+                ASSERT_EQ(whole.isUtf8(), valid)
+                    << c.name << ", after " << lead << " bytes, vectors " << int(vectors);
+            }
+            for (qsizetype cut = 0; cut <= text.size(); cut += 7) {
+                Utf8Check pieces;
+                pieces.feed(QByteArrayView(text).first(cut));
+                pieces.feed(QByteArrayView(text).sliced(cut));
+                ASSERT_EQ(pieces.isUtf8(), valid) << c.name << ", after " << lead << " bytes, cut at " << cut;
+            }
+        }
+        // Ending the text: a character left open at the end is not UTF-8.
+        Utf8Check ending;
+        ending.feed(polish.repeated(3) + c.bytes);
+        EXPECT_EQ(ending.isUtf8(), valid && !c.bytes.endsWith("\xC5")) << c.name << " at the end";
         for (qsizetype cut = 0; cut <= c.bytes.size(); ++cut) {
             Utf8Check check;
             check.feed(QByteArrayView(c.bytes).first(cut));
