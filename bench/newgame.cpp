@@ -2,7 +2,8 @@
 // a folder of 5,000 word files. The data is made afresh in a temporary folder on every run:
 // the Polish dictionary (QUELLMAR_BENCH_DICT, by default the wpolish list) converted to
 // Windows-1250 line by line, once with LF and once with CR LF line ends, since the game's own
-// category editor writes CR LF.
+// category editor writes CR LF, and the same lines in UTF-8 with LF, as a Linux editor saves
+// them.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <iconv.h>
@@ -38,6 +39,7 @@ constexpr int kRepetitions = 5;
 struct Dictionary {
     QByteArray lf;
     QByteArray crlf;
+    QByteArray utf8;
     qsizetype lines = 0;
     qsizetype skipped = 0;
 };
@@ -57,6 +59,7 @@ Dictionary convertDictionary(const QString& path) {
     Dictionary d;
     d.lf.reserve(utf8.size());
     d.crlf.reserve(utf8.size() + utf8.size() / 8);
+    d.utf8.reserve(utf8.size());
     std::vector<char> out;
     char* p = utf8.data();
     char* const end = p + utf8.size();
@@ -75,6 +78,7 @@ Dictionary convertDictionary(const QString& path) {
             const QByteArrayView line(out.data(), o - out.data());
             d.lf.append(line).append('\n');
             d.crlf.append(line).append("\r\n");
+            d.utf8.append(p, lineEnd - p).append('\n');
             ++d.lines;
         }
         p = lineEnd + 1;
@@ -139,10 +143,12 @@ QString makeScanProgram(const QString& root, const QByteArray& dictionary) {
 struct Data {
     QString lfProgram;
     QString crlfProgram;
+    QString utf8Program;
     QString scanProgram;
     qsizetype lines = 0;
     qsizetype lfBytes = 0;
     qsizetype crlfBytes = 0;
+    qsizetype utf8Bytes = 0;
 };
 
 QString wordFile(const QString& program) {
@@ -249,15 +255,18 @@ Data prepare(const QString& root) {
     data.lines = dictionary.lines;
     data.lfBytes = dictionary.lf.size();
     data.crlfBytes = dictionary.crlf.size();
+    data.utf8Bytes = dictionary.utf8.size();
     data.lfProgram = makeDictionaryProgram(root + QStringLiteral("/lf"), dictionary.lf);
     data.crlfProgram = makeDictionaryProgram(root + QStringLiteral("/crlf"), dictionary.crlf);
+    data.utf8Program = makeDictionaryProgram(root + QStringLiteral("/utf8"), dictionary.utf8);
     data.scanProgram = makeScanProgram(root + QStringLiteral("/scan"), dictionary.lf);
     std::fprintf(stderr,
                  "data: %s -> %lld lines in Windows-1250 (%lld skipped), %.1f MB with LF, %.1f MB with "
-                 "CR LF; %d small word files; made in %.1f s\n",
+                 "CR LF, %.1f MB in UTF-8 with LF; %d small word files; made in %.1f s\n",
                  qPrintable(dictPath), static_cast<long long>(dictionary.lines),
                  static_cast<long long>(dictionary.skipped), double(data.lfBytes) / 1e6,
-                 double(data.crlfBytes) / 1e6, kScanFiles, double(timer.elapsed()) / 1e3);
+                 double(data.crlfBytes) / 1e6, double(data.utf8Bytes) / 1e6, kScanFiles,
+                 double(timer.elapsed()) / 1e3);
     return data;
 }
 
@@ -295,6 +304,8 @@ int main(int argc, char** argv) {
     add("BM_NewGame/lf", newGame, data.lfProgram, data.lfBytes);
     add("BM_PlainRead/crlf", plainRead, wordFile(data.crlfProgram), data.lines, data.crlfBytes);
     add("BM_NewGame/crlf", newGame, data.crlfProgram, data.crlfBytes);
+    add("BM_PlainRead/utf8", plainRead, wordFile(data.utf8Program), data.lines, data.utf8Bytes);
+    add("BM_NewGame/utf8", newGame, data.utf8Program, data.utf8Bytes);
     add("BM_Scan5000", scan, data.scanProgram);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

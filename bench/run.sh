@@ -155,6 +155,8 @@ read -r read_lf read_lf_min < <(timing BM_PlainRead/lf)
 read -r game_lf game_lf_min < <(timing BM_NewGame/lf)
 read -r read_crlf read_crlf_min < <(timing BM_PlainRead/crlf)
 read -r game_crlf game_crlf_min < <(timing BM_NewGame/crlf)
+read -r read_utf8 read_utf8_min < <(timing BM_PlainRead/utf8)
+read -r game_utf8 game_utf8_min < <(timing BM_NewGame/utf8)
 read -r scan scan_min < <(timing BM_Scan5000)
 
 # --- Summary ---------------------------------------------------------------------------------
@@ -187,6 +189,9 @@ row "  ratio new game/plain read" "$(ratio "$game_lf" "$read_lf")" "$(ratio "$ga
 row "plain read of the dictionary (CR LF)" "$(ms "$read_crlf")" "$(ms "$read_crlf_min")"
 row "new game on the dictionary (CR LF)" "$(ms "$game_crlf")" "$(ms "$game_crlf_min")"
 row "  ratio new game/plain read" "$(ratio "$game_crlf" "$read_crlf")" "$(ratio "$game_crlf_min" "$read_crlf_min")" "<= 2"
+row "plain read of the dictionary (UTF-8, LF)" "$(ms "$read_utf8")" "$(ms "$read_utf8_min")"
+row "new game on the dictionary (UTF-8, LF)" "$(ms "$game_utf8")" "$(ms "$game_utf8_min")"
+row "  ratio new game/plain read" "$(ratio "$game_utf8" "$read_utf8")" "$(ratio "$game_utf8_min" "$read_utf8_min")" "<= 2"
 row "scan of 5,000 word files" "$(ms "$scan")" "$(ms "$scan_min")" "< 100 ms"
 echo "(the bare window draws one line of text; the game with music on opens the audio device and loads the"
 echo " MIDI sound font on a worker thread, so the window does not wait for them)"

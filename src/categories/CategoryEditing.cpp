@@ -10,6 +10,7 @@
 #include "categories/WordList.h"
 #include "text/Cp1250.h"
 #include "text/Errors.h"
+#include "text/TextEncoding.h"
 
 namespace quellmar::editing {
 namespace {
@@ -170,17 +171,20 @@ bool writeNewCategory(const CategoryStore& store, const QString& name, const QSt
 
 void appendIndexLine(const CategoryStore& store, const QString& name, const QString& description) {
     const QString indexPath = store.index().path();
-    const QByteArray old = readWholeFile(indexPath);
+    const QByteArray file = readWholeFile(indexPath);
+    // The index stays in the encoding it came in, with its byte-order mark.
+    const TextEncoding encoding = detectEncoding(file, Boms::Profile);
+    const QByteArray old = toLineBytes(file, encoding);
     QByteArray bytes;
     bytes.reserve(old.size() + 64);
     for (QByteArrayView line : splitLines(textBeforeNul(old))) {
         bytes += line;
         bytes += "\r\n";
     }
-    bytes += toCp1250OrThrow(name + kExtension + u'=' + description);
+    bytes += encodeLineOrThrow(name + kExtension + u'=' + description, encoding);
     bytes += "\r\n";
     try {
-        writeWholeFile(indexPath, bytes);
+        writeWholeFile(indexPath, fromLineBytes(bytes, encoding));
     } catch (const Error&) {
     }
 }

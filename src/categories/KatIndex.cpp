@@ -9,6 +9,7 @@
 #include "categories/WordFile.h"
 #include "text/Cp1250.h"
 #include "text/Errors.h"
+#include "text/TextEncoding.h"
 
 namespace quellmar {
 namespace {
@@ -38,13 +39,18 @@ QList<Line> lineSpans(QByteArrayView bytes) {
     return lines;
 }
 
+// Ctrl+Z, the old end-of-file mark, counts as a blank like Windows counts it.
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\x1A';
+}
+
 QString trimBlanks(QStringView s) {
     qsizetype b = 0;
     qsizetype e = s.size();
-    while (b < e && (s[b] == u' ' || s[b] == u'\t')) {
+    while (b < e && isBlank(s[b])) {
         ++b;
     }
-    while (e > b && (s[e - 1] == u' ' || s[e - 1] == u'\t')) {
+    while (e > b && isBlank(s[e - 1])) {
         --e;
     }
     return s.sliced(b, e - b).toString();
@@ -60,6 +66,7 @@ std::optional<QString> sectionName(const QString& line) {
 }
 
 struct Entry {
+    bool isKey = false;  // a line without '=' names no key
     QString key;
     QString value;
 };
@@ -67,19 +74,51 @@ struct Entry {
 Entry parseEntry(const QString& line) {
     const qsizetype eq = line.indexOf(u'=');
     if (eq < 0) {
-        return {trimBlanks(line), QString()};
+        return {};
     }
     QString value = trimBlanks(QStringView(line).sliced(eq + 1));
     if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
         value.back() == value.front()) {
         value = value.sliced(1, value.size() - 2);
     }
-    return {trimBlanks(QStringView(line).first(eq)), value};
+    return {true, trimBlanks(QStringView(line).first(eq)), value};
+}
+
+// The index as read: its encoding, and its text as lines of single bytes (toLineBytes), so
+// that a write changes whole lines and gives the rest back byte for byte in that encoding.
+struct IndexText {
+    TextEncoding encoding = TextEncoding::Windows1250;
+    QByteArray bytes;
+};
+
+IndexText readIndex(const QString& path) {
+    IndexText t;
+    if (QFileInfo(path).isFile()) {
+        const QByteArray file = readWholeFile(path);
+        t.encoding = detectEncoding(file, Boms::Profile);
+        t.bytes = toLineBytes(file, t.encoding);
+    }
+    return t;
+}
+
+void writeIndex(const QString& path, const QByteArray& bytes, TextEncoding encoding) {
+    writeWholeFile(path, fromLineBytes(bytes, encoding));
+}
+
+// A line's text: a NUL ends the line it stands in, and only that line.
+QString lineText(QByteArrayView bytes, qsizetype begin, qsizetype textEnd, TextEncoding encoding) {
+    QByteArrayView line = bytes.sliced(begin, textEnd - begin);
+    const qsizetype nul = line.indexOf('\0');
+    if (nul >= 0) {
+        line = line.first(nul);
+    }
+    return decodeLine(line, encoding);
 }
 
 struct Found {
-    QByteArray bytes;
-    QList<Line> lines;               // every line of the file, past a NUL too
+    TextEncoding encoding = TextEncoding::Windows1250;
+    QByteArray bytes;  // in toLineBytes form
+    QList<Line> lines;
     qsizetype sectionLine = -1;      // index of the header line, -1 when the section is absent
     qsizetype lastSectionLine = -1;  // last non-empty line of the section
     qsizetype keyLine = -1;
@@ -87,20 +126,16 @@ struct Found {
 };
 
 // Reads the file (empty when missing) and locates the section and the first line of `key`.
-// The text ends at a NUL, as for every reader of the index, but the lines are those of the
-// whole file: a write then removes, replaces or inserts whole lines and never cuts one at a NUL.
 Found locate(const QString& path, const QString& key) {
     Found f;
-    if (QFileInfo(path).isFile()) {
-        f.bytes = readWholeFile(path);
-    }
-    const qsizetype textSize = textBeforeNul(f.bytes).size();
+    IndexText t = readIndex(path);
+    f.encoding = t.encoding;
+    f.bytes = std::move(t.bytes);
     f.lines = lineSpans(f.bytes);
     bool inSection = false;
-    for (qsizetype i = 0; i < f.lines.size() && f.lines[i].begin < textSize; ++i) {
+    for (qsizetype i = 0; i < f.lines.size(); ++i) {
         const Line& l = f.lines[i];
-        const QString line =
-            fromCp1250(QByteArrayView(f.bytes).sliced(l.begin, std::min(l.textEnd, textSize) - l.begin));
+        const QString line = lineText(f.bytes, l.begin, l.textEnd, f.encoding);
         if (const auto name = sectionName(line)) {
             if (inSection) {
                 break;
@@ -117,7 +152,7 @@ Found locate(const QString& path, const QString& key) {
         f.lastSectionLine = i;
         if (f.keyLine < 0) {
             Entry e = parseEntry(line);
-            if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
+            if (e.isKey && e.key.compare(key, Qt::CaseInsensitive) == 0) {
                 f.keyLine = i;
                 f.entry = std::move(e);
             }
@@ -151,20 +186,17 @@ bool KatIndex::hasKey(const QString& key) const {
 
 QList<std::optional<QString>> KatIndex::values(const QStringList& keys) const {
     QList<std::optional<QString>> found(keys.size());
-    QByteArray bytes;
+    IndexText text;
     try {
-        if (QFileInfo(m_path).isFile()) {
-            bytes = readWholeFile(m_path);
-        }
+        text = readIndex(m_path);
     } catch (const FileError&) {
         return found;
     }
     // The first line of each key in the first section of the name counts, as in locate().
     QHash<QString, QString> entries;
-    const QByteArrayView text = textBeforeNul(bytes);
     bool inSection = false;
-    for (const Line& l : lineSpans(text)) {
-        const QString line = fromCp1250(text.sliced(l.begin, l.textEnd - l.begin));
+    for (const Line& l : lineSpans(text.bytes)) {
+        const QString line = lineText(text.bytes, l.begin, l.textEnd, text.encoding);
         if (const auto name = sectionName(line)) {
             if (inSection) {
                 break;
@@ -177,7 +209,7 @@ QList<std::optional<QString>> KatIndex::values(const QStringList& keys) const {
         }
         Entry e = parseEntry(line);
         const QString key = e.key.toCaseFolded();
-        if (!entries.contains(key)) {
+        if (e.isKey && !entries.contains(key)) {
             entries.insert(key, std::move(e.value));
         }
     }
@@ -198,13 +230,13 @@ void KatIndex::deleteKey(const QString& key) const {
     const Line& l = f.lines[f.keyLine];
     QByteArray bytes = f.bytes;
     bytes.remove(l.begin, l.end - l.begin);
-    writeWholeFile(m_path, bytes);
+    writeIndex(m_path, bytes, f.encoding);
 }
 
 void KatIndex::appendLine(const QString& line) const {
-    QByteArray bytes;
-    if (QFileInfo(m_path).isFile()) {
-        bytes = readWholeFile(m_path);
+    IndexText text = readIndex(m_path);
+    QByteArray& bytes = text.bytes;
+    if (!bytes.isEmpty()) {
         if (textBeforeNul(bytes).size() == bytes.size()) {
             QByteArray lines;
             lines.reserve(bytes.size() + bytes.size() / 8);
@@ -214,23 +246,24 @@ void KatIndex::appendLine(const QString& line) const {
             }
             bytes = std::move(lines);
         } else if (!bytes.isEmpty() && !endsWithLineEnd(bytes)) {
-            // A NUL means text of another kind (UTF-16, say), whose line ends cannot be
-            // rewritten without breaking it: its bytes stay exactly as they are.
+            // A NUL may mean text of another kind (UTF-16 without its mark, say), whose line
+            // ends cannot be rewritten without breaking it: its bytes stay exactly as they are.
             bytes += "\r\n";
         }
     }
-    bytes += toCp1250OrThrow(line);
+    bytes += encodeLineOrThrow(line, text.encoding);
     bytes += "\r\n";
-    writeWholeFile(m_path, bytes);
+    writeIndex(m_path, bytes, text.encoding);
 }
 
 void KatIndex::establish(const QString& key, const QString& value) const {
-    const QByteArray entry = toCp1250OrThrow(key + u'=' + value);
     if (!QFileInfo::exists(m_path)) {
-        writeWholeFile(m_path, "[" + toCp1250OrThrow(kSection) + "]\r\n" + entry + "\r\n");
+        writeWholeFile(
+            m_path, "[" + toCp1250OrThrow(kSection) + "]\r\n" + toCp1250OrThrow(key + u'=' + value) + "\r\n");
         return;
     }
     const Found f = locate(m_path, key);
+    const QByteArray entry = encodeLineOrThrow(key + u'=' + value, f.encoding);
     QByteArray bytes = f.bytes;
     if (f.keyLine >= 0) {
         if (f.entry.value == value) {
@@ -250,9 +283,9 @@ void KatIndex::establish(const QString& key, const QString& value) const {
         if (!bytes.isEmpty() && !endsWithLineEnd(bytes)) {
             bytes += "\r\n";
         }
-        bytes += "[" + toCp1250OrThrow(kSection) + "]\r\n" + entry + "\r\n";
+        bytes += "[" + encodeLineOrThrow(kSection, f.encoding) + "]\r\n" + entry + "\r\n";
     }
-    writeWholeFile(m_path, bytes);
+    writeIndex(m_path, bytes, f.encoding);
 }
 
 }  // namespace quellmar

@@ -8,9 +8,12 @@
 namespace quellmar {
 
 // The category index kat.ini, read by the rules of Windows profile files: section and key
-// match without regard to case, the first matching section and line win, blanks and tabs
-// around key and value are dropped and a quoted value loses its quotes. Every write keeps
-// the bytes of the lines it does not change.
+// match without regard to case, the first matching section and line win, blanks, tabs and
+// Ctrl+Z around key and value are dropped and a quoted value loses its quotes; a line without
+// '=' names no key, and a NUL cuts the line it stands in. A UTF-8 or UTF-16 LE byte-order mark
+// sets the encoding; without one, valid UTF-8 with a multi-byte sequence is UTF-8 and anything
+// else Windows-1250. Every write keeps the encoding, the mark and the bytes of the lines it
+// does not change.
 class KatIndex {
   public:
     static inline const QString kSection = QStringLiteral("KATEGORIE");

@@ -245,10 +245,16 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
     }
 }
 
-QByteArray readWholeFile(const QString& path) {
-    Descriptor file(openRegular(path));
+namespace {
+
+bool isUtf16(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
+}
+
+// Every byte of an open file, from its start.
+QByteArray readAll(int fd, const QString& path) {
     struct stat st {};
-    if (::fstat(file.get(), &st) != 0) {
+    if (::fstat(fd, &st) != 0) {
         throw readError(path, errno);
     }
     // One byte over the size seen, so that a file read whole ends with a read of nothing; a file
@@ -259,8 +265,7 @@ QByteArray readWholeFile(const QString& path) {
         if (filled == bytes.size()) {
             bytes.resize(bytes.size() * 2);
         }
-        const qsizetype n =
-            readAtMost(file.get(), bytes.data() + filled, bytes.size() - filled, filled, path);
+        const qsizetype n = readAtMost(fd, bytes.data() + filled, bytes.size() - filled, filled, path);
         filled += n;
         if (filled < bytes.size()) {
             break;
@@ -270,11 +275,44 @@ QByteArray readWholeFile(const QString& path) {
     return bytes;
 }
 
+// A UTF-16 word file, converted, up to its first NUL.
+QByteArray utf16Lines(int fd, const QString& path, TextEncoding encoding) {
+    QByteArray lines = toLineBytes(readAll(fd, path), encoding);
+    lines.truncate(textBeforeNul(lines).size());
+    return lines;
+}
+
+// The byte-order mark at the start of an open file, if it has one.
+bool markOf(int fd, const QString& path, TextEncoding& encoding) {
+    char head[3];
+    const qsizetype n = readAtMost(fd, head, 3, 0, path);
+    return bomEncoding(QByteArrayView(head, n), Boms::All, encoding);
+}
+
+}  // namespace
+
+QByteArray readWholeFile(const QString& path) {
+    Descriptor file(openRegular(path));
+    return readAll(file.get(), path);
+}
+
 WordFileLines::WordFileLines(const QString& path, qsizetype blockSize)
     : m_path(path), m_blockSize(blockSize), m_fd(openRegular(path)) {
     Descriptor file(m_fd);
+    const bool marked = markOf(m_fd, m_path, m_encoding);
+    if (marked && isUtf16(m_encoding)) {
+        m_held = utf16Lines(m_fd, m_path, m_encoding);
+        m_textSize = m_held.size();
+        m_count = scanText(m_held).lines;
+        file.release();
+        return;
+    }
+    m_textStart = marked ? bomSize(m_encoding) : 0;
+    // Without a mark the count's own pass tells UTF-8 from Windows-1250: line ends are the same
+    // bytes in both, and the check stops at the first byte UTF-8 forbids.
+    Utf8Check utf8;
     QByteArray buffer(m_blockSize, Qt::Uninitialized);
-    qint64 offset = 0;
+    qint64 offset = m_textStart;
     qsizetype ends = 0;
     char last = '\0';  // the text's last byte
     for (;;) {
@@ -293,12 +331,18 @@ WordFileLines::WordFileLines(const QString& path, qsizetype blockSize)
         last = scan.text.back();
         ends += scan.lines - (isLineEnd(last) ? 0 : 1) - (startsInCrLf ? 1 : 0);
         offset += scan.text.size();
+        if (!marked && utf8.stillPossible()) {
+            utf8.feed(scan.text);
+        }
         if (scan.text.size() < n) {
             break;  // a NUL ends the text
         }
     }
     m_textSize = offset;
-    m_count = ends + (m_textSize > 0 && !isLineEnd(last) ? 1 : 0);
+    m_count = ends + (m_textSize > m_textStart && !isLineEnd(last) ? 1 : 0);
+    if (!marked) {
+        m_encoding = utf8.isUtf8() ? TextEncoding::Utf8 : TextEncoding::Windows1250;
+    }
     file.release();
 }
 
@@ -316,7 +360,11 @@ void WordFileLines::changed() const {
 
 std::optional<QByteArray> WordFileLines::line(qsizetype index, qsizetype maxBytes) const {
     Q_ASSERT(index >= 0 && index < m_count);
-    qint64 start = 0;
+    if (isUtf16(m_encoding)) {
+        const QByteArrayView held = lineAt(m_held, index);
+        return held.size() > maxBytes ? std::nullopt : std::optional<QByteArray>(held.toByteArray());
+    }
+    qint64 start = m_textStart;
     bool afterCr = false;  // the line starts after a CR, so an LF there still belongs to that end
     if (index > 0) {
         // The block in which the index-th line end lies: the last one with fewer ends before it.
@@ -369,9 +417,36 @@ std::optional<QByteArray> WordFileLines::line(qsizetype index, qsizetype maxByte
 }
 
 void forEachShortLine(const QString& path, qsizetype maxBytes,
-                      const std::function<void(QByteArrayView)>& visit, qsizetype blockSize) {
+                      const std::function<void(const QString&)>& visit, qsizetype blockSize) {
     Descriptor file(openRegular(path));
+    TextEncoding encoding = TextEncoding::Windows1250;
+    const bool marked = markOf(file.get(), path, encoding);
+    if (marked && isUtf16(encoding)) {
+        const QByteArray held = utf16Lines(file.get(), path, encoding);
+        for (QByteArrayView line : splitLines(held)) {
+            if (line.size() <= maxBytes) {
+                visit(decodeLine(line, encoding));
+            }
+        }
+        return;
+    }
+    const qint64 textStart = marked ? bomSize(encoding) : 0;
     QByteArray buffer(blockSize, Qt::Uninitialized);
+    if (!marked) {
+        // The lines are decoded as they come, so the encoding is settled first, in a pass that
+        // a Windows-1250 file ends at its first Polish letter.
+        Utf8Check utf8;
+        for (qint64 at = 0; utf8.stillPossible();) {
+            const qsizetype n = readAtMost(file.get(), buffer.data(), blockSize, at, path);
+            const QByteArrayView text = textBeforeNul(QByteArrayView(buffer.constData(), n));
+            utf8.feed(text);
+            at += n;
+            if (n < blockSize || text.size() < n) {
+                break;
+            }
+        }
+        encoding = utf8.isUtf8() ? TextEncoding::Utf8 : TextEncoding::Windows1250;
+    }
     QByteArray line;
     bool open = false;     // bytes of a line not ended yet
     bool tooLong = false;  // that line is past maxBytes: its bytes are dropped
@@ -389,12 +464,12 @@ void forEachShortLine(const QString& path, qsizetype maxBytes,
     };
     const auto endLine = [&] {
         if (!tooLong) {
-            visit(line);
+            visit(decodeLine(line, encoding));
         }
         line.clear();
         open = tooLong = false;
     };
-    qint64 offset = 0;
+    qint64 offset = textStart;
     bool textEnded = false;
     while (!textEnded) {
         const qsizetype n = readAtMost(file.get(), buffer.data(), blockSize, offset, path);
@@ -435,13 +510,27 @@ void forEachShortLine(const QString& path, qsizetype maxBytes,
     }
 }
 
+WordFileText readWordFileText(const QString& path) {
+    QByteArray bytes = readWholeFile(path);
+    WordFileText t;
+    if (!bomEncoding(bytes, Boms::All, t.encoding)) {
+        Utf8Check utf8;
+        utf8.feed(textBeforeNul(bytes));
+        t.encoding = utf8.isUtf8() ? TextEncoding::Utf8 : TextEncoding::Windows1250;
+    }
+    // Text without a mark is used as it is, without a copy.
+    t.lines = bomSize(t.encoding) == 0 ? std::move(bytes) : toLineBytes(bytes, t.encoding);
+    t.lines.truncate(textBeforeNul(t.lines).size());
+    return t;
+}
+
 QStringList readWordFile(const QString& path) {
-    const QByteArray bytes = readWholeFile(path);
-    const QList<QByteArrayView> lines = splitLines(textBeforeNul(bytes));
+    const WordFileText text = readWordFileText(path);
+    const QList<QByteArrayView> lines = splitLines(text.lines);
     QStringList entries;
     entries.reserve(lines.size());
     for (QByteArrayView line : lines) {
-        entries.append(fromCp1250(line));
+        entries.append(decodeLine(line, text.encoding));
     }
     return entries;
 }

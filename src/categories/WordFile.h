@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "text/TextEncoding.h"
+
 namespace quellmar {
 
 // Word files are read and written whole. Only regular files are read, judged after following
@@ -20,9 +22,14 @@ namespace quellmar {
 QByteArray readWholeFile(const QString& path);
 void writeWholeFile(const QString& path, const QByteArray& bytes);
 
-// A word file read in blocks, for the draw: the lines are counted in one pass, and one line is
-// then fetched by its number, reading only from where it starts. Memory stays one block whatever
-// the file's size, and a file that another program shortens meanwhile gives FileError.
+// Word files come in Windows-1250, in UTF-8 with or without a byte-order mark, or in UTF-16
+// with one (see detectEncoding). Their lines are handled as single bytes in toLineBytes form:
+// CR and LF end lines in every encoding, and a NUL ends the text.
+
+// A word file read in blocks, for the draw: the lines are counted in one pass, which also tells
+// the encoding, and one line is then fetched by its number, reading only from where it starts.
+// Memory stays one block whatever the file's size (a UTF-16 file, rare and small, is held
+// converted), and a file that another program shortens meanwhile gives FileError.
 class WordFileLines {
   public:
     static constexpr qsizetype kBlockSize = 256 * 1024;
@@ -34,8 +41,10 @@ class WordFileLines {
     WordFileLines& operator=(const WordFileLines&) = delete;
 
     qsizetype count() const { return m_count; }
-    // The bytes of line `index` (below count()), or nothing when the line is longer than
-    // `maxBytes`: at most `maxBytes` + 2 bytes of it are ever read.
+    TextEncoding encoding() const { return m_encoding; }
+    // The bytes of line `index` (below count()) in toLineBytes form, to be read with
+    // decodeLine(bytes, encoding()), or nothing when the line is longer than `maxBytes`: at
+    // most `maxBytes` + 2 bytes of it are ever read.
     std::optional<QByteArray> line(qsizetype index, qsizetype maxBytes) const;
 
   private:
@@ -50,19 +59,30 @@ class WordFileLines {
     QString m_path;
     qsizetype m_blockSize;
     int m_fd = -1;
-    qint64 m_textSize = 0;  // bytes before the first NUL
+    TextEncoding m_encoding = TextEncoding::Windows1250;
+    QByteArray m_held;       // the lines of a UTF-16 file, converted; nothing is read again
+    qint64 m_textStart = 0;  // the first byte after a byte-order mark
+    qint64 m_textSize = 0;   // end of the bytes before the first NUL
     qsizetype m_count = 0;
     QList<Block> m_blocks;
 };
 
-// Calls `visit` with each line of at most `maxBytes` bytes, in file order, reading block by
-// block; a longer line is skipped without being held. Throws FileError like readWholeFile.
+// Calls `visit` with each line of at most `maxBytes` bytes (in toLineBytes form) as text, in
+// file order, reading block by block; a longer line is skipped without being held or decoded.
+// Throws FileError like readWholeFile.
 void forEachShortLine(const QString& path, qsizetype maxBytes,
-                      const std::function<void(QByteArrayView)>& visit,
+                      const std::function<void(const QString&)>& visit,
                       qsizetype blockSize = WordFileLines::kBlockSize);
 
+// A whole word file: its encoding and its text in toLineBytes form, up to the first NUL.
+struct WordFileText {
+    TextEncoding encoding = TextEncoding::Windows1250;
+    QByteArray lines;
+};
+WordFileText readWordFileText(const QString& path);
+
 QStringList readWordFile(const QString& path);
-// Writes the entries in the order given, each followed by CR LF.
+// Writes the entries in the order given, each followed by CR LF, in Windows-1250.
 void writeWordFile(const QString& path, const QStringList& entries);
 
 }  // namespace quellmar

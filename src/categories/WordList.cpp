@@ -13,6 +13,7 @@
 #include "categories/WordFile.h"
 #include "text/Cp1250.h"
 #include "text/Errors.h"
+#include "text/TextEncoding.h"
 
 namespace quellmar {
 namespace {
@@ -53,14 +54,54 @@ const Collator& collator() {
     return instance;
 }
 
+// Decodes UTF-8 into `out`, which has room for as many units as the line has bytes; a byte
+// that starts no valid sequence becomes U+FFFD. Returns the number of units written.
+int32_t decodeUtf8(QByteArrayView line, char16_t* out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+    const auto* const end = p + line.size();
+    char16_t* o = out;
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            *o++ = b;
+            ++p;
+            continue;
+        }
+        const int need = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+        char32_t u = need == 3 ? b & 0x07u : need == 2 ? b & 0x0Fu : b & 0x1Fu;
+        bool ok = need > 0 && end - p > need;
+        for (int k = 1; ok && k <= need; ++k) {
+            ok = (p[k] & 0xC0) == 0x80;
+            u = (u << 6) | (p[k] & 0x3Fu);
+        }
+        if (!ok) {
+            *o++ = 0xFFFD;
+            ++p;
+            continue;
+        }
+        p += need + 1;
+        if (u >= 0x10000) {
+            *o++ = char16_t(0xD800 + ((u - 0x10000) >> 10));
+            *o++ = char16_t(0xDC00 + ((u - 0x10000) & 0x3FF));
+        } else {
+            *o++ = char16_t(u);
+        }
+    }
+    return int32_t(o - out);
+}
+
 // A line as UTF-16, on the stack when it is short, as nearly every word is.
 class Utf16 {
   public:
-    explicit Utf16(QByteArrayView line) : m_size(int32_t(line.size())) {
+    Utf16(QByteArrayView line, bool utf8) : m_size(int32_t(line.size())) {
         if (line.size() > qsizetype(m_small.size())) {
             m_large = std::make_unique<char16_t[]>(size_t(line.size()));
         }
         char16_t* out = data();
+        if (utf8) {
+            m_size = decodeUtf8(line, out);
+            return;
+        }
         const Collator& c = collator();
         for (qsizetype i = 0; i < line.size(); ++i) {
             out[i] = c.unicode(line[i]);
@@ -80,19 +121,21 @@ class Utf16 {
 
 // The empty text comes first, before the texts the collation ignores altogether (a lone soft
 // hyphen): QCollator::compare does the same.
-int compareLines(QByteArrayView a, QByteArrayView b) {
+int compareLines(QByteArrayView a, QByteArrayView b, bool utf8) {
     if (a.isEmpty() || b.isEmpty()) {
         return (a.isEmpty() ? 0 : 1) - (b.isEmpty() ? 0 : 1);
     }
-    const Utf16 ua(a);
-    const Utf16 ub(b);
+    const Utf16 ua(a, utf8);
+    const Utf16 ub(b, utf8);
     return ucol_strcoll(collator().get(), ua.chars(), ua.size(), ub.chars(), ub.size());
 }
 
 // Polish alphabetical positions of the letters, 1 to 35, either case: a ą b c ć d e ę f g h i j k
-// l ł m n ń o ó p q r s ś t u v w x y z ź ż. Every other byte is 0.
+// l ł m n ń o ó p q r s ś t u v w x y z ź ż. Every other byte is 0. In UTF-8 lines only the
+// ASCII letters are ranked: the bytes of a Polish letter's sequence stop the ranking there.
 struct LetterRanks {
     std::array<quint8, 256> rank{};
+    std::array<quint8, 256> asciiRank{};
     LetterRanks() {
         const char* order[] = {"aA",       "\xB9\xA5", "bB", "cC", "\xE6\xC6", "dD",       "eE",
                                "\xEA\xCA", "fF",       "gG", "hH", "iI",       "jJ",       "kK",
@@ -105,6 +148,7 @@ struct LetterRanks {
             rank[static_cast<unsigned char>(pair[0])] = r;
             rank[static_cast<unsigned char>(pair[1])] = r;
         }
+        std::copy(rank.begin(), rank.begin() + 0x80, asciiRank.begin());
     }
 };
 
@@ -137,14 +181,13 @@ struct Keyed {
 
 static_assert(sizeof(Keyed) == 16);
 
-Keyed keyed(QByteArrayView line, quint32 offset) {
+Keyed keyed(QByteArrayView line, quint32 offset, const std::array<quint8, 256>& rank) {
     Keyed k;
     k.offset = offset;
-    const LetterRanks& table = letterRanks();
     const qsizetype n = std::min<qsizetype>(line.size(), kRankedLetters);
     int i = 0;
     for (; i < n; ++i) {
-        const quint64 r = table.rank[static_cast<unsigned char>(line[i])];
+        const quint64 r = rank[static_cast<unsigned char>(line[i])];
         if (r == 0) {
             break;
         }
@@ -214,7 +257,7 @@ QByteArrayView WordList::line(qsizetype i) const {
 }
 
 QString WordList::at(qsizetype i) const {
-    return fromCp1250(line(i));
+    return decodeLine(line(i), m_encoding);
 }
 
 QStringList WordList::items() const {
@@ -228,6 +271,7 @@ QStringList WordList::items() const {
 
 void WordList::clear() {
     m_syncedPath.clear();
+    m_encoding = TextEncoding::Windows1250;
     if (m_rows.empty() && m_bytes.isEmpty()) {
         return;
     }
@@ -238,14 +282,16 @@ void WordList::clear() {
 }
 
 qsizetype WordList::add(const QString& word) {
-    const QByteArray bytes = toCp1250OrThrow(word);
+    const QByteArray bytes = encodeLineOrThrow(word, m_encoding);
+    const bool utf8 = linesInUtf8(m_encoding);
     if (m_bytes.size() + bytes.size() + 2 > kMaxBytes) {
         throw FileError(QStringLiteral("Lista wyrazów jest za duża"));
     }
     // After every equal entry: those came first.
-    const auto it = std::upper_bound(
-        m_rows.begin(), m_rows.end(), bytes,
-        [this](const QByteArray& w, quint32 row) { return compareLines(w, lineFrom(m_bytes, row)) < 0; });
+    const auto it =
+        std::upper_bound(m_rows.begin(), m_rows.end(), bytes, [this, utf8](const QByteArray& w, quint32 row) {
+            return compareLines(w, lineFrom(m_bytes, row), utf8) < 0;
+        });
     const auto pos = qsizetype(it - m_rows.begin());
     beginInsertRows({}, int(pos), int(pos));
     // The block stays in list order: the word goes in where its entry goes.
@@ -277,7 +323,7 @@ void WordList::removeAt(qsizetype i) {
 void WordList::assign(const QStringList& entries) {
     QByteArray text;
     for (const QString& e : entries) {
-        text += toCp1250OrThrow(e);
+        text += encodeLineOrThrow(e, m_encoding);
         text += "\r\n";
     }
     beginResetModel();
@@ -294,6 +340,8 @@ void WordList::sortLines(QByteArray text) {
     }
     const char* const base = text.constData();
     const qsizetype n = text.size();
+    const bool utf8 = linesInUtf8(m_encoding);
+    const auto& rank = utf8 ? letterRanks().asciiRank : letterRanks().rank;
     std::vector<Keyed> keys;
     keys.reserve(size_t(scanText(text).lines));
     qsizetype p = 0;
@@ -302,7 +350,7 @@ void WordList::sortLines(QByteArray text) {
         while (q < n && base[q] != '\n' && base[q] != '\r') {
             ++q;
         }
-        keys.push_back(keyed(QByteArrayView(base + p, q - p), quint32(p)));
+        keys.push_back(keyed(QByteArrayView(base + p, q - p), quint32(p), rank));
         if (q == n) {
             break;
         }
@@ -321,7 +369,7 @@ void WordList::sortLines(QByteArray text) {
         if (lettersDecide(a, b, less)) {
             return less;
         }
-        const int c = compareLines(lineAtOffset(a.offset), lineAtOffset(b.offset));
+        const int c = compareLines(lineAtOffset(a.offset), lineAtOffset(b.offset), utf8);
         // Equal entries keep the order of the text.
         return c != 0 ? c < 0 : a.offset < b.offset;
     });
@@ -367,14 +415,15 @@ void WordList::load(const QString& path) {
         return;
     }
     clear();
-    QByteArray bytes = readWholeFile(path);
-    bytes.truncate(textBeforeNul(bytes).size());
+    WordFileText text = readWordFileText(path);
     beginResetModel();
+    m_encoding = text.encoding;
     try {
-        sortLines(std::move(bytes));
+        sortLines(std::move(text.lines));
     } catch (...) {
         std::vector<quint32>().swap(m_rows);
         m_bytes = {};
+        m_encoding = TextEncoding::Windows1250;
         endResetModel();
         throw;
     }
@@ -383,7 +432,9 @@ void WordList::load(const QString& path) {
 }
 
 void WordList::save(const QString& path) {
-    writeWholeFile(path, m_bytes);
+    // The file keeps the encoding it was read in: the bytes held are already those of a UTF-8
+    // or Windows-1250 file, a mark or a conversion to UTF-16 is all that may be missing.
+    writeWholeFile(path, bomSize(m_encoding) == 0 ? m_bytes : fromLineBytes(m_bytes, m_encoding));
     remember(path);
 }
 

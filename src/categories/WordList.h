@@ -7,13 +7,16 @@
 #include <QStringList>
 #include <vector>
 
+#include "text/TextEncoding.h"
+
 namespace quellmar {
 
 // The word list of one category, kept in Polish alphabetical order without regard to letter
 // case, the empty text first; equal entries stay in the order they came. A category can hold
-// millions of words, so the list keeps the Windows-1250 bytes of its lines in one block, in
-// list order, each followed by CR LF (the very bytes a save writes), and a start offset per
-// entry; a word becomes a QString only when it is shown.
+// millions of words, so the list keeps the bytes of its lines in one block, in list order, each
+// followed by CR LF, and a start offset per entry; a word becomes a QString only when it is
+// shown. The bytes are those of the file's encoding (Windows-1250 or UTF-8; UTF-16 is held as
+// UTF-8), which a save writes back with the file's byte-order mark, if it had one.
 class WordList : public QAbstractListModel {
     Q_OBJECT
   public:
@@ -22,21 +25,24 @@ class WordList : public QAbstractListModel {
     qsizetype count() const { return qsizetype(m_rows.size()); }
     bool isEmpty() const { return m_rows.empty(); }
     QString at(qsizetype i) const;
+    // The encoding of the file last loaded; Windows-1250 for a list the game makes itself.
+    TextEncoding encoding() const { return m_encoding; }
     QStringList items() const;
 
     void clear();
     // Inserts at its sorted place, after any equal entries; returns the position. Throws
-    // EncodingError when the word has a character Windows-1250 lacks.
+    // EncodingError when the word has a character the list's encoding cannot hold.
     qsizetype add(const QString& word);
     void removeAt(qsizetype i);
-    // Replaces the content with `entries`, sorted. Throws EncodingError.
+    // Replaces the content with `entries`, sorted, keeping the encoding. Throws EncodingError.
     void assign(const QStringList& entries);
 
-    // Replaces the content with the lines of a word file, sorted. The file this list last
-    // saved or loaded, unchanged since (same size and time), is not read again and the list
-    // stays as it is. Throws FileError; the list is then empty.
+    // Replaces the content with the lines of a word file, sorted, and takes its encoding. The
+    // file this list last saved or loaded, unchanged since (same size and time), is not read
+    // again and the list stays as it is. Throws FileError; the list is then empty.
     void load(const QString& path);
-    // Writes every entry in list order, each followed by CR LF, replacing the file atomically.
+    // Writes every entry in list order, each followed by CR LF, in the list's encoding,
+    // replacing the file atomically.
     // Throws FileError and leaves the file as it was.
     void save(const QString& path);
 
@@ -49,6 +55,7 @@ class WordList : public QAbstractListModel {
     void remember(const QString& path);
     bool unchangedSinceRemembered(const QString& path) const;
 
+    TextEncoding m_encoding = TextEncoding::Windows1250;
     QByteArray m_bytes;
     std::vector<quint32> m_rows;  // start of each entry in m_bytes, in list order
     QString m_syncedPath;         // the file whose content the list holds, if any

@@ -6,8 +6,8 @@
 #include "categories/CategoryStore.h"
 #include "categories/SortedList.h"
 #include "categories/WordFile.h"
-#include "text/Cp1250.h"
 #include "text/PolishText.h"
+#include "text/TextEncoding.h"
 
 namespace quellmar {
 namespace {
@@ -56,7 +56,7 @@ DrawResult WordDraw::draw(const SortedList& categories, const QString& previousW
         if (!line) {
             continue;
         }
-        const QString candidate = polishUpper(fromCp1250(*line));
+        const QString candidate = polishUpper(decodeLine(*line, lines.encoding()));
         if (candidate == previousWord || !playableLength(candidate)) {
             continue;
         }
@@ -75,8 +75,8 @@ DrawResult WordDraw::checkEveryCategory(const SortedList& categories, const QStr
     QString repeatFile;
     for (const QString& file : categories.items()) {
         Playable p{file, {}};
-        forEachShortLine(m_store.wordFilePath(file), kMaxWordBytes, [&](QByteArrayView line) {
-            const QString word = polishUpper(fromCp1250(line));
+        forEachShortLine(m_store.wordFilePath(file), kMaxWordBytes, [&](const QString& line) {
+            const QString word = polishUpper(line);
             if (!playableLength(word)) {
                 return;
             }

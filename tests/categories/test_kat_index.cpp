@@ -126,12 +126,13 @@ QByteArray utf16Bytes(const char16_t (&text)[N]) {
     return QByteArray(reinterpret_cast<const char*>(text), (N - 1) * 2);
 }
 
-// A NUL ends the text the index is read from, but a write still owns only its own line: every
-// other byte, past the NUL too, stays where it was.
+// A NUL cuts the line it stands in, and a write owns only its own line: every other byte, past
+// the NUL too, stays where it was; a UTF-16 file stays UTF-16.
 TEST(KatIndex, WritesKeepEveryByteAfterANul) {
     const QByteArray entry = cp1250(QStringLiteral("uzytkownik.kat=Kategoria użytkownika"));
     // kat.ini saved as UTF-16 by an editor: a NUL after nearly every byte.
-    const QByteArray utf16 = QByteArray("\xFF\xFE", 2) + utf16Bytes(u"[KATEGORIE]\r\na.kat=Zwierzęta\r\n");
+    const QByteArray mark("\xFF\xFE", 2);
+    const QByteArray utf16 = mark + utf16Bytes(u"[KATEGORIE]\r\na.kat=Zwierzęta\r\n");
     struct Case {
         const char* name;
         QByteArray before;
@@ -143,14 +144,14 @@ TEST(KatIndex, WritesKeepEveryByteAfterANul) {
          [](const KatIndex& i) {
              i.establish(QStringLiteral("uzytkownik.kat"), QStringLiteral("Kategoria użytkownika"));
          },
-         utf16 + "\r\n[KATEGORIE]\r\n" + entry + "\r\n"},
+         mark + utf16Bytes(u"[KATEGORIE]\r\na.kat=Zwierzęta\r\nuzytkownik.kat=Kategoria użytkownika\r\n")},
         {"establish after a line holding a NUL", bytes("[KATEGORIE]\r\na.kat=A\0inne\r\nb.kat=B\r\n"),
          [](const KatIndex& i) {
              i.establish(QStringLiteral("uzytkownik.kat"), QStringLiteral("Kategoria użytkownika"));
          },
-         bytes("[KATEGORIE]\r\na.kat=A\0inne\r\n") + entry + "\r\nb.kat=B\r\n"},
+         bytes("[KATEGORIE]\r\na.kat=A\0inne\r\nb.kat=B\r\n") + entry + "\r\n"},
         {"append to a UTF-16 file", utf16, [](const KatIndex& i) { i.appendLine(QStringLiteral("c.kat=C")); },
-         utf16 + "\r\nc.kat=C\r\n"},
+         mark + utf16Bytes(u"[KATEGORIE]\r\na.kat=Zwierzęta\r\nc.kat=C\r\n")},
         {"append after a NUL inside a line", bytes("[KATEGORIE]\r\na.kat=A\0inne\r\nb.kat=B"),
          [](const KatIndex& i) { i.appendLine(QStringLiteral("c.kat=C")); },
          bytes("[KATEGORIE]\r\na.kat=A\0inne\r\nb.kat=B\r\nc.kat=C\r\n")},

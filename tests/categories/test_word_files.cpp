@@ -271,7 +271,7 @@ TEST(WordFile, ReadsOnlyRegularFilesAndNeverWaits) {
             refused("readWordFile", [&] { readWordFile(path); });
             refused("readWholeFile", [&] { readWholeFile(path); });
             refused("WordFileLines", [&] { WordFileLines lines(path); });
-            refused("forEachShortLine", [&] { forEachShortLine(path, 68, [](QByteArrayView) {}); });
+            refused("forEachShortLine", [&] { forEachShortLine(path, 68, [](const QString&) {}); });
             return faults;
         });
         const test::Child::Outcome outcome = child.wait(20);
@@ -306,18 +306,18 @@ TEST(WordFileLines, SeeTheSameLinesAsAWholeReadWhereverABlockEnds) {
                     "text " + bytes.toHex(' ').toStdString() + ", block " + std::to_string(block);
                 const WordFileLines lines(path, block);
                 ASSERT_EQ(lines.count(), expected.size()) << where;
-                QList<QByteArray> visited;
-                QList<QByteArray> shortVisited;
+                QStringList visited;
+                QStringList shortVisited;
                 forEachShortLine(
-                    path, 6, [&](QByteArrayView l) { visited.append(l.toByteArray()); }, block);
+                    path, 6, [&](const QString& l) { visited.append(l); }, block);
                 forEachShortLine(
-                    path, 1, [&](QByteArrayView l) { shortVisited.append(l.toByteArray()); }, block);
-                QList<QByteArray> all;
-                QList<QByteArray> shortOnes;
+                    path, 1, [&](const QString& l) { shortVisited.append(l); }, block);
+                QStringList all;
+                QStringList shortOnes;
                 for (qsizetype i = 0; i < expected.size(); ++i) {
-                    all.append(expected[i].toByteArray());
+                    all.append(QString::fromLatin1(expected[i]));
                     if (expected[i].size() <= 1) {
-                        shortOnes.append(expected[i].toByteArray());
+                        shortOnes.append(QString::fromLatin1(expected[i]));
                     }
                     ASSERT_EQ(lines.line(i, 6), std::optional<QByteArray>(expected[i].toByteArray()))
                         << where << ", line " << i;

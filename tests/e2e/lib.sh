@@ -7,7 +7,8 @@
 
 set -u -o pipefail
 
-E2E_NAME=$(basename "${BASH_SOURCE[1]:-e2e}" .sh)
+# A variant that runs another script under its own name sets E2E_NAME first.
+E2E_NAME=${E2E_NAME:-$(basename "${BASH_SOURCE[1]:-e2e}" .sh)}
 E2E_EXE=""
 E2E_TMP=""
 E2E_SHOTS=""
@@ -246,10 +247,24 @@ e2e_word_file() {
         e2e_fail "word file $name is written" "iconv failed"
 }
 
+# e2e_word_file_utf8 NAME WORD...: a word file as gedit, Kate or nano save it: UTF-8 without a
+# byte-order mark, one word a line, LF.
+e2e_word_file_utf8() {
+    local name=$1
+    shift
+    printf '%s\n' "$@" >"$E2E_GAME_DIR/Kat/$name" || e2e_fail "word file $name is written" "printf failed"
+}
+
 # e2e_kat_index LINE...: Kat/kat.ini with the section header and the given "file.kat=Name" lines.
 e2e_kat_index() {
     printf '%s\r\n' "[KATEGORIE]" "$@" | iconv -f UTF-8 -t WINDOWS-1250 >"$E2E_GAME_DIR/Kat/kat.ini" ||
         e2e_fail "kat.ini is written" "iconv failed"
+}
+
+# e2e_kat_index_utf8 LINE...: the same index as Notepad's "UTF-8 with BOM" saves it.
+e2e_kat_index_utf8() {
+    printf '\xEF\xBB\xBF%s\r\n' "[KATEGORIE]" | cat - <(printf '%s\r\n' "$@") >"$E2E_GAME_DIR/Kat/kat.ini" ||
+        e2e_fail "kat.ini is written" "printf failed"
 }
 
 # e2e_start_game [FILE_SIZE_LIMIT]: the limit (ulimit -f, in blocks) applies to the game only.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Plays the real game with the mouse: one game to a win, "Tak", the other word to a loss, "NIE".
 # Usage: bash tests/e2e/test_play.sh <path-of-built-quellmar>
+# E2E_TEXT_ENCODING=UTF-8 saves the categories as a Linux editor does and the index with a UTF-8
+# byte-order mark (test_play_utf8.sh); by default they are Windows-1250, as the game writes them.
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 # shellcheck disable=SC2317  # the checks are called through e2e_wait
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -170,7 +172,7 @@ strip_has_new_word() {
 
 wait_new_word() {
     if ! e2e_wait 5 strip_has_new_word; then
-        e2e_fail "$1: 3 slots (KOT) or 4 slots (ŻABA) shown, no letter drawn: $(pattern 3 "$SLOTS") or $(pattern 4 "$SLOTS"), letters $(pattern 0 "$SLOTS")" \
+        e2e_fail "$1: 3 slots ($SHORT) or 4 slots ($LONG) shown, no letter drawn: $(pattern 3 "$SLOTS") or $(pattern 4 "$SLOTS"), letters $(pattern 0 "$SLOTS")" \
             "slots shown $SHOWN, letters drawn $REVEALED"
     fi
     WORD_LEN=${SHOWN%%0*}
@@ -182,10 +184,24 @@ wait_new_word() {
 e2e_setup "${1:-}"
 e2e_install_game
 # The game writes the default category uzytkownik.kat with its built-in words whenever that file
-# is missing; holding the same two words, it keeps every draw to KOT or ŻABA.
-e2e_word_file test.kat KOT ŻABA
-e2e_word_file uzytkownik.kat KOT ŻABA
-e2e_kat_index "test.kat=Testowa" "uzytkownik.kat=Kategoria użytkownika"
+# is missing; holding the same two words, it keeps every draw to the word of 3 letters or the one
+# of 4. In UTF-8 both hold a letter of two bytes, so whichever is won was read as UTF-8.
+LONG=ŻABA
+if [[ ${E2E_TEXT_ENCODING:-} == UTF-8 ]]; then
+    SHORT=ŻUK
+    e2e_word_file_utf8 test.kat "$SHORT" "$LONG"
+    e2e_word_file_utf8 uzytkownik.kat "$SHORT" "$LONG"
+    e2e_kat_index_utf8 "test.kat=Testowa" "uzytkownik.kat=Kategoria użytkownika"
+else
+    SHORT=KOT
+    e2e_word_file test.kat "$SHORT" "$LONG"
+    e2e_word_file uzytkownik.kat "$SHORT" "$LONG"
+    e2e_kat_index "test.kat=Testowa" "uzytkownik.kat=Kategoria użytkownika"
+fi
+# Playing writes none of them: each stays byte for byte, in its own encoding.
+if ! { mkdir "$E2E_TMP/kat-before" && cp "$E2E_GAME_DIR"/Kat/* "$E2E_TMP/kat-before/"; }; then
+    e2e_fail "the category files are copied aside" "cp failed"
+fi
 e2e_start_game
 
 e2e_step "the main window appears, before any game every slot lies under the cover"
@@ -196,17 +212,17 @@ wait_strip "$(pattern 0 "$SLOTS")" "$(pattern 0 "$SLOTS")" "before the first gam
 e2e_keep "start"
 e2e_ok "no slot shown"
 
-e2e_step "\"Nowa gra\" draws KOT or ŻABA and shows exactly its slots"
+e2e_step "\"Nowa gra\" draws $SHORT or $LONG and shows exactly its slots"
 e2e_click_box "$MAIN" 16 8 73 57
 e2e_park_pointer
 wait_new_word "after \"Nowa gra\""
 e2e_keep "first-word"
 if ((WORD_LEN == 3)); then
-    FIRST=KOT
-    SECOND=ŻABA
+    FIRST=$SHORT
+    SECOND=$LONG
 else
-    FIRST=ŻABA
-    SECOND=KOT
+    FIRST=$LONG
+    SECOND=$SHORT
 fi
 e2e_ok "$WORD_LEN slots shown ($SHOWN): the word is $FIRST"
 check_keyboard_up "during the game"
@@ -300,5 +316,14 @@ e2e_ok "$PANEL_SEEN; answer line has $E2E_N navy pixels"
 e2e_step "\"NIE\" ends the program"
 e2e_click_box "$MAIN" "${NIE_BOX[@]}"
 e2e_expect_exit "\"NIE\"" "$MAIN"
+
+e2e_step "the word files and the index are as they were"
+UNCHANGED=""
+for file in "$E2E_TMP"/kat-before/*; do
+    cmp -s "$file" "$E2E_GAME_DIR/Kat/${file##*/}" ||
+        e2e_fail "Kat/${file##*/} unchanged" "its bytes differ: $(od -An -c "$E2E_GAME_DIR/Kat/${file##*/}" | head -3)"
+    UNCHANGED+="${file##*/} "
+done
+e2e_ok "${UNCHANGED}unchanged"
 
 e2e_pass

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <cstdio>
+#include <functional>
 
 #include "categories/CategoryStore.h"
 #include "categories/SortedList.h"
@@ -113,6 +114,50 @@ TEST(WordDraw, FallsBackToAPlayableWordWhenTheGeneratorKeepsMissing) {
     ASSERT_EQ(r.kind, DrawResult::Accepted);
     EXPECT_EQ(r.word, QStringLiteral("LIS"));
     EXPECT_EQ(d.shownNames.back(), QStringLiteral("Nie rozpoznaję tego katalogu"));
+}
+
+// A word file and an index saved by another editor, in each encoding it may use.
+TEST(WordDraw, ReadsWordFilesAndTheIndexInTheirOwnEncoding) {
+    const auto utf16le = [](const QString& text) {
+        QByteArray out("\xFF\xFE");
+        for (const QChar c : text) {
+            out.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        }
+        return out;
+    };
+    const QString words = QStringLiteral("żółw\r\nwąż\r\n");
+    const QString index = QStringLiteral("[KATEGORIE]\r\na.kat=Zwierzęta\r\n");
+    const struct {
+        const char* name;
+        std::function<QByteArray(const QString&)> encode;
+    } cases[] = {
+        {"UTF-8", [](const QString& t) { return t.toUtf8(); }},
+        {"UTF-8 with a mark", [](const QString& t) { return "\xEF\xBB\xBF" + t.toUtf8(); }},
+        {"UTF-16", utf16le},
+        {"Windows-1250", [](const QString& t) { return test::cp1250(t); }},
+    };
+    for (const auto& c : cases) {
+        for (const qsizetype line : {0, 1}) {
+            Draw d;
+            d.dir.writeKatFile(QStringLiteral("a.kat"), c.encode(words));
+            d.dir.writeKatFile(QStringLiteral("kat.ini"), c.encode(index));
+            d.dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("DOM")});
+            ScriptedRandom random({0, std::uint64_t(line)});
+            const DrawResult r = d.run(random);
+            ASSERT_EQ(r.kind, DrawResult::Accepted) << c.name;
+            EXPECT_EQ(r.word, line == 0 ? QStringLiteral("ŻÓŁW") : QStringLiteral("WĄŻ")) << c.name;
+            EXPECT_EQ(d.shownNames, QStringList{QStringLiteral("Zwierzęta")}) << c.name;
+        }
+        // The check of every category, when the generator keeps missing, decodes the same way.
+        Draw d;
+        d.dir.writeKatFile(QStringLiteral("a.kat"), c.encode(QStringLiteral("A\r\n") + words));
+        d.dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("A")});
+        ScriptedRandom stuck({0});
+        const DrawResult r = d.run(stuck);
+        ASSERT_EQ(r.kind, DrawResult::Accepted) << c.name;
+        EXPECT_TRUE(r.word == QStringLiteral("ŻÓŁW") || r.word == QStringLiteral("WĄŻ"))
+            << c.name << ": " << r.word.toStdString();
+    }
 }
 
 TEST(WordDraw, AnUnreadableWordFileThrows) {

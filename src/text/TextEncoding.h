@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace quellmar {
+
+// The encodings a word file or the index can come in. Files the game creates are Windows-1250;
+// a file a person saved in another editor keeps its own encoding through every save.
+enum class TextEncoding {
+    Windows1250,
+    Utf8,     // without a byte-order mark
+    Utf8Bom,  // starts with EF BB BF
+    Utf16Le,  // starts with FF FE
+    Utf16Be,  // starts with FE FF
+};
+
+// Which byte-order marks a kind of file honours: word files take all three, the index (like
+// any Windows profile file) only the UTF-8 and the UTF-16 LE one.
+enum class Boms { All, Profile };
+
+// Checks, a piece at a time, whether bytes are valid UTF-8 holding at least one multi-byte
+// sequence. Polish Windows-1250 text fails at its first Polish letter, after which the check
+// costs nothing. Long runs are checked in vector registers where the processor has them.
+class Utf8Check {
+  public:
+    // The widest vectors the processor offers, or narrower ones: each way gives the same answer.
+    enum class Vectors { Widest, Narrow, None };
+    explicit Utf8Check(Vectors vectors = Vectors::Widest) : m_vectors(vectors) {}
+
+    void feed(QByteArrayView bytes);
+    // Whether it can still turn out UTF-8; once false, feeding more changes nothing.
+    bool stillPossible() const { return !m_invalid; }
+    // All bytes fed so far are whole, valid UTF-8 with a multi-byte sequence among them.
+    bool isUtf8() const { return !m_invalid && m_need == 0 && m_multiByte; }
+
+  private:
+    Vectors m_vectors;
+    bool m_invalid = false;
+    bool m_multiByte = false;
+    int m_need = 0;  // continuation bytes still due
+    unsigned char m_low = 0x80;
+    unsigned char m_high = 0xBF;
+};
+
+// The encoding a byte-order mark at the start of `bytes` names, if it is one `boms` honours.
+bool bomEncoding(QByteArrayView bytes, Boms boms, TextEncoding& encoding);
+qsizetype bomSize(TextEncoding encoding);
+QByteArray bomBytes(TextEncoding encoding);
+
+// A file's encoding: its byte-order mark, else UTF-8 when the bytes are valid UTF-8 with at
+// least one multi-byte sequence, else Windows-1250.
+TextEncoding detectEncoding(QByteArrayView bytes, Boms boms);
+
+// Whether the lines of text in `encoding` are held as UTF-8 bytes (see toLineBytes).
+inline bool linesInUtf8(TextEncoding encoding) {
+    return encoding != TextEncoding::Windows1250;
+}
+
+// A file's bytes as lines of single bytes, where CR, LF and NUL are those bytes alone: the
+// Windows-1250 bytes, or UTF-8 without the mark (UTF-16 is converted).
+QByteArray toLineBytes(const QByteArray& file, TextEncoding encoding);
+// The reverse: the bytes of the file, with its mark.
+QByteArray fromLineBytes(const QByteArray& lines, TextEncoding encoding);
+
+// One line of toLineBytes form as text.
+QString decodeLine(QByteArrayView line, TextEncoding encoding);
+// Text as toLineBytes form; false when a character cannot be stored in `encoding`.
+bool encodeLine(const QString& text, TextEncoding encoding, QByteArray& out);
+// Throws EncodingError naming the first character that cannot be stored.
+QByteArray encodeLineOrThrow(const QString& text, TextEncoding encoding);
+
+}  // namespace quellmar

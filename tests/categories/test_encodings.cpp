@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "categories/CategoryEditing.h"
+#include "categories/CategoryStore.h"
+#include "categories/KatIndex.h"
+#include "categories/SortedList.h"
+#include "categories/WordFile.h"
+#include "categories/WordList.h"
+#include "support/TestSupport.h"
+#include "text/Cp1250.h"
+#include "text/Errors.h"
+#include "text/TextEncoding.h"
+
+namespace quellmar {
+namespace {
+
+using test::cp1250;
+using test::ProgramDir;
+
+const QString kMissing = QStringLiteral("Nie rozpoznaję tego katalogu");
+
+QByteArray utf8(const QString& text) {
+    return text.toUtf8();
+}
+
+QByteArray utf16(const QString& text, bool little) {
+    QByteArray out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const char low = char(u & 0xFF);
+        const char high = char(u >> 8);
+        out.append(little ? low : high).append(little ? high : low);
+    }
+    return out;
+}
+
+const QByteArray kUtf8Mark("\xEF\xBB\xBF");
+const QByteArray kUtf16LeMark("\xFF\xFE");
+const QByteArray kUtf16BeMark("\xFE\xFF");
+
+// The file as it would be saved in `encoding`.
+QByteArray saved(const QString& text, TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::Windows1250:
+            return cp1250(text);
+        case TextEncoding::Utf8:
+            return utf8(text);
+        case TextEncoding::Utf8Bom:
+            return kUtf8Mark + utf8(text);
+        case TextEncoding::Utf16Le:
+            return kUtf16LeMark + utf16(text, true);
+        case TextEncoding::Utf16Be:
+            return kUtf16BeMark + utf16(text, false);
+    }
+    return {};
+}
+
+// The bytes of a literal, NULs included, without its terminating NUL.
+template <std::size_t N>
+QByteArray raw(const char (&text)[N]) {
+    return QByteArray(text, N - 1);
+}
+
+std::string hex(const QByteArray& bytes) {
+    return bytes.toHex(' ').toStdString();
+}
+
+TEST(KatIndexEncoding, DisplayNamesByMarkNulCtrlZAndEqualsSign) {
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QString key;
+        QString expected;
+    };
+    const QString polish = QStringLiteral("[KATEGORIE]\r\nzolw.kat=Żółw i wąż\r\n");
+    const Case cases[] = {
+        {"UTF-8 mark before the first section", kUtf8Mark + utf8(polish), "zolw.kat", "Żółw i wąż"},
+        {"UTF-16 LE mark before the first section", kUtf16LeMark + utf16(polish, true), "zolw.kat",
+         "Żółw i wąż"},
+        {"UTF-8 mark on ASCII text", kUtf8Mark + "[KATEGORIE]\r\na.kat=Las\r\n", "a.kat", "Las"},
+        {"UTF-8 without a mark", utf8(polish), "zolw.kat", "Żółw i wąż"},
+        {"Windows-1250, not valid UTF-8", cp1250(polish), "zolw.kat", "Żółw i wąż"},
+        {"Windows-1250 with a UTF-8 lookalike pair broken later",
+         cp1250(QStringLiteral("[KATEGORIE]\r\na.kat=Ä\u2026 ok\r\nb.kat=źle\r\n")), "a.kat", "Ä\u2026 ok"},
+        {"NUL cuts the value", raw("[KATEGORIE]\r\na.kat=Zwie\0rz\r\nb.kat=B\r\n"), "a.kat", "Zwie"},
+        {"lines after a NUL still count", raw("[KATEGORIE]\r\na.kat=Zwie\0rz\r\nb.kat=B\r\n"), "b.kat", "B"},
+        {"NUL after the section header", raw("[KATEGORIE]\0x\r\na.kat=A\r\n"), "a.kat", "A"},
+        {"NUL before the equals sign", raw("[KATEGORIE]\r\na.kat\0=A\r\nb.kat=B\r\n"), "a.kat", kMissing},
+        {"NUL in UTF-16 cuts only its line",
+         kUtf16LeMark + utf16(QStringLiteral("[KATEGORIE]\r\na.kat=Ą\u0000x\r\nb.kat=Ę\r\n"), true), "b.kat",
+         "Ę"},
+        {"Ctrl+Z trimmed after the value", "[KATEGORIE]\r\na.kat=Las\x1A\r\n", "a.kat", "Las"},
+        {"Ctrl+Z trimmed around the key",
+         "[KATEGORIE]\r\n\x1A"
+         "a.kat\x1A =\x1A\"Las\"\x1A\r\n",
+         "a.kat", "Las"},
+        {"Ctrl+Z before the section", "\x1A[KATEGORIE]\r\na.kat=Las\r\n", "a.kat", "Las"},
+        {"Ctrl+Z inside a value stays", "[KATEGORIE]\r\na.kat=L\x1As\r\n", "a.kat", "L\x1As"},
+        {"a line without '=' is no key", "[KATEGORIE]\r\na.kat\r\na.kat=Druga\r\n", "a.kat", "Druga"},
+        {"only a line without '='", "[KATEGORIE]\r\na.kat\r\n", "a.kat", kMissing},
+        {"UTF-16 BE mark is no profile mark", kUtf16BeMark + utf16(polish, false), "zolw.kat", kMissing},
+    };
+    ProgramDir dir;
+    const KatIndex index(dir.kat(QStringLiteral("kat.ini")));
+    for (const Case& c : cases) {
+        dir.writeKatFile(QStringLiteral("kat.ini"), c.file);
+        EXPECT_EQ(index.value(c.key, kMissing), c.expected) << c.name;
+        EXPECT_EQ(index.hasKey(c.key), c.expected != kMissing) << c.name;
+        EXPECT_EQ(index.values({c.key}).at(0).value_or(kMissing), c.expected) << c.name;
+    }
+}
+
+TEST(KatIndexEncoding, WritesKeepTheEncodingAndTheMark) {
+    const QString before = QStringLiteral("[KATEGORIE]\r\nzolw.kat=Żółw\r\nb.kat=Bąk\r\n");
+    struct Case {
+        const char* name;
+        std::function<void(const CategoryStore&)> write;
+        QString after;
+    };
+    const Case cases[] = {
+        {"establish", [](const CategoryStore& s) { s.index().establish("c.kat", "Ćma"); },
+         "[KATEGORIE]\r\nzolw.kat=Żółw\r\nb.kat=Bąk\r\nc.kat=Ćma\r\n"},
+        {"delete", [](const CategoryStore& s) { s.index().deleteKey("zolw.kat"); },
+         "[KATEGORIE]\r\nb.kat=Bąk\r\n"},
+        {"append", [](const CategoryStore& s) { s.index().appendLine("c.kat=Ćma"); },
+         "[KATEGORIE]\r\nzolw.kat=Żółw\r\nb.kat=Bąk\r\nc.kat=Ćma\r\n"},
+        {"editor's append", [](const CategoryStore& s) { editing::appendIndexLine(s, "c", "Ćma"); },
+         "[KATEGORIE]\r\nzolw.kat=Żółw\r\nb.kat=Bąk\r\nc.kat=Ćma\r\n"},
+    };
+    for (const TextEncoding encoding :
+         {TextEncoding::Windows1250, TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Utf16Le}) {
+        for (const Case& c : cases) {
+            ProgramDir dir;
+            const CategoryStore store(dir.path());
+            dir.makeKat();
+            dir.writeKatFile(QStringLiteral("kat.ini"), saved(before, encoding));
+            c.write(store);
+            EXPECT_EQ(hex(dir.readKatFile(QStringLiteral("kat.ini"))), hex(saved(c.after, encoding)))
+                << c.name << ", encoding " << int(encoding);
+        }
+    }
+}
+
+struct WordCase {
+    const char* name;
+    QByteArray file;
+    TextEncoding encoding;
+    QStringList words;  // in file order
+};
+
+QList<WordCase> wordCases() {
+    const QString text = QStringLiteral("ŻÓŁW\r\nkot\r\n\r\nźrebię\nąę");
+    const QStringList words = {"ŻÓŁW", "kot", "", "źrebię", "ąę"};
+    return {
+        {"Windows-1250", cp1250(text), TextEncoding::Windows1250, words},
+        {"UTF-8", utf8(text), TextEncoding::Utf8, words},
+        {"UTF-8 with mark", kUtf8Mark + utf8(text), TextEncoding::Utf8Bom, words},
+        {"UTF-16 LE", kUtf16LeMark + utf16(text, true), TextEncoding::Utf16Le, words},
+        {"UTF-16 BE", kUtf16BeMark + utf16(text, false), TextEncoding::Utf16Be, words},
+        {"ASCII only", "KOT\r\nPIES\r\n", TextEncoding::Windows1250, {"KOT", "PIES"}},
+        {"UTF-8 ending in half a letter",
+         utf8(QStringLiteral("ŻÓŁW\r\nKOT")) + "\xC5",
+         TextEncoding::Windows1250,
+         {fromCp1250(utf8(QStringLiteral("ŻÓŁW"))), "KOT\u0139"}},
+        {"UTF-8 with a Windows-1250 letter late",
+         utf8(QStringLiteral("ŻÓŁW\r\n")) + cp1250("żaba"),
+         TextEncoding::Windows1250,
+         {fromCp1250(utf8(QStringLiteral("ŻÓŁW"))), "żaba"}},
+        {"NUL ends UTF-8 text",
+         utf8(QStringLiteral("ŻÓŁW\r\nKO")) + QByteArray(1, '\0') + "\xFF\r\nOSA",
+         TextEncoding::Utf8,
+         {"ŻÓŁW", "KO"}},
+        {"NUL ends UTF-16 text",
+         kUtf16LeMark + utf16(QStringLiteral("ŻÓŁW\r\nKO\u0000T\r\nOSA"), true),
+         TextEncoding::Utf16Le,
+         {"ŻÓŁW", "KO"}},
+        {"UTF-8 mark alone", kUtf8Mark, TextEncoding::Utf8Bom, {}},
+        {"UTF-16 mark and half a character", kUtf16LeMark + "A", TextEncoding::Utf16Le, {}},
+        {"UTF-8 mark, then a lone CR LF", kUtf8Mark + "\r\nA", TextEncoding::Utf8Bom, {"", "A"}},
+    };
+}
+
+TEST(WordFileEncoding, EveryReaderSeesTheWordsOfEachEncoding) {
+    ProgramDir dir;
+    dir.makeKat();
+    const QString path = dir.kat(QStringLiteral("x.kat"));
+    for (const WordCase& c : wordCases()) {
+        dir.writeKatFile(QStringLiteral("x.kat"), c.file);
+        EXPECT_EQ(readWordFile(path), c.words) << c.name;
+        EXPECT_EQ(readWordFileText(path).encoding, c.encoding) << c.name;
+        // Block sizes that cut the marks and the two- and three-byte sequences.
+        for (const qsizetype block : {1, 2, 3, 5, 4096}) {
+            const std::string where = std::string(c.name) + ", block " + std::to_string(block);
+            const WordFileLines lines(path, block);
+            EXPECT_EQ(lines.encoding(), c.encoding) << where;
+            QStringList drawn;
+            for (qsizetype i = 0; i < lines.count(); ++i) {
+                const std::optional<QByteArray> line = lines.line(i, 64);
+                ASSERT_TRUE(line.has_value()) << where;
+                drawn.append(decodeLine(*line, lines.encoding()));
+            }
+            EXPECT_EQ(drawn, c.words) << where;
+            QStringList visited;
+            forEachShortLine(
+                path, 64, [&](const QString& w) { visited.append(w); }, block);
+            EXPECT_EQ(visited, c.words) << where;
+        }
+        WordList list;
+        list.load(path);
+        EXPECT_EQ(list.encoding(), c.encoding) << c.name;
+        EXPECT_EQ(list.count(), c.words.size()) << c.name;
+        for (const QString& w : c.words) {
+            EXPECT_TRUE(list.items().contains(w)) << c.name << ": " << w.toStdString();
+        }
+    }
+}
+
+TEST(WordFileEncoding, AnAddAndADeleteKeepTheEncodingMarkAndOtherWords) {
+    // Sorted, with CR LF: the file a save writes.
+    const QString before = QStringLiteral("ANANAS\r\nĄBC\r\nłoś\r\nŚLIWKA\r\nŻÓŁW\r\n");
+    const QString added = QStringLiteral("ANANAS\r\nĄBC\r\nłoś\r\nŚLIWKA\r\nŹREBIĘ\r\nŻÓŁW\r\n");
+    for (const TextEncoding encoding : {TextEncoding::Windows1250, TextEncoding::Utf8, TextEncoding::Utf8Bom,
+                                        TextEncoding::Utf16Le, TextEncoding::Utf16Be}) {
+        const std::string where = "encoding " + std::to_string(int(encoding));
+        ProgramDir dir;
+        dir.writeKatFile(QStringLiteral("owoce.kat"), saved(before, encoding));
+        const CategoryStore store(dir.path());
+        WordList words;
+        words.load(store.wordFilePath(QStringLiteral("owoce.kat")));
+        ASSERT_TRUE(editing::addWord(store, words, QStringLiteral("owoce.kat"), QStringLiteral("ŹREBIĘ")))
+            << where;
+        EXPECT_EQ(hex(dir.readKatFile(QStringLiteral("owoce.kat"))), hex(saved(added, encoding))) << where;
+        words.load(store.wordFilePath(QStringLiteral("owoce.kat")));
+        ASSERT_EQ(words.at(4), QStringLiteral("ŹREBIĘ")) << where;
+        ASSERT_TRUE(editing::deleteWord(store, words, QStringLiteral("owoce.kat"), 4)) << where;
+        EXPECT_EQ(hex(dir.readKatFile(QStringLiteral("owoce.kat"))), hex(saved(before, encoding))) << where;
+        // The list read afresh agrees with the one the edits left.
+        WordList reread;
+        reread.load(store.wordFilePath(QStringLiteral("owoce.kat")));
+        EXPECT_EQ(reread.items(), words.items()) << where;
+    }
+}
+
+TEST(WordFileEncoding, AWordTheEncodingCannotHoldIsRefused) {
+    ProgramDir dir;
+    dir.writeKatFile(QStringLiteral("a.kat"), cp1250(QStringLiteral("KOT\r\n")));
+    dir.writeKatFile(QStringLiteral("b.kat"), utf8(QStringLiteral("ŻÓŁW\r\n")));
+    const CategoryStore store(dir.path());
+    WordList words;
+    words.load(store.wordFilePath(QStringLiteral("a.kat")));
+    try {
+        words.add(QStringLiteral("ΩMEGA"));
+        ADD_FAILURE() << "Windows-1250 took a Greek letter";
+    } catch (const EncodingError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Znak \"Ω\" nie może zostać zapisany"));
+    }
+    EXPECT_FALSE(editing::addWord(store, words, QStringLiteral("a.kat"), QStringLiteral("ΩMEGA")));
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("a.kat")), QByteArray("KOT\r\n"));
+
+    // UTF-8 holds it; only half of a surrogate pair is refused there.
+    words.load(store.wordFilePath(QStringLiteral("b.kat")));
+    EXPECT_TRUE(editing::addWord(store, words, QStringLiteral("b.kat"), QStringLiteral("ΩMEGA")));
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("b.kat")), utf8(QStringLiteral("ŻÓŁW\r\nΩMEGA\r\n")));
+    EXPECT_THROW(words.add(QString(QChar(0xD800)) + u'A'), EncodingError);
+}
+
+TEST(WordFileEncoding, FilesTheGameCreatesAreWindows1250) {
+    ProgramDir dir;
+    dir.makeKat();
+    const CategoryStore store(dir.path());
+    ASSERT_TRUE(editing::writeNewCategory(store, QStringLiteral("żaby"), QStringLiteral("ŻABA")));
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("żaby.kat")), cp1250(QStringLiteral("ŻABA\r\n")));
+    // The default category, written by the scan into an empty folder.
+    SortedList categories;
+    WordList words;
+    store.scanCategories(categories, words);
+    EXPECT_EQ(readWordFileText(store.wordFilePath(CategoryStore::kDefaultFile)).encoding,
+              TextEncoding::Windows1250);
+    EXPECT_EQ(readWordFileText(dir.kat(QStringLiteral("kat.ini"))).encoding, TextEncoding::Windows1250);
+}
+
+}  // namespace
+}  // namespace quellmar

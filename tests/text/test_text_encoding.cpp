@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <algorithm>
+
+#include "text/Errors.h"
+#include "text/TextEncoding.h"
+
+namespace quellmar {
+namespace {
+
+// Valid UTF-8 with a multi-byte sequence, checked whole and cut in two at every byte.
+TEST(Utf8Check, TellsUtf8FromOtherBytesWhereverTheyAreCut) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"empty", "", false},
+        {"ASCII only", "KOT I PIES, a long line of plain letters", false},
+        {"Polish in UTF-8", "\xC5\xBB\xC3\x93\xC5\x81W", true},
+        {"after a long ASCII run", "abcdefghijklmnopqrstuvwxyz0123456789\xC4\x85", true},
+        {"three bytes", "\xE2\x82\xAC", true},
+        {"four bytes", "\xF0\x9F\x98\x80", true},
+        {"largest", "\xF4\x8F\xBF\xBF", true},
+        {"Polish in Windows-1250", "\xAF\xD3\xA3W", false},
+        {"lone continuation", "A\x85", false},
+        {"overlong two bytes", "\xC0\x80", false},
+        {"overlong C1", "\xC1\xBF", false},
+        {"overlong three bytes", "\xE0\x80\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"last before the surrogates", "\xED\x9F\xBF", true},
+        {"overlong four bytes", "\xF0\x80\x80\x80", false},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"F5 lead", "\xF5\x80\x80\x80", false},
+        {"cut short at the end", "\xC5\xBB\xC5", false},
+        {"lead then ASCII",
+         "\xC5"
+         "A",
+         false},
+        {"valid then Windows-1250", "\xC5\xBB \xB9", false},
+    };
+    // Polish text in UTF-8 around each case, so that the case falls at every place of the blocks
+    // of sixteen bytes that long texts are checked in, and across two of them.
+    const QByteArray polish = QStringLiteral("żółw i wąż, ").toUtf8();
+    for (const Case& c : cases) {
+        const bool valid =
+            c.utf8 || !std::any_of(c.bytes.begin(), c.bytes.end(), [](char b) { return b & 0x80; });
+        const QByteArray before = polish.repeated(4);
+        for (qsizetype lead = 0; lead < 48; ++lead) {
+            if ((before[lead] & 0xC0) == 0x80) {
+                continue;  // inside a letter
+            }
+            const QByteArray text = before.first(lead) + c.bytes + polish.repeated(3);
+            for (const auto vectors :
+                 {Utf8Check::Vectors::Widest, Utf8Check::Vectors::Narrow, Utf8Check::Vectors::None}) {
+                Utf8Check whole(vectors);
+                whole.feed(text);
+                ASSERT_EQ(whole.isUtf8(), valid)
+                    << c.name << ", after " << lead << " bytes, vectors " << int(vectors);
+            }
+            for (qsizetype cut = 0; cut <= text.size(); cut += 7) {
+                Utf8Check pieces;
+                pieces.feed(QByteArrayView(text).first(cut));
+                pieces.feed(QByteArrayView(text).sliced(cut));
+                ASSERT_EQ(pieces.isUtf8(), valid) << c.name << ", after " << lead << " bytes, cut at " << cut;
+            }
+        }
+        // Ending the text: a character left open at the end is not UTF-8.
+        Utf8Check ending;
+        ending.feed(polish.repeated(3) + c.bytes);
+        EXPECT_EQ(ending.isUtf8(), valid && !c.bytes.endsWith("\xC5")) << c.name << " at the end";
+        for (qsizetype cut = 0; cut <= c.bytes.size(); ++cut) {
+            Utf8Check check;
+            check.feed(QByteArrayView(c.bytes).first(cut));
+            check.feed(QByteArrayView(c.bytes).sliced(cut));
+            EXPECT_EQ(check.isUtf8(), c.utf8) << c.name << ", cut at " << cut;
+        }
+        EXPECT_EQ(detectEncoding(c.bytes, Boms::All), c.utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1250)
+            << c.name;
+    }
+}
+
+TEST(TextEncoding, MarksAndTheLineFormRoundTrip) {
+    struct Case {
+        QByteArray file;
+        Boms boms;
+        TextEncoding encoding;
+        QByteArray lines;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF\xC5\xBBW\r\n", Boms::Profile, TextEncoding::Utf8Bom, "\xC5\xBBW\r\n"},
+        {QByteArray("\xFF\xFE\x7B\x01W\0\r\0\n\0", 10), Boms::Profile, TextEncoding::Utf16Le,
+         "\xC5\xBBW\r\n"},
+        {QByteArray("\xFE\xFF\x01\x7B\0W\0\r\0\n", 10), Boms::All, TextEncoding::Utf16Be, "\xC5\xBBW\r\n"},
+        {QByteArray("\xFF\xFE\x3D\xD8\x00\xDE", 6), Boms::All, TextEncoding::Utf16Le, "\xF0\x9F\x98\x80"},
+        {"\xAF\xD3\xA3W", Boms::All, TextEncoding::Windows1250, "\xAF\xD3\xA3W"},
+    };
+    for (const Case& c : cases) {
+        const std::string where = c.file.toHex(' ').toStdString();
+        EXPECT_EQ(detectEncoding(c.file, c.boms), c.encoding) << where;
+        EXPECT_EQ(toLineBytes(c.file, c.encoding), c.lines) << where;
+        EXPECT_EQ(fromLineBytes(c.lines, c.encoding), c.file) << where;
+    }
+    // A UTF-16 BE mark is no mark in a profile file.
+    EXPECT_EQ(detectEncoding(QByteArray("\xFE\xFF\0A", 4), Boms::Profile), TextEncoding::Windows1250);
+}
+
+TEST(TextEncoding, EncodingRefusesWhatTheFileCannotHold) {
+    QByteArray out;
+    EXPECT_TRUE(encodeLine(QStringLiteral("Żółw"), TextEncoding::Windows1250, out));
+    EXPECT_EQ(out, QByteArray("\xAF\xF3\xB3w"));
+    EXPECT_FALSE(encodeLine(QStringLiteral("Ω"), TextEncoding::Windows1250, out));
+    EXPECT_TRUE(encodeLine(QStringLiteral("Ω"), TextEncoding::Utf16Le, out));
+    EXPECT_EQ(out, QByteArray("\xCE\xA9"));
+    EXPECT_FALSE(encodeLine(QString(QChar(0xDC00)), TextEncoding::Utf8, out));
+    EXPECT_TRUE(encodeLine(QStringLiteral("😀"), TextEncoding::Utf8, out));
+    EXPECT_THROW(encodeLineOrThrow(QString(QChar(0xD800)), TextEncoding::Utf8Bom), EncodingError);
+}
+
+}  // namespace
+}  // namespace quellmar
