@@ -359,7 +359,13 @@ e2e_wait_main() {
 
 e2e_main_painted() {
     e2e_snap "$1"
-    e2e_count nonbg "$E2E_SHOT" 0 0 8 "$E2E_H"
+    # While the window manager is still placing the window, its geometry can be off the screen
+    # for a moment: such a shot only means "not yet".
+    local n
+    n=$(e2e_pixels "$E2E_SHOT" 0 0 8 "$E2E_H" 2>/dev/null |
+        awk -v total="$((8 * E2E_H))" '{ if (!($1 == 240 && $2 == 240 && $3 == 240)) n++ }
+            END { if (NR != total) exit 4; print n + 0 }') || return 1
+    E2E_N=$n
     ((E2E_N == 0))
 }
 
