@@ -4,7 +4,7 @@ SANITIZE_BUILD ?= build-sanitize
 JOBS ?= 2
 TEST_ENV = QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 
-.PHONY: all deps configure build run test test-sanitize bench clean
+.PHONY: all deps configure build run test test-sanitize bench trials clean
 
 all: build
 
@@ -29,6 +29,11 @@ test-sanitize: deps
 	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
 	cd $(SANITIZE_BUILD) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j$(JOBS)
+
+# The kill trials with many kills per save path.
+KILL_TRIALS ?= 1000
+trials: build
+	cd $(BUILD) && $(TEST_ENV) QUELLMAR_KILL_TRIALS=$(KILL_TRIALS) ctest --output-on-failure -L trials
 
 bench: build
 	bash bench/run.sh $(BUILD)
