@@ -102,6 +102,11 @@ QString categoryNameProblem(const QString& name) {
     if (name.contains(QStringLiteral(".."))) {
         return refused(QStringLiteral("Nazwa kategorii nie może zawierać dwóch kropek obok siebie."));
     }
+    // The index line is the file name, "=" and the description: an "=" in the name would end the
+    // key early, and a line starting with "[" is a section header that hides every later line.
+    if (name.contains(u'=') || name.startsWith(u'[')) {
+        return refused(QStringLiteral("Nazwa kategorii nie może zawierać znaku = ani zaczynać się od [."));
+    }
     QString rest = name;
     rest.remove(u'.');
     if (rest.trimmed().isEmpty()) {

@@ -159,15 +159,16 @@ TEST_F(Editing, CreateWithoutAnIndexThrowsAndWritesNoIndex) {
 }
 
 TEST(CategoryNames, AcceptedAndRefused) {
-    const char* accepted[] = {"Owoce", "Zwierzęta domowe", "a=b",      "ŻÓŁW",    "1 2 3",
-                              "euro€", "wersja 1.5",       "[nawias]", ".ukryta", "console"};
+    const char* accepted[] = {"Owoce", "Zwierzęta domowe", "a[1]",    "ŻÓŁW",    "1 2 3",
+                              "euro€", "wersja 1.5",       "nawias]", ".ukryta", "console"};
     for (const char* name : accepted) {
         EXPECT_EQ(editing::categoryNameProblem(QString::fromUtf8(name)), QString()) << name;
     }
-    const char* refused[] = {"../poza", "..",        ".",           "a/b",     "a\\b", "/etc/passwd", "",
-                             "   ",     " . ",       "a:b",         "a?b",     "a*b",  "a<b>",        "a|b",
-                             "a\"b",    "tab\there", "nowa\nlinia", "日本",    "ЖУК",  "CON",         "nul",
-                             "Lpt1",    "com9.x",    " spacja",     "spacja ", "a..b"};
+    const char* refused[] = {"../poza", "..",   ".",    "a/b",       "a\\b",        "/etc/passwd",
+                             "",        "   ",  " . ",  "a:b",       "a?b",         "a*b",
+                             "a<b>",    "a|b",  "a\"b", "tab\there", "nowa\nlinia", "日本",
+                             "ЖУК",     "CON",  "nul",  "Lpt1",      "com9.x",      " spacja",
+                             "spacja ", "a..b", "a=b",  "=",         "[nawias]",    "[b"};
     for (const char* name : refused) {
         const QString problem = editing::categoryNameProblem(QString::fromUtf8(name));
         EXPECT_TRUE(
