@@ -478,15 +478,13 @@ std::optional<KeyFile> openKey(const QString& path) {
         }
         return parseKeyFile(std::move(fresh));
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Read like a word file: only a regular file, never waiting on a FIFO nor reading a device
+    // that never ends.
+    try {
+        return parseKeyFile(readWholeFile(path));
+    } catch (const FileError&) {
         return std::nullopt;
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return std::nullopt;
-    }
-    return parseKeyFile(std::move(bytes));
 }
 
 ERegistryException failedToGet(const QString& name) {

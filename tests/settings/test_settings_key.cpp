@@ -685,6 +685,26 @@ TEST_F(SettingsFile, AFailedWriteThrowsAndLeavesNoTemporaryFile) {
     EXPECT_EQ(check.readAll(), "x");
 }
 
+TEST_F(SettingsFile, AFifoInThePlaceOfTheFileIsRefusedWithoutWaiting) {
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    test::makeFifo(path());
+    // Nothing writes into the FIFO: an open that waited for a writer would never return.
+    test::Child child([&] {
+        if (key().readValue(kPlaySounds)) {
+            return 1;
+        }
+        return outcome([&] {
+                   storeSwitch(key(), kPlaySounds, true);
+                   return QString();
+               }) == QStringLiteral("!Failed to set data for 'PlaySound1'")
+                   ? 0
+                   : 2;
+    });
+    const test::Child::Outcome result = child.wait(20);
+    EXPECT_TRUE(result.exited && result.code == 0) << result.describe();
+    EXPECT_EQ(entriesOf(folder()), QStringList{QStringLiteral("Quellmar.reg")});
+}
+
 // Lowers the largest file this process may write, so that saving runs out of room half-way.
 class FileSizeLimit {
   public:
