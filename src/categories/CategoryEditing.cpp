@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "categories/CategoryStore.h"
+#include "categories/FolderLock.h"
 #include "categories/TextLines.h"
 #include "categories/WordFile.h"
 #include "categories/WordList.h"
@@ -65,8 +66,24 @@ QString noticeText(Notice notice) {
     return {};
 }
 
+namespace {
+
+// Another copy of the game may have changed the file since the list was read: the change is
+// made to what the file holds now. The list re-reads only a file that changed. A file that is no
+// longer a regular file is left to the save, which then fails and keeps what stands there.
+void catchUp(const CategoryStore& store, WordList& words, const QString& fileName) {
+    const QString path = store.wordFilePath(fileName);
+    if (QFileInfo(path).isFile()) {
+        words.load(path);
+    }
+}
+
+}  // namespace
+
 bool addWord(const CategoryStore& store, WordList& words, const QString& fileName, const QString& word) {
+    const FolderLock lock(store.katDir());
     try {
+        catchUp(store, words, fileName);
         // A character the file cannot hold fails like a save: the word is not stored.
         words.add(word);
         store.saveWords(fileName, words);
@@ -77,6 +94,26 @@ bool addWord(const CategoryStore& store, WordList& words, const QString& fileNam
 }
 
 bool deleteWord(const CategoryStore& store, WordList& words, const QString& fileName, qsizetype row) {
+    const FolderLock lock(store.katDir());
+    const QString word = words.at(row);
+    try {
+        catchUp(store, words, fileName);
+    } catch (const Error&) {
+        return false;
+    }
+    // The entry shown may have moved, or gone when the other copy deleted it too.
+    if (row >= words.count() || words.at(row) != word) {
+        row = -1;
+        for (qsizetype i = 0; i < words.count(); ++i) {
+            if (words.at(i) == word) {
+                row = i;
+                break;
+            }
+        }
+        if (row < 0) {
+            return true;
+        }
+    }
     words.removeAt(row);
     try {
         store.saveWords(fileName, words);
@@ -87,6 +124,7 @@ bool deleteWord(const CategoryStore& store, WordList& words, const QString& file
 }
 
 bool deleteCategory(const CategoryStore& store, const QString& fileName) {
+    const FolderLock lock(store.katDir());
     const bool removed = QFile::remove(store.wordFilePath(fileName));
     store.index().deleteKey(fileName);
     return removed;
@@ -165,6 +203,7 @@ QString existingCategoryFile(const CategoryStore& store, const QString& name) {
 }
 
 bool writeNewCategory(const CategoryStore& store, const QString& name, const QString& firstWord) {
+    const FolderLock lock(store.katDir());
     try {
         writeWordFile(store.wordFilePath(name + kExtension), {firstWord});
         return true;
@@ -175,6 +214,8 @@ bool writeNewCategory(const CategoryStore& store, const QString& name, const QSt
 
 void appendIndexLine(const CategoryStore& store, const QString& name, const QString& description) {
     const QString indexPath = store.index().path();
+    // Read and written under the lock: a line another copy appends meanwhile is kept.
+    const FolderLock lock(store.katDir());
     const QByteArray old = readWholeFile(indexPath);
     QByteArray bytes;
     bytes.reserve(old.size() + 64);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "categories/FolderLock.h"
 #include "categories/SortedList.h"
 #include "categories/WordFile.h"
 #include "categories/WordList.h"
@@ -56,6 +57,8 @@ void CategoryStore::scanCategories(SortedList& categories, SortedList& words) co
 template <typename Words>
 void CategoryStore::scan(SortedList& categories, Words& words) const {
     if (!QFileInfo::exists(wordFilePath(kDefaultFile))) {
+        // Another copy starting or editing at the same time waits for the index line.
+        const FolderLock lock(katDir());
         words.clear();
         for (const QString& w : builtInWords()) {
             words.add(w);
