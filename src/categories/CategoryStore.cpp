@@ -5,6 +5,7 @@
 
 #include "categories/FolderLock.h"
 #include "categories/SortedList.h"
+#include "categories/StaleSaves.h"
 #include "categories/WordFile.h"
 #include "categories/WordList.h"
 #include "text/Errors.h"
@@ -56,6 +57,7 @@ void CategoryStore::scanCategories(SortedList& categories, SortedList& words) co
 
 template <typename Words>
 void CategoryStore::scan(SortedList& categories, Words& words) const {
+    removeStaleSaves(katDir());
     if (!QFileInfo::exists(wordFilePath(kDefaultFile))) {
         // Another copy starting or editing at the same time waits for the index line.
         const FolderLock lock(katDir());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -507,6 +508,22 @@ TEST_F(SettingsFile, StartingFromNothingStoresVersionPathAndTheDefaultMusicFile)
     EXPECT_EQ(stored(), expected);
     EXPECT_EQ(defaultMusicFile(programDir + QLatin1Char('/')),
               programDir + QStringLiteral("/Data/SoundMid.mid"));
+}
+
+TEST_F(SettingsFile, StartUpRemovesTheTemporaryFileOfASaveLongGone) {
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    for (const char* name : {".quellmar-0123abcd.tmp", ".quellmar-89abcdef.tmp"}) {
+        QFile f(folder() + u'/' + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("REGEDIT4\r\n");
+    }
+    QFile old(folder() + QStringLiteral("/.quellmar-0123abcd.tmp"));
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    old.close();
+    initialiseSettings(key(), existingFile(QStringLiteral("gra/quellmar")), root() + QStringLiteral("/gra"));
+    EXPECT_EQ(entriesOf(folder()), (QStringList{".quellmar-89abcdef.tmp", "Quellmar.reg"}));
 }
 
 TEST_F(SettingsFile, AMovedProgramRewritesPathAndVersionInPlace) {

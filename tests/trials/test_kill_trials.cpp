@@ -1,7 +1,8 @@
 // Every save path run in a child that is killed with SIGKILL at a random moment: afterwards each
 // file it touches holds exactly its old or exactly its new bytes, the files change in the order
 // the path writes them (so the index and the word files agree), and a killed save leaves at most
-// its one temporary file behind.
+// its one temporary file behind. The game removes such files once they are a minute old (the
+// scan in Kat, the start-up in the settings folder); here each is removed before the next trial.
 //
 // QUELLMAR_KILL_TRIALS sets the number of trials per path (100 when unset).
 
