@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "categories/CategoryStore.h"
+#include "categories/FolderLock.h"
 #include "categories/TextLines.h"
 #include "categories/WordFile.h"
 #include "categories/WordList.h"
@@ -66,8 +67,24 @@ QString noticeText(Notice notice) {
     return {};
 }
 
+namespace {
+
+// Another copy of the game may have changed the file since the list was read: the change is
+// made to what the file holds now. The list re-reads only a file that changed. A file that is no
+// longer a regular file is left to the save, which then fails and keeps what stands there.
+void catchUp(const CategoryStore& store, WordList& words, const QString& fileName) {
+    const QString path = store.wordFilePath(fileName);
+    if (QFileInfo(path).isFile()) {
+        words.load(path);
+    }
+}
+
+}  // namespace
+
 bool addWord(const CategoryStore& store, WordList& words, const QString& fileName, const QString& word) {
+    const FolderLock lock(store.katDir());
     try {
+        catchUp(store, words, fileName);
         // A character the file cannot hold fails like a save: the word is not stored.
         words.add(word);
         store.saveWords(fileName, words);
@@ -78,6 +95,26 @@ bool addWord(const CategoryStore& store, WordList& words, const QString& fileNam
 }
 
 bool deleteWord(const CategoryStore& store, WordList& words, const QString& fileName, qsizetype row) {
+    const FolderLock lock(store.katDir());
+    const QString word = words.at(row);
+    try {
+        catchUp(store, words, fileName);
+    } catch (const Error&) {
+        return false;
+    }
+    // The entry shown may have moved, or gone when the other copy deleted it too.
+    if (row >= words.count() || words.at(row) != word) {
+        row = -1;
+        for (qsizetype i = 0; i < words.count(); ++i) {
+            if (words.at(i) == word) {
+                row = i;
+                break;
+            }
+        }
+        if (row < 0) {
+            return true;
+        }
+    }
     words.removeAt(row);
     try {
         store.saveWords(fileName, words);
@@ -88,6 +125,7 @@ bool deleteWord(const CategoryStore& store, WordList& words, const QString& file
 }
 
 bool deleteCategory(const CategoryStore& store, const QString& fileName) {
+    const FolderLock lock(store.katDir());
     const bool removed = QFile::remove(store.wordFilePath(fileName));
     store.index().deleteKey(fileName);
     return removed;
@@ -102,6 +140,11 @@ QString categoryNameProblem(const QString& name) {
     }
     if (name.contains(QStringLiteral(".."))) {
         return refused(QStringLiteral("Nazwa kategorii nie może zawierać dwóch kropek obok siebie."));
+    }
+    // The index line is the file name, "=" and the description: an "=" in the name would end the
+    // key early, and a line starting with "[" is a section header that hides every later line.
+    if (name.contains(u'=') || name.startsWith(u'[')) {
+        return refused(QStringLiteral("Nazwa kategorii nie może zawierać znaku = ani zaczynać się od [."));
     }
     QString rest = name;
     rest.remove(u'.');
@@ -161,6 +204,7 @@ QString existingCategoryFile(const CategoryStore& store, const QString& name) {
 }
 
 bool writeNewCategory(const CategoryStore& store, const QString& name, const QString& firstWord) {
+    const FolderLock lock(store.katDir());
     try {
         writeWordFile(store.wordFilePath(name + kExtension), {firstWord});
         return true;
@@ -170,22 +214,14 @@ bool writeNewCategory(const CategoryStore& store, const QString& name, const QSt
 }
 
 void appendIndexLine(const CategoryStore& store, const QString& name, const QString& description) {
-    const QString indexPath = store.index().path();
-    const QByteArray file = readWholeFile(indexPath);
-    // The index stays in the encoding it came in, with its byte-order mark.
-    const TextEncoding encoding = detectEncoding(file, Boms::Profile);
-    const QByteArray old = toLineBytes(file, encoding);
-    QByteArray bytes;
-    bytes.reserve(old.size() + 64);
-    for (QByteArrayView line : splitLines(textBeforeNul(old))) {
-        bytes += line;
-        bytes += "\r\n";
-    }
-    bytes += encodeLineOrThrow(name + kExtension + u'=' + description, encoding);
-    bytes += "\r\n";
+    // Read and written under the lock: a line another copy appends meanwhile is kept.
+    const FolderLock lock(store.katDir());
+    // An index that cannot be read ends the operation; one that cannot be written is passed over.
+    readWholeFile(store.index().path());
     try {
-        writeWholeFile(indexPath, fromLineBytes(bytes, encoding));
-    } catch (const Error&) {
+        // The index's own append keeps its encoding and every byte it does not own, a NUL included.
+        store.index().appendLine(name + kExtension + u'=' + description);
+    } catch (const FileError&) {
     }
 }
 

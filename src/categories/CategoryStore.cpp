@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "categories/FolderLock.h"
 #include "categories/SortedList.h"
+#include "categories/StaleSaves.h"
 #include "categories/WordFile.h"
 #include "categories/WordList.h"
 #include "text/Errors.h"
@@ -55,7 +57,10 @@ void CategoryStore::scanCategories(SortedList& categories, SortedList& words) co
 
 template <typename Words>
 void CategoryStore::scan(SortedList& categories, Words& words) const {
+    removeStaleSaves(katDir());
     if (!QFileInfo::exists(wordFilePath(kDefaultFile))) {
+        // Another copy starting or editing at the same time waits for the index line.
+        const FolderLock lock(katDir());
         words.clear();
         for (const QString& w : builtInWords()) {
             words.add(w);

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "categories/StaleSaves.h"
 #include "settings/SettingsKey.h"
 
 namespace quellmar::settings {
@@ -27,6 +28,7 @@ QString defaultMusicFile(const QString& programDir) {
 }
 
 void initialiseSettings(const SettingsKey& key, const QString& executablePath, const QString& programDir) {
+    removeStaleSaves(QFileInfo(key.filePath()).absolutePath());
     const bool pathHolds = key.valueExists(kProgramPath) && key.dataType(kProgramPath) == ValueType::Sz &&
                            namesExistingFile(key.readString(kProgramPath));
     if (!pathHolds) {

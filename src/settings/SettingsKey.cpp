@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <vector>
 
+#include "categories/FolderLock.h"
 #include "categories/WordFile.h"
 #include "text/Cp1250.h"
 #include "text/Errors.h"
@@ -478,15 +479,13 @@ std::optional<KeyFile> openKey(const QString& path) {
         }
         return parseKeyFile(std::move(fresh));
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Read like a word file: only a regular file, never waiting on a FIFO nor reading a device
+    // that never ends.
+    try {
+        return parseKeyFile(readWholeFile(path));
+    } catch (const FileError&) {
         return std::nullopt;
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return std::nullopt;
-    }
-    return parseKeyFile(std::move(bytes));
 }
 
 ERegistryException failedToGet(const QString& name) {
@@ -523,6 +522,10 @@ std::optional<RegistryValue> SettingsKey::readValue(const QString& name) const {
 }
 
 void SettingsKey::writeValue(const QString& name, const RegistryValue& value) const {
+    // Another running copy writing meanwhile waits, so neither drops the other's value.
+    const QString folder = QFileInfo(m_filePath).absolutePath();
+    QDir().mkpath(folder);  // the lock needs the folder; a failure shows in the write
+    const FolderLock lock(folder);
     const auto file = openKey(m_filePath);
     if (!file) {
         throw failedToSet(name);

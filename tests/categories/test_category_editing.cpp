@@ -142,6 +142,14 @@ TEST_F(Editing, CreateWritesTheWordFileAndAppendsAfterTheLastLine) {
     }
 }
 
+// A NUL in the index (a file saved as UTF-16 without its mark, say) never costs the bytes after it.
+TEST_F(Editing, CreateKeepsEveryByteOfAnIndexHoldingANul) {
+    const QByteArray index("[KATEGORIE]\r\na.kat=A\0B\r\nb.kat=B", 31);
+    dir.writeKatFile(QStringLiteral("kat.ini"), index);
+    editing::appendIndexLine(store, QStringLiteral("nowa"), QStringLiteral("Nowa"));
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("kat.ini")), index + "\r\nnowa.kat=Nowa\r\n");
+}
+
 TEST_F(Editing, AWordFileThatCannotBeWrittenLeavesTheIndexLineToDo) {
     dir.writeIndex({QStringLiteral("[KATEGORIE]")});
     ASSERT_TRUE(QDir().mkpath(dir.kat(QStringLiteral("nowa.kat/inside"))));
@@ -159,15 +167,16 @@ TEST_F(Editing, CreateWithoutAnIndexThrowsAndWritesNoIndex) {
 }
 
 TEST(CategoryNames, AcceptedAndRefused) {
-    const char* accepted[] = {"Owoce", "Zwierzęta domowe", "a=b",      "ŻÓŁW",    "1 2 3",
-                              "euro€", "wersja 1.5",       "[nawias]", ".ukryta", "console"};
+    const char* accepted[] = {"Owoce", "Zwierzęta domowe", "a[1]",    "ŻÓŁW",    "1 2 3",
+                              "euro€", "wersja 1.5",       "nawias]", ".ukryta", "console"};
     for (const char* name : accepted) {
         EXPECT_EQ(editing::categoryNameProblem(QString::fromUtf8(name)), QString()) << name;
     }
-    const char* refused[] = {"../poza", "..",        ".",           "a/b",     "a\\b", "/etc/passwd", "",
-                             "   ",     " . ",       "a:b",         "a?b",     "a*b",  "a<b>",        "a|b",
-                             "a\"b",    "tab\there", "nowa\nlinia", "日本",    "ЖУК",  "CON",         "nul",
-                             "Lpt1",    "com9.x",    " spacja",     "spacja ", "a..b"};
+    const char* refused[] = {"../poza", "..",   ".",    "a/b",       "a\\b",        "/etc/passwd",
+                             "",        "   ",  " . ",  "a:b",       "a?b",         "a*b",
+                             "a<b>",    "a|b",  "a\"b", "tab\there", "nowa\nlinia", "日本",
+                             "ЖУК",     "CON",  "nul",  "Lpt1",      "com9.x",      " spacja",
+                             "spacja ", "a..b", "a=b",  "=",         "[nawias]",    "[b"};
     for (const char* name : refused) {
         const QString problem = editing::categoryNameProblem(QString::fromUtf8(name));
         EXPECT_TRUE(

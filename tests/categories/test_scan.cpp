@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <cstdio>
@@ -115,6 +116,32 @@ TEST(Scan, LeavesOutLinksToPipesSocketsAndDevices) {
     EXPECT_EQ(scan.categories.items(),
               (QStringList{QStringLiteral("a.kat"), QStringLiteral("linked-folder.kat"),
                            QStringLiteral("uzytkownik.kat"), QStringLiteral("words.kat")}));
+}
+
+TEST(Scan, RemovesOnlyTemporaryFilesOfSavesLongGone) {
+    test::ProgramDir dir;
+    dir.writeWords(CategoryStore::kDefaultFile, CategoryStore::builtInWords());
+    const auto age = [&](const QString& name, int seconds) {
+        QFile f(dir.kat(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            f.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime));
+    };
+    dir.writeKatFile(QStringLiteral(".quellmar-0123abcd.tmp"), "KOT\r\n");  // killed an hour ago
+    age(QStringLiteral(".quellmar-0123abcd.tmp"), 3600);
+    dir.writeKatFile(QStringLiteral(".quellmar-89abcdef.tmp"), "KOT\r\n");  // another copy saving now
+    dir.writeKatFile(QStringLiteral(".quellmar-notmine.tmp"), "x");
+    age(QStringLiteral(".quellmar-notmine.tmp"), 3600);
+    ASSERT_TRUE(QDir().mkpath(dir.kat(QStringLiteral(".quellmar-00000000.tmp"))));
+    ASSERT_TRUE(
+        QFile::link(dir.kat(QStringLiteral("kat.ini")), dir.kat(QStringLiteral(".quellmar-11111111.tmp"))));
+
+    SortedList categories;
+    SortedList words;
+    CategoryStore(dir.path()).scanCategories(categories, words);
+    EXPECT_EQ(test::entriesOf(dir.kat()),
+              (QStringList{".quellmar-00000000.tmp", ".quellmar-11111111.tmp", ".quellmar-89abcdef.tmp",
+                           ".quellmar-notmine.tmp", "uzytkownik.kat"}));
 }
 
 TEST(Scan, MissingKatCreatesNothing) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -509,6 +510,22 @@ TEST_F(SettingsFile, StartingFromNothingStoresVersionPathAndTheDefaultMusicFile)
               programDir + QStringLiteral("/Data/SoundMid.mid"));
 }
 
+TEST_F(SettingsFile, StartUpRemovesTheTemporaryFileOfASaveLongGone) {
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    for (const char* name : {".quellmar-0123abcd.tmp", ".quellmar-89abcdef.tmp"}) {
+        QFile f(folder() + u'/' + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("REGEDIT4\r\n");
+    }
+    QFile old(folder() + QStringLiteral("/.quellmar-0123abcd.tmp"));
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    old.close();
+    initialiseSettings(key(), existingFile(QStringLiteral("gra/quellmar")), root() + QStringLiteral("/gra"));
+    EXPECT_EQ(entriesOf(folder()), (QStringList{".quellmar-89abcdef.tmp", "Quellmar.reg"}));
+}
+
 TEST_F(SettingsFile, AMovedProgramRewritesPathAndVersionInPlace) {
     const QString program = existingFile(QStringLiteral("nowa/quellmar"));
     const QByteArray rest =
@@ -683,6 +700,26 @@ TEST_F(SettingsFile, AFailedWriteThrowsAndLeavesNoTemporaryFile) {
     QFile check(folder());
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), "x");
+}
+
+TEST_F(SettingsFile, AFifoInThePlaceOfTheFileIsRefusedWithoutWaiting) {
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    test::makeFifo(path());
+    // Nothing writes into the FIFO: an open that waited for a writer would never return.
+    test::Child child([&] {
+        if (key().readValue(kPlaySounds)) {
+            return 1;
+        }
+        return outcome([&] {
+                   storeSwitch(key(), kPlaySounds, true);
+                   return QString();
+               }) == QStringLiteral("!Failed to set data for 'PlaySound1'")
+                   ? 0
+                   : 2;
+    });
+    const test::Child::Outcome result = child.wait(20);
+    EXPECT_TRUE(result.exited && result.code == 0) << result.describe();
+    EXPECT_EQ(entriesOf(folder()), QStringList{QStringLiteral("Quellmar.reg")});
 }
 
 // Lowers the largest file this process may write, so that saving runs out of room half-way.

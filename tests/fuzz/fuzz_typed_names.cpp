@@ -1,0 +1,88 @@
+// Whatever is typed or pasted: the word edits' key filter lets only the letters of a word in,
+// and a category name the editor accepts names a file directly inside Kat, which the index then
+// finds under that name.
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdint>
+
+#include "FuzzSupport.h"
+#include "categories/CategoryEditing.h"
+#include "categories/CategoryStore.h"
+#include "windows/WordKeyFilter.h"
+
+using namespace quellmar;
+
+namespace {
+
+const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZĄĆĘŁŃÓŚŹŻ");
+
+void checkKeyFilter(const QString& typed, int pos) {
+    const WordKeyFilter filter;
+    QString text = typed;
+    int cursor = std::clamp(pos, 0, int(typed.size()));
+    filter.validate(text, cursor);
+    FUZZ_CHECK(text.size() <= WordKeyFilter::kMaxLength);
+    FUZZ_CHECK(cursor >= 0 && cursor <= text.size());
+    for (QChar c : text) {
+        FUZZ_CHECK(kLetters.contains(c));
+    }
+    // Letters alone, short enough, get in whole, in upper case.
+    const QString lowerLetters = kLetters.toLower();
+    const bool onlyLetters =
+        typed.size() <= WordKeyFilter::kMaxLength && std::all_of(typed.begin(), typed.end(), [&](QChar c) {
+            return kLetters.contains(c) || lowerLetters.contains(c);
+        });
+    if (onlyLetters) {
+        FUZZ_CHECK(text == typed.toUpper());
+    }
+}
+
+void checkCategoryName(const QString& name) {
+    if (!editing::categoryNameProblem(name).isEmpty()) {
+        return;
+    }
+    const QString program = fuzz::workDir() + QStringLiteral("/program");
+    const CategoryStore store(program);
+    QDir(store.katDir()).removeRecursively();
+    QDir().mkpath(store.katDir());
+    fuzz::putFile(store.katDir() + QStringLiteral("/kat.ini"),
+                  QByteArray("[KATEGORIE]\r\nuzytkownik.kat=Kategoria u\xbfytkownika\r\n"));
+    const QStringList outside =
+        QDir(program).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    const QString fileName = name + QStringLiteral(".kat");
+    const QString path = store.wordFilePath(fileName);
+    FUZZ_CHECK(QDir::cleanPath(path) == path);
+    FUZZ_CHECK(QFileInfo(path).absolutePath() == store.katDir());
+    FUZZ_CHECK(fileName.toUtf8().size() <= 255);
+    FUZZ_CHECK(editing::writeNewCategory(store, name, QStringLiteral("SŁOWO")));
+    FUZZ_CHECK(QDir(store.katDir()).entryList(QDir::Files | QDir::Hidden) ==
+                   QStringList({QStringLiteral("kat.ini"), fileName}) ||
+               QDir(store.katDir()).entryList(QDir::Files | QDir::Hidden) ==
+                   QStringList({fileName, QStringLiteral("kat.ini")}));
+    FUZZ_CHECK(QDir(program).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) == outside);
+    editing::appendIndexLine(store, name, QStringLiteral("Opis"));
+    FUZZ_CHECK(store.index().value(fileName, {}) == QStringLiteral("Opis"));
+    FUZZ_CHECK(store.index().value(CategoryStore::kDefaultFile, {}) == CategoryStore::kDefaultName);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) {
+        return 0;
+    }
+    // UTF-16 code units, lone surrogates included: a paste can hold anything.
+    const QString typed(reinterpret_cast<const QChar*>(data + 1), qsizetype((size - 1) / 2));
+    checkKeyFilter(typed, data[0]);
+    checkCategoryName(typed);
+    return 0;
+}
