@@ -176,14 +176,6 @@ QString KatIndex::value(const QString& key, const QString& missing) const {
     }
 }
 
-bool KatIndex::hasKey(const QString& key) const {
-    try {
-        return locate(m_path, key).keyLine >= 0;
-    } catch (const FileError&) {
-        return false;
-    }
-}
-
 QList<std::optional<QString>> KatIndex::values(const QStringList& keys) const {
     QList<std::optional<QString>> found(keys.size());
     IndexText text;

@@ -24,7 +24,6 @@ class KatIndex {
 
     // Value of `key` in the section, or `missing` when the file, the section or the key is absent.
     QString value(const QString& key, const QString& missing) const;
-    bool hasKey(const QString& key) const;
     // The values of many keys from one reading of the file, by the same rules; nothing for a
     // missing key.
     QList<std::optional<QString>> values(const QStringList& keys) const;

@@ -110,7 +110,7 @@ TEST(KatIndexEncoding, DisplayNamesByMarkNulCtrlZAndEqualsSign) {
     for (const Case& c : cases) {
         dir.writeKatFile(QStringLiteral("kat.ini"), c.file);
         EXPECT_EQ(index.value(c.key, kMissing), c.expected) << c.name;
-        EXPECT_EQ(index.hasKey(c.key), c.expected != kMissing) << c.name;
+        EXPECT_EQ(index.values({c.key}).front().has_value(), c.expected != kMissing) << c.name;
         EXPECT_EQ(index.values({c.key}).at(0).value_or(kMissing), c.expected) << c.name;
     }
 }

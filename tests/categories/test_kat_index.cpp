@@ -42,7 +42,7 @@ TEST(KatIndex, LooksUpDisplayNamesByProfileRules) {
     for (const Case& c : cases) {
         dir.writeKatFile(QStringLiteral("kat.ini"), cp1250(c.file));
         EXPECT_EQ(indexIn(dir).value(c.key, kMissing), c.expected) << c.name;
-        EXPECT_EQ(indexIn(dir).hasKey(c.key), c.expected != kMissing) << c.name;
+        EXPECT_EQ(indexIn(dir).values({c.key}).front().has_value(), c.expected != kMissing) << c.name;
         const auto many = indexIn(dir).values({QStringLiteral("zz.kat"), c.key.toUpper(), c.key});
         EXPECT_FALSE(many[0].has_value()) << c.name;
         EXPECT_EQ(many[1].value_or(kMissing), c.expected) << c.name;
@@ -53,7 +53,6 @@ TEST(KatIndex, LooksUpDisplayNamesByProfileRules) {
 TEST(KatIndex, MissingFileGivesTheCallersText) {
     ProgramDir dir;
     EXPECT_EQ(indexIn(dir).value(QStringLiteral("a.kat"), kMissing), kMissing);
-    EXPECT_FALSE(indexIn(dir).hasKey(QStringLiteral("a.kat")));
     EXPECT_FALSE(indexIn(dir).values({QStringLiteral("a.kat")}).at(0).has_value());
 }
 

@@ -232,7 +232,7 @@ TEST(ShippedWords, AreSortedPlayableAndWrittenAsTheGameWritesThem) {
     const KatIndex index(kat + QStringLiteral("/kat.ini"));
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
-        EXPECT_TRUE(index.hasKey(file));
+        EXPECT_TRUE(index.values({file}).front().has_value());
         const QString path = kat + u'/' + file;
         const QStringList words = readWordFile(path);
         EXPECT_GE(words.size(), 60);

@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Each call removes one line of the key; as many calls as lines take it away.
         const qsizetype limit = fuzz::plainLines(bytes).size() + 1;
         qsizetype calls = 0;
-        while (index.hasKey(key) && calls < limit) {
+        while (index.values({key}).front().has_value() && calls < limit) {
             const QByteArray was = fuzz::fileBytes(path);
             index.deleteKey(key);
             FUZZ_CHECK(fuzz::fileBytes(path) != was);
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(index.values(others) == before);
             ++calls;
         }
-        FUZZ_CHECK(!index.hasKey(key));
+        FUZZ_CHECK(!index.values({key}).front().has_value());
     } else {
         if (!fitsOneLine(key) || !fitsOneLine(value) || key.contains(u'=') || !isPlain(key) ||
             key.startsWith(u'[') || !isPlain(value) || value.front() == u'"' || value.front() == u'\'') {

@@ -244,7 +244,7 @@ TEST_F(KillTrials, DeletingACategory) {
                    }
                }});
     EXPECT_FALSE(fileBytes(files[0]));
-    EXPECT_FALSE(store.index().hasKey(QStringLiteral("zwierzeta.kat")));
+    EXPECT_FALSE(store.index().values({QStringLiteral("zwierzeta.kat")}).front().has_value());
     EXPECT_EQ(store.index().value(QStringLiteral("uzytkownik.kat"), {}), CategoryStore::kDefaultName);
 }
 
