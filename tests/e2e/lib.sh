@@ -355,6 +355,17 @@ e2e_wait_main() {
         e2e_fail "the main window paints its background within 10 s" \
             "$E2E_N pixels of its left margin are not the background colour"
     fi
+    # Once framed, the window is centred again by its frame: let it settle before shots.
+    e2e_wait 5 e2e_main_settled "$E2E_WIN" || true
+}
+
+# e2e_main_settled ID: the window stands where it stood a moment ago.
+e2e_main_settled() {
+    e2e_geometry "$1"
+    local before="$E2E_X $E2E_Y"
+    sleep 0.3
+    e2e_geometry "$1"
+    [[ $before == "$E2E_X $E2E_Y" ]]
 }
 
 e2e_main_painted() {

@@ -53,7 +53,12 @@ strip_state() {
                     if (dark[k] >= min_dark) v = v "1"; else if (dark[k] == 0) v = v "0"; else v = v "?"
                 }
                 print s, v
-            }') || e2e_fail "the letter strip can be read from $E2E_SHOT" "convert or awk failed"
+            }') || {
+        # A shot taken while the window moves can come out short: a state no expectation matches.
+        SHOWN="unreadable"
+        REVEALED="unreadable"
+        return 1
+    }
     SHOWN=${out% *}
     REVEALED=${out#* }
 }
