@@ -89,6 +89,8 @@ bool addWord(const CategoryStore& store, WordList& words, const QString& fileNam
         words.add(word);
         store.saveWords(fileName, words);
         return true;
+    } catch (const PartlyReadFileError&) {
+        throw;
     } catch (const Error&) {
         return false;
     }
@@ -119,15 +121,30 @@ bool deleteWord(const CategoryStore& store, WordList& words, const QString& file
     try {
         store.saveWords(fileName, words);
         return true;
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        // The list goes on showing the file: a category whose last word could not be deleted
+        // is not empty.
+        words.add(word);
+        if (dynamic_cast<const PartlyReadFileError*>(&e)) {
+            throw;
+        }
         return false;
     }
 }
 
 bool deleteCategory(const CategoryStore& store, const QString& fileName) {
     const FolderLock lock(store.katDir());
-    const bool removed = QFile::remove(store.wordFilePath(fileName));
-    store.index().deleteKey(fileName);
+    const QString path = store.wordFilePath(fileName);
+    // A read-only word file stays, as on Windows, though its folder would let it be unlinked.
+    const QFileInfo info(path);
+    const bool readOnly = info.isFile() && !info.permission(QFileDevice::WriteOwner);
+    const bool removed = !readOnly && QFile::remove(path);
+    // A key left behind names no file and does nothing, so an index that cannot be written is
+    // passed over.
+    try {
+        store.index().deleteKey(fileName);
+    } catch (const FileError&) {
+    }
     return removed;
 }
 

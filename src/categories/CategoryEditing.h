@@ -29,15 +29,17 @@ inline const QString kDeleteCategoryQuestion =
     QStringLiteral("Czy na pewno chcesz usunąć wybraną kategorię ???");
 
 // Puts `word` at its sorted place in `words` (a repeat is added again) and rewrites the word
-// file from the list. Returns false when the file could not be written.
+// file from the list. Returns false when the file could not be written; throws
+// PartlyReadFileError, leaving the file alone, when it holds more than its words.
 bool addWord(const CategoryStore& store, WordList& words, const QString& fileName, const QString& word);
 
 // Removes entry `row` from `words` and rewrites the word file. Returns false when the file
-// could not be written.
+// could not be written; throws PartlyReadFileError like addWord.
 bool deleteWord(const CategoryStore& store, WordList& words, const QString& fileName, qsizetype row);
 
 // Deletes the word file and then, whatever became of the file, its index key. Returns false
-// when the file could not be deleted. A failed index write throws FileError.
+// when the file could not be deleted, or is read-only (its owner may not write it). An index
+// that cannot be written keeps the key, which then names no file.
 bool deleteCategory(const CategoryStore& store, const QString& fileName);
 
 // Why a typed category name cannot become a word file name, or an empty text when it can.

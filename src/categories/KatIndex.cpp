@@ -115,18 +115,25 @@ QString lineText(QByteArrayView bytes, qsizetype begin, qsizetype textEnd, TextE
     return decodeLine(line, encoding);
 }
 
+// One key line of the section as read: which line it is, and its key and value.
+struct KeyLine {
+    qsizetype line = -1;
+    QString key;  // case-folded: keys match without regard to case
+    QString value;
+};
+
 struct Found {
     TextEncoding encoding = TextEncoding::Windows1250;
     QByteArray bytes;  // in toLineBytes form
     QList<Line> lines;
     qsizetype sectionLine = -1;      // index of the header line, -1 when the section is absent
     qsizetype lastSectionLine = -1;  // last non-empty line of the section
-    qsizetype keyLine = -1;
-    Entry entry;
+    QList<KeyLine> keyLines;         // in file order
 };
 
-// Reads the file (empty when missing) and locates the section and the first line of `key`.
-Found locate(const QString& path, const QString& key) {
+// Reads the file (empty when missing) and finds the section and its key lines: the one reading
+// that every lookup and every write of the index goes by.
+Found readSection(const QString& path) {
     Found f;
     IndexText t = readIndex(path);
     f.encoding = t.encoding;
@@ -150,15 +157,23 @@ Found locate(const QString& path, const QString& key) {
             continue;
         }
         f.lastSectionLine = i;
-        if (f.keyLine < 0) {
-            Entry e = parseEntry(line);
-            if (e.isKey && e.key.compare(key, Qt::CaseInsensitive) == 0) {
-                f.keyLine = i;
-                f.entry = std::move(e);
-            }
+        Entry e = parseEntry(line);
+        if (e.isKey) {
+            f.keyLines.append({i, e.key.toCaseFolded(), std::move(e.value)});
         }
     }
     return f;
+}
+
+// The first line of `key`, which is the one that counts.
+const KeyLine* firstLineOf(const Found& f, const QString& key) {
+    const QString folded = key.toCaseFolded();
+    for (const KeyLine& k : f.keyLines) {
+        if (k.key == folded) {
+            return &k;
+        }
+    }
+    return nullptr;
 }
 
 bool endsWithLineEnd(const QByteArray& bytes) {
@@ -169,8 +184,9 @@ bool endsWithLineEnd(const QByteArray& bytes) {
 
 QString KatIndex::value(const QString& key, const QString& missing) const {
     try {
-        const Found f = locate(m_path, key);
-        return f.keyLine >= 0 ? f.entry.value : missing;
+        const Found f = readSection(m_path);
+        const KeyLine* k = firstLineOf(f, key);
+        return k ? k->value : missing;
     } catch (const FileError&) {
         return missing;
     }
@@ -178,31 +194,16 @@ QString KatIndex::value(const QString& key, const QString& missing) const {
 
 QList<std::optional<QString>> KatIndex::values(const QStringList& keys) const {
     QList<std::optional<QString>> found(keys.size());
-    IndexText text;
+    Found f;
     try {
-        text = readIndex(m_path);
+        f = readSection(m_path);
     } catch (const FileError&) {
         return found;
     }
-    // The first line of each key in the first section of the name counts, as in locate().
     QHash<QString, QString> entries;
-    bool inSection = false;
-    for (const Line& l : lineSpans(text.bytes)) {
-        const QString line = lineText(text.bytes, l.begin, l.textEnd, text.encoding);
-        if (const auto name = sectionName(line)) {
-            if (inSection) {
-                break;
-            }
-            inSection = name->compare(kSection, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        if (!inSection || trimBlanks(line).isEmpty()) {
-            continue;
-        }
-        Entry e = parseEntry(line);
-        const QString key = e.key.toCaseFolded();
-        if (e.isKey && !entries.contains(key)) {
-            entries.insert(key, std::move(e.value));
+    for (KeyLine& k : f.keyLines) {
+        if (!entries.contains(k.key)) {
+            entries.insert(k.key, std::move(k.value));
         }
     }
     for (qsizetype i = 0; i < keys.size(); ++i) {
@@ -215,11 +216,12 @@ QList<std::optional<QString>> KatIndex::values(const QStringList& keys) const {
 }
 
 void KatIndex::deleteKey(const QString& key) const {
-    const Found f = locate(m_path, key);
-    if (f.keyLine < 0) {
+    const Found f = readSection(m_path);
+    const KeyLine* k = firstLineOf(f, key);
+    if (!k) {
         return;
     }
-    const Line& l = f.lines[f.keyLine];
+    const Line& l = f.lines[k->line];
     QByteArray bytes = f.bytes;
     bytes.remove(l.begin, l.end - l.begin);
     writeIndex(m_path, bytes, f.encoding);
@@ -254,14 +256,14 @@ void KatIndex::establish(const QString& key, const QString& value) const {
             m_path, "[" + toCp1250OrThrow(kSection) + "]\r\n" + toCp1250OrThrow(key + u'=' + value) + "\r\n");
         return;
     }
-    const Found f = locate(m_path, key);
+    const Found f = readSection(m_path);
     const QByteArray entry = encodeLineOrThrow(key + u'=' + value, f.encoding);
     QByteArray bytes = f.bytes;
-    if (f.keyLine >= 0) {
-        if (f.entry.value == value) {
+    if (const KeyLine* k = firstLineOf(f, key)) {
+        if (k->value == value) {
             return;
         }
-        const Line& l = f.lines[f.keyLine];
+        const Line& l = f.lines[k->line];
         bytes.replace(l.begin, l.textEnd - l.begin, entry);
     } else if (f.sectionLine >= 0) {
         // After the section's last entry, so the section stays in one piece.

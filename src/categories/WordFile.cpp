@@ -197,6 +197,11 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
     if (replacing && !S_ISREG(old.st_mode)) {
         throw writeError(path, notRegularReason(old.st_mode));
     }
+    // A file its owner may not write is read-only, as Windows marks it, even to a program that
+    // could replace it through its folder.
+    if (replacing && (old.st_mode & S_IWUSR) == 0) {
+        throw writeError(path, QStringLiteral("plik jest tylko do odczytu"));
+    }
 
     // The new content goes to a file of its own in the same folder, created exclusively, and
     // replaces the old file by a rename only once every byte is on the disk. The name is hidden
@@ -247,10 +252,6 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
 
 namespace {
 
-bool isUtf16(TextEncoding encoding) {
-    return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
-}
-
 // Every byte of an open file, from its start.
 QByteArray readAll(int fd, const QString& path) {
     struct stat st {};
@@ -282,11 +283,11 @@ QByteArray utf16Lines(int fd, const QString& path, TextEncoding encoding) {
     return lines;
 }
 
-// The byte-order mark at the start of an open file, if it has one.
-bool markOf(int fd, const QString& path, TextEncoding& encoding) {
-    char head[3];
-    const qsizetype n = readAtMost(fd, head, 3, 0, path);
-    return bomEncoding(QByteArrayView(head, n), Boms::All, encoding);
+// The encoding the first bytes of an open file settle, if they do (see wordFileHeadEncoding).
+bool headEncoding(int fd, const QString& path, TextEncoding& encoding) {
+    char head[4096];
+    const qsizetype n = readAtMost(fd, head, sizeof head, 0, path);
+    return wordFileHeadEncoding(QByteArrayView(head, n), encoding);
 }
 
 }  // namespace
@@ -299,7 +300,7 @@ QByteArray readWholeFile(const QString& path) {
 WordFileLines::WordFileLines(const QString& path, qsizetype blockSize)
     : m_path(path), m_blockSize(blockSize), m_fd(openRegular(path)) {
     Descriptor file(m_fd);
-    const bool marked = markOf(m_fd, m_path, m_encoding);
+    const bool marked = headEncoding(m_fd, m_path, m_encoding);
     if (marked && isUtf16(m_encoding)) {
         m_held = utf16Lines(m_fd, m_path, m_encoding);
         m_textSize = m_held.size();
@@ -420,7 +421,7 @@ void forEachShortLine(const QString& path, qsizetype maxBytes,
                       const std::function<void(const QString&)>& visit, qsizetype blockSize) {
     Descriptor file(openRegular(path));
     TextEncoding encoding = TextEncoding::Windows1250;
-    const bool marked = markOf(file.get(), path, encoding);
+    const bool marked = headEncoding(file.get(), path, encoding);
     if (marked && isUtf16(encoding)) {
         const QByteArray held = utf16Lines(file.get(), path, encoding);
         for (QByteArrayView line : splitLines(held)) {
@@ -510,16 +511,57 @@ void forEachShortLine(const QString& path, qsizetype maxBytes,
     }
 }
 
+namespace {
+
+// Whether the text up to the first NUL is all a file holds: NULs may pad it, and UTF-16 must be
+// whole characters and whole surrogate pairs, or a save from what was read would lose the rest.
+bool readsWhole(QByteArrayView file, TextEncoding encoding) {
+    if (!isUtf16(encoding)) {
+        const QByteArrayView text = textBeforeNul(file);
+        return std::all_of(file.begin() + text.size(), file.end(), [](char c) { return c == '\0'; });
+    }
+    const qsizetype skip = std::min(bomSize(encoding), file.size());
+    if ((file.size() - skip) % 2 != 0) {
+        return false;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(file.data() + skip);
+    const qsizetype units = (file.size() - skip) / 2;
+    const bool little = encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16LeNoMark;
+    const auto unit = [&](qsizetype i) {
+        return char16_t(little ? p[2 * i] | (p[2 * i + 1] << 8) : (p[2 * i] << 8) | p[2 * i + 1]);
+    };
+    bool ended = false;  // past the first NUL
+    for (qsizetype i = 0; i < units; ++i) {
+        const char16_t u = unit(i);
+        if (ended) {
+            if (u != 0) {
+                return false;
+            }
+        } else if (u == 0) {
+            ended = true;
+        } else if (QChar::isHighSurrogate(u) && i + 1 < units && QChar::isLowSurrogate(unit(i + 1))) {
+            ++i;
+        } else if (QChar::isSurrogate(u)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 WordFileText readWordFileText(const QString& path) {
     QByteArray bytes = readWholeFile(path);
     WordFileText t;
-    if (!bomEncoding(bytes, Boms::All, t.encoding)) {
+    if (!wordFileHeadEncoding(bytes, t.encoding)) {
         Utf8Check utf8;
         utf8.feed(textBeforeNul(bytes));
         t.encoding = utf8.isUtf8() ? TextEncoding::Utf8 : TextEncoding::Windows1250;
     }
+    t.whole = readsWhole(bytes, t.encoding);
     // Text without a mark is used as it is, without a copy.
-    t.lines = bomSize(t.encoding) == 0 ? std::move(bytes) : toLineBytes(bytes, t.encoding);
+    t.lines =
+        bomSize(t.encoding) == 0 && !isUtf16(t.encoding) ? std::move(bytes) : toLineBytes(bytes, t.encoding);
     t.lines.truncate(textBeforeNul(t.lines).size());
     return t;
 }

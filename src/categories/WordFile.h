@@ -23,8 +23,8 @@ QByteArray readWholeFile(const QString& path);
 void writeWholeFile(const QString& path, const QByteArray& bytes);
 
 // Word files come in Windows-1250, in UTF-8 with or without a byte-order mark, or in UTF-16
-// with one (see detectEncoding). Their lines are handled as single bytes in toLineBytes form:
-// CR and LF end lines in every encoding, and a NUL ends the text.
+// with or without one (see wordFileHeadEncoding). Their lines are handled as single bytes in toLineBytes
+// form: CR and LF end lines in every encoding, and a NUL ends the text.
 
 // A word file read in blocks, for the draw: the lines are counted in one pass, which also tells
 // the encoding, and one line is then fetched by its number, reading only from where it starts.
@@ -75,9 +75,12 @@ void forEachShortLine(const QString& path, qsizetype maxBytes,
                       qsizetype blockSize = WordFileLines::kBlockSize);
 
 // A whole word file: its encoding and its text in toLineBytes form, up to the first NUL.
+// `whole` is false when the file holds more than that text (anything but NULs after the first
+// NUL, half a UTF-16 character, a lone surrogate): writing the lines back would lose it.
 struct WordFileText {
     TextEncoding encoding = TextEncoding::Windows1250;
     QByteArray lines;
+    bool whole = true;
 };
 WordFileText readWordFileText(const QString& path);
 

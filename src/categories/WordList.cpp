@@ -272,6 +272,7 @@ QStringList WordList::items() const {
 void WordList::clear() {
     m_syncedPath.clear();
     m_encoding = TextEncoding::Windows1250;
+    m_whole = true;
     if (m_rows.empty() && m_bytes.isEmpty()) {
         return;
     }
@@ -418,12 +419,14 @@ void WordList::load(const QString& path) {
     WordFileText text = readWordFileText(path);
     beginResetModel();
     m_encoding = text.encoding;
+    m_whole = text.whole;
     try {
         sortLines(std::move(text.lines));
     } catch (...) {
         std::vector<quint32>().swap(m_rows);
         m_bytes = {};
         m_encoding = TextEncoding::Windows1250;
+        m_whole = true;
         endResetModel();
         throw;
     }
@@ -432,9 +435,24 @@ void WordList::load(const QString& path) {
 }
 
 void WordList::save(const QString& path) {
+    if (!m_whole) {
+        throw PartlyReadFileError(
+            QStringLiteral("Tego pliku nie można zmienić: zawiera dane, których program nie potrafi "
+                           "odczytać !!!\r\rAby ich nie utracić, plik zostaje bez zmian. Wyrazy, które "
+                           "da się odczytać, nadal biorą udział w grze."));
+    }
+    // UTF-16 read without its mark gets one: the text it is then read by can no longer decide
+    // otherwise, whatever words come first.
+    if (m_encoding == TextEncoding::Utf16LeNoMark) {
+        m_encoding = TextEncoding::Utf16Le;
+    } else if (m_encoding == TextEncoding::Utf16BeNoMark) {
+        m_encoding = TextEncoding::Utf16Be;
+    }
     // The file keeps the encoding it was read in: the bytes held are already those of a UTF-8
     // or Windows-1250 file, a mark or a conversion to UTF-16 is all that may be missing.
-    writeWholeFile(path, bomSize(m_encoding) == 0 ? m_bytes : fromLineBytes(m_bytes, m_encoding));
+    writeWholeFile(path, bomSize(m_encoding) == 0 && !isUtf16(m_encoding)
+                             ? m_bytes
+                             : fromLineBytes(m_bytes, m_encoding));
     remember(path);
 }
 

@@ -43,7 +43,8 @@ class WordList : public QAbstractListModel {
     void load(const QString& path);
     // Writes every entry in list order, each followed by CR LF, in the list's encoding,
     // replacing the file atomically.
-    // Throws FileError and leaves the file as it was.
+    // Throws FileError and leaves the file as it was; PartlyReadFileError, without writing,
+    // when the file last loaded held more than its words (see WordFileText::whole).
     void save(const QString& path);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -56,6 +57,7 @@ class WordList : public QAbstractListModel {
     bool unchangedSinceRemembered(const QString& path) const;
 
     TextEncoding m_encoding = TextEncoding::Windows1250;
+    bool m_whole = true;  // the list holds all the file it was loaded from held
     QByteArray m_bytes;
     std::vector<quint32> m_rows;  // start of each entry in m_bytes, in list order
     QString m_syncedPath;         // the file whose content the list holds, if any

@@ -25,6 +25,12 @@ class FileError : public Error {
     using Error::Error;
 };
 
+// A file holds more than the game can read; rewriting it from what was read would lose the rest.
+class PartlyReadFileError : public FileError {
+  public:
+    using FileError::FileError;
+};
+
 // The media player's failures keep the name the rest of the game knows them by.
 class EMCIDeviceError : public Error {
   public:

@@ -15,6 +15,10 @@
 namespace quellmar {
 namespace {
 
+bool isLittleEndian(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16LeNoMark;
+}
+
 #if defined(QUELLMAR_UTF8_SSSE3)
 // Sixteen bytes at a time, for word lists of millions of lines. Each byte is judged with the one
 // before it by three table lookups whose flags meet only where the pair is invalid: ASCII then
@@ -254,6 +258,48 @@ bool bomEncoding(QByteArrayView bytes, Boms boms, TextEncoding& encoding) {
     return false;
 }
 
+bool utf16WithoutMark(QByteArrayView bytes, TextEncoding& encoding) {
+    constexpr qsizetype kLooked = 4096;
+    const qsizetype pairs = std::min(bytes.size(), kLooked) / 2;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    // Characters up to U+01FF (Latin with Polish letters) and line ends, read either way.
+    qsizetype latin[2] = {0, 0};
+    qsizetype lineEnds[2] = {0, 0};
+    qsizetype letters[2] = {0, 0};
+    qsizetype characters = 0;  // pairs that are not both NUL
+    for (qsizetype i = 0; i < pairs; ++i) {
+        const unsigned char a = p[2 * i];
+        const unsigned char b = p[2 * i + 1];
+        if (a == 0 && b == 0) {
+            continue;
+        }
+        ++characters;
+        const unsigned char low[2] = {a, b};  // little-endian, big-endian
+        const unsigned char high[2] = {b, a};
+        for (int order = 0; order < 2; ++order) {
+            if (high[order] <= 1 && low[order] != 0) {
+                ++latin[order];
+                const bool lineEnd = high[order] == 0 && (low[order] == '\r' || low[order] == '\n');
+                lineEnds[order] += lineEnd;
+                letters[order] += !lineEnd;
+            }
+        }
+    }
+    // Nearly every character Latin, and a line end: a word list. Single-byte text with a stray
+    // NUL or binary bytes does not line up so.
+    for (int order = 0; order < 2; ++order) {
+        if (lineEnds[order] > 0 && letters[order] > 0 && latin[order] * 8 >= characters * 7) {
+            encoding = order == 0 ? TextEncoding::Utf16LeNoMark : TextEncoding::Utf16BeNoMark;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool wordFileHeadEncoding(QByteArrayView bytes, TextEncoding& encoding) {
+    return bomEncoding(bytes, Boms::All, encoding) || utf16WithoutMark(bytes, encoding);
+}
+
 qsizetype bomSize(TextEncoding encoding) {
     switch (encoding) {
         case TextEncoding::Utf8Bom:
@@ -298,13 +344,15 @@ QByteArray toLineBytes(const QByteArray& file, TextEncoding encoding) {
         case TextEncoding::Utf8Bom:
             return file.sliced(skip);
         case TextEncoding::Utf16Le:
-        case TextEncoding::Utf16Be: {
+        case TextEncoding::Utf16Be:
+        case TextEncoding::Utf16LeNoMark:
+        case TextEncoding::Utf16BeNoMark: {
             // An odd last byte is half a character and is dropped.
             const qsizetype units = (file.size() - skip) / 2;
             QString text(units, Qt::Uninitialized);
             const auto* p = reinterpret_cast<const unsigned char*>(file.constData() + skip);
             char16_t* out = reinterpret_cast<char16_t*>(text.data());
-            const bool little = encoding == TextEncoding::Utf16Le;
+            const bool little = isLittleEndian(encoding);
             for (qsizetype i = 0; i < units; ++i, p += 2) {
                 out[i] = little ? char16_t(p[0] | (p[1] << 8)) : char16_t((p[0] << 8) | p[1]);
             }
@@ -322,12 +370,15 @@ QByteArray fromLineBytes(const QByteArray& lines, TextEncoding encoding) {
         case TextEncoding::Utf8Bom:
             return bomBytes(encoding) + lines;
         case TextEncoding::Utf16Le:
-        case TextEncoding::Utf16Be: {
+        case TextEncoding::Utf16Be:
+        case TextEncoding::Utf16LeNoMark:
+        case TextEncoding::Utf16BeNoMark: {
             const QString text = QString::fromUtf8(lines);
             QByteArray out = bomBytes(encoding);
-            out.resize(2 + text.size() * 2);
-            auto* p = reinterpret_cast<unsigned char*>(out.data() + 2);
-            const bool little = encoding == TextEncoding::Utf16Le;
+            const qsizetype mark = out.size();
+            out.resize(mark + text.size() * 2);
+            auto* p = reinterpret_cast<unsigned char*>(out.data() + mark);
+            const bool little = isLittleEndian(encoding);
             for (const QChar c : text) {
                 const char16_t u = c.unicode();
                 *p++ = static_cast<unsigned char>(little ? u & 0xFF : u >> 8);

@@ -10,11 +10,18 @@ namespace quellmar {
 // a file a person saved in another editor keeps its own encoding through every save.
 enum class TextEncoding {
     Windows1250,
-    Utf8,     // without a byte-order mark
-    Utf8Bom,  // starts with EF BB BF
-    Utf16Le,  // starts with FF FE
-    Utf16Be,  // starts with FE FF
+    Utf8,           // without a byte-order mark
+    Utf8Bom,        // starts with EF BB BF
+    Utf16Le,        // starts with FF FE
+    Utf16Be,        // starts with FE FF
+    Utf16LeNoMark,  // a word file saved by a program that wrote no mark
+    Utf16BeNoMark,
 };
+
+inline bool isUtf16(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be ||
+           encoding == TextEncoding::Utf16LeNoMark || encoding == TextEncoding::Utf16BeNoMark;
+}
 
 // Which byte-order marks a kind of file honours: word files take all three, the index (like
 // any Windows profile file) only the UTF-8 and the UTF-16 LE one.
@@ -48,6 +55,16 @@ class Utf8Check {
 bool bomEncoding(QByteArrayView bytes, Boms boms, TextEncoding& encoding);
 qsizetype bomSize(TextEncoding encoding);
 QByteArray bomBytes(TextEncoding encoding);
+
+// UTF-16 without a mark, told by its NULs: in Polish text in UTF-16 nearly every character has
+// a first or (the other way round) second byte of 0 or 1, and its lines end in CR or LF with a
+// zero byte on that same side; single-byte text with a stray NUL does not line up so. Text in
+// other alphabets is not recognised. Looks at the first few kilobytes of `bytes` only.
+bool utf16WithoutMark(QByteArrayView bytes, TextEncoding& encoding);
+
+// The encoding a word file's first bytes settle: a byte-order mark or UTF-16 without one. Other
+// files are UTF-8 or Windows-1250, which only their text as a whole can tell apart.
+bool wordFileHeadEncoding(QByteArrayView bytes, TextEncoding& encoding);
 
 // A file's encoding: its byte-order mark, else UTF-8 when the bytes are valid UTF-8 with at
 // least one multi-byte sequence, else Windows-1250.

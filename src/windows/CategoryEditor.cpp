@@ -7,10 +7,12 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include "categories/CategoryEditing.h"
 #include "categories/SortedList.h"
 #include "categories/WordList.h"
+#include "text/Errors.h"
 #include "windows/Controls.h"
 #include "windows/ErrorReport.h"
 #include "windows/MainWindow.h"
@@ -278,6 +280,12 @@ void CategoryEditor::onShown() {
 }
 
 void CategoryEditor::selectCategory() {
+    // A notice or an error report opened by this selection runs events: a second selection from
+    // them would act on what this one is still changing.
+    if (m_selecting) {
+        return;
+    }
+    const QScopedValueRollback selecting(m_selecting, true);
     const QString text = categoryCombo->currentText();
     qsizetype match = -1;
     for (int i = 0; i < categoryCombo->count(); ++i) {
@@ -295,6 +303,15 @@ void CategoryEditor::selectCategory() {
         setTitle(QString());
         return;
     }
+    if (categoryCombo->currentIndex() != match && categoryCombo->itemText(int(match)) == text) {
+        // The combo box takes typed text that spells an entry exactly for a choice of that entry
+        // once the focus leaves it, say to the notice this selection opens: it is chosen now.
+        QLineEdit* edit = categoryCombo->lineEdit();
+        const int cursor = edit->cursorPosition();
+        const QSignalBlocker block(categoryCombo);
+        categoryCombo->setCurrentIndex(int(match));
+        edit->setCursorPosition(cursor);
+    }
     const QString file = m_categories->at(match);
     currentFileLabel->setText(file);
     m_hasCategory = true;
@@ -303,7 +320,7 @@ void CategoryEditor::selectCategory() {
     loadWords(file);
     showWordCount();
     if (m_words->isEmpty()) {
-        removeEmptyCategory();
+        removeEmptyCategory(file);
     }
 }
 
@@ -328,8 +345,12 @@ void CategoryEditor::addWord() {
     if (!m_hasCategory || word.isEmpty()) {
         return;
     }
-    if (!editing::addWord(m_store, *m_words, currentFile(), word)) {
-        showNotice(editing::noticeText(editing::Notice::WordNotSaved));
+    try {
+        if (!editing::addWord(m_store, *m_words, currentFile(), word)) {
+            showNotice(editing::noticeText(editing::Notice::WordNotSaved));
+        }
+    } catch (const PartlyReadFileError& e) {
+        showNotice(e.text());
     }
     newWordEdit->clear();
     selectCategory();
@@ -342,12 +363,16 @@ void CategoryEditor::deleteWord() {
     }
     const qsizetype row = selected.first().row();
     if (askQuestion(editing::kQuestionTitle, editing::kDeleteWordQuestion)) {
-        if (!editing::deleteWord(m_store, *m_words, currentFile(), row)) {
-            showNotice(editing::noticeText(editing::Notice::WordNotDeleted));
+        try {
+            if (!editing::deleteWord(m_store, *m_words, currentFile(), row)) {
+                showNotice(editing::noticeText(editing::Notice::WordNotDeleted));
+            }
+        } catch (const PartlyReadFileError& e) {
+            showNotice(e.text());
         }
     }
     if (m_words->isEmpty()) {
-        removeEmptyCategory();
+        removeEmptyCategory(currentFile());
     }
     selectCategory();
 }
@@ -392,9 +417,9 @@ void CategoryEditor::deleteCategory() {
     refresh();
 }
 
-void CategoryEditor::removeEmptyCategory() {
+void CategoryEditor::removeEmptyCategory(const QString& fileName) {
     showNotice(editing::noticeText(editing::Notice::EmptyCategory));
-    if (!editing::deleteCategory(m_store, currentFile())) {
+    if (!editing::deleteCategory(m_store, fileName)) {
         showNotice(editing::noticeText(editing::Notice::CategoryNotDeleted));
     }
     refresh();

@@ -43,7 +43,9 @@ class CategoryEditor : public ToolWindow {
     void deleteWord();
     void createCategory();
     void deleteCategory();
-    void removeEmptyCategory();
+    // Removes the category of `fileName`, named when it was found empty: the notice lets other
+    // events run, and they may change the current category.
+    void removeEmptyCategory(const QString& fileName);
     // Scans Kat again and shows the first category.
     void refresh();
 
@@ -90,6 +92,7 @@ class CategoryEditor : public ToolWindow {
     OptionsWindow* m_options = nullptr;
     // Whether the combo box names a category; the word operations act only then.
     bool m_hasCategory = false;
+    bool m_selecting = false;
 };
 
 }  // namespace quellmar

@@ -56,6 +56,10 @@ QByteArray saved(const QString& text, TextEncoding encoding) {
             return kUtf16LeMark + utf16(text, true);
         case TextEncoding::Utf16Be:
             return kUtf16BeMark + utf16(text, false);
+        case TextEncoding::Utf16LeNoMark:
+            return utf16(text, true);
+        case TextEncoding::Utf16BeNoMark:
+            return utf16(text, false);
     }
     return {};
 }
@@ -162,6 +166,23 @@ QList<WordCase> wordCases() {
         {"UTF-8 with mark", kUtf8Mark + utf8(text), TextEncoding::Utf8Bom, words},
         {"UTF-16 LE", kUtf16LeMark + utf16(text, true), TextEncoding::Utf16Le, words},
         {"UTF-16 BE", kUtf16BeMark + utf16(text, false), TextEncoding::Utf16Be, words},
+        {"UTF-16 LE without a mark",
+         utf16(QStringLiteral("KOT\r\nPIES\r\nMYSZ\r\nŻÓŁW\r\nSŁOŃ\r\n"), true),
+         TextEncoding::Utf16LeNoMark,
+         {"KOT", "PIES", "MYSZ", "ŻÓŁW", "SŁOŃ"}},
+        {"UTF-16 BE without a mark", utf16(text, false), TextEncoding::Utf16BeNoMark, words},
+        {"UTF-16 LE without a mark, one word",
+         utf16(QStringLiteral("ŻÓŁW\r\n"), true),
+         TextEncoding::Utf16LeNoMark,
+         {"ŻÓŁW"}},
+        {"Windows-1250 with a stray NUL is no UTF-16",
+         cp1250(QStringLiteral("KOT\r\nPIES")) + raw("\0X\r\n"),
+         TextEncoding::Windows1250,
+         {"KOT", "PIES"}},
+        {"Windows-1250 padded with NULs is no UTF-16",
+         cp1250(QStringLiteral("ŻÓŁW\r\n")) + QByteArray(64, '\0'),
+         TextEncoding::Windows1250,
+         {"ŻÓŁW"}},
         {"ASCII only", "KOT\r\nPIES\r\n", TextEncoding::Windows1250, {"KOT", "PIES"}},
         {"UTF-8 ending in half a letter",
          utf8(QStringLiteral("ŻÓŁW\r\nKOT")) + "\xC5",
@@ -246,6 +267,21 @@ TEST(WordFileEncoding, AnAddAndADeleteKeepTheEncodingMarkAndOtherWords) {
     }
 }
 
+TEST(WordFileEncoding, UtfSixteenWithoutAMarkIsSavedWithOne) {
+    const QString before = QStringLiteral("KOT\r\nPIES\r\nMYSZ\r\nŻÓŁW\r\nSŁOŃ\r\n");
+    const QString added = QStringLiteral("KOT\r\nMYSZ\r\nPIES\r\nSŁOŃ\r\nZEBRA\r\nŻÓŁW\r\n");
+    for (const bool little : {true, false}) {
+        ProgramDir dir;
+        dir.writeKatFile(QStringLiteral("a.kat"), utf16(before, little));
+        const CategoryStore store(dir.path());
+        WordList words;
+        words.load(store.wordFilePath(QStringLiteral("a.kat")));
+        ASSERT_TRUE(editing::addWord(store, words, QStringLiteral("a.kat"), QStringLiteral("ZEBRA")));
+        EXPECT_EQ(hex(dir.readKatFile(QStringLiteral("a.kat"))),
+                  hex((little ? kUtf16LeMark : kUtf16BeMark) + utf16(added, little)));
+    }
+}
+
 TEST(WordFileEncoding, AWordTheEncodingCannotHoldIsRefused) {
     ProgramDir dir;
     dir.writeKatFile(QStringLiteral("a.kat"), cp1250(QStringLiteral("KOT\r\n")));
@@ -267,6 +303,57 @@ TEST(WordFileEncoding, AWordTheEncodingCannotHoldIsRefused) {
     EXPECT_TRUE(editing::addWord(store, words, QStringLiteral("b.kat"), QStringLiteral("ΩMEGA")));
     EXPECT_EQ(dir.readKatFile(QStringLiteral("b.kat")), utf8(QStringLiteral("ŻÓŁW\r\nΩMEGA\r\n")));
     EXPECT_THROW(words.add(QString(QChar(0xD800)) + u'A'), EncodingError);
+}
+
+// What a reader stops at must not be thrown away by a save from what it read: such a file stays
+// as it is, playable as far as it reads, and a file that NULs only pad is saved as usual.
+TEST(WordFileEncoding, AFileHoldingMoreThanItsWordsIsNeverRewritten) {
+    struct Case {
+        const char* name;
+        QByteArray file;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"text after a NUL", cp1250(QStringLiteral("KOT\r\nPIES\r\n")) + raw("\0MYSZ\r\nOSA\r\n"), false},
+        {"binary bytes after a NUL", raw("ZEBU\r\n\0\x01\x02\xFF\0\x7F"), false},
+        {"UTF-8 text after a NUL", utf8(QStringLiteral("ŻÓŁW\r\n")) + raw("\0") + utf8(QStringLiteral("ŻUK")),
+         false},
+        {"UTF-16 with half a character at the end",
+         kUtf16LeMark + utf16(QStringLiteral("KOT\r\n"), true) + "A", false},
+        {"UTF-16 with a lone surrogate",
+         kUtf16LeMark + utf16(QStringLiteral("KOT\r\n"), true) + raw("\x00\xD8"), false},
+        {"UTF-16 without a mark, text after a NUL",
+         utf16(QStringLiteral("KOT\r\nPIES\r\n\u0000OSA\r\n"), true), false},
+        {"NULs only after the text", cp1250(QStringLiteral("KOT\r\n")) + QByteArray(7, '\0'), true},
+        {"UTF-16 padded with NUL characters",
+         kUtf16LeMark + utf16(QStringLiteral("KOT\r\n\u0000\u0000"), true), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramDir dir;
+        dir.writeKatFile(QStringLiteral("a.kat"), c.file);
+        const CategoryStore store(dir.path());
+        const QString path = store.wordFilePath(QStringLiteral("a.kat"));
+        EXPECT_EQ(readWordFileText(path).whole, c.whole);
+        WordList words;
+        words.load(path);
+        ASSERT_FALSE(words.isEmpty());
+        const QStringList before = words.items();
+        if (c.whole) {
+            EXPECT_TRUE(editing::addWord(store, words, QStringLiteral("a.kat"), QStringLiteral("ZEBRA")));
+            EXPECT_TRUE(readWordFile(path).contains(QStringLiteral("ZEBRA")));
+            continue;
+        }
+        EXPECT_THROW(editing::addWord(store, words, QStringLiteral("a.kat"), QStringLiteral("ZEBRA")),
+                     PartlyReadFileError);
+        EXPECT_EQ(hex(dir.readKatFile(QStringLiteral("a.kat"))), hex(c.file));
+        words.load(path);
+        EXPECT_EQ(words.items(), before);
+        EXPECT_THROW(editing::deleteWord(store, words, QStringLiteral("a.kat"), 0), PartlyReadFileError);
+        EXPECT_EQ(hex(dir.readKatFile(QStringLiteral("a.kat"))), hex(c.file));
+        // The list still shows the file's words: the last one is not taken for gone.
+        EXPECT_EQ(words.items(), before);
+    }
 }
 
 TEST(WordFileEncoding, FilesTheGameCreatesAreWindows1250) {

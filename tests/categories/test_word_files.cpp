@@ -17,6 +17,7 @@
 #include "support/TestSupport.h"
 #include "text/Cp1250.h"
 #include "text/Errors.h"
+#include "text/TextEncoding.h"
 
 namespace quellmar {
 namespace {
@@ -300,7 +301,11 @@ TEST(WordFileLines, SeeTheSameLinesAsAWholeReadWhereverABlockEnds) {
             }
             dir.writeKatFile(QStringLiteral("x.kat"), bytes);
             ++texts;
-            const QList<QByteArrayView> expected = splitLines(textBeforeNul(bytes));
+            // Some of these texts are UTF-16 without a mark; that is read whole, then split.
+            TextEncoding encoding = TextEncoding::Windows1250;
+            const QByteArray text =
+                wordFileHeadEncoding(bytes, encoding) ? toLineBytes(bytes, encoding) : bytes;
+            const QList<QByteArrayView> expected = splitLines(textBeforeNul(text));
             for (const qsizetype block : {1, 2, 3, 4, 7}) {
                 const std::string where =
                     "text " + bytes.toHex(' ').toStdString() + ", block " + std::to_string(block);

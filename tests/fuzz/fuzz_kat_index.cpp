@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     QStringList others;
     for (const QString& k : keysIn(bytes)) {
-        if (k.compare(key, Qt::CaseInsensitive) != 0) {
+        if (k.toCaseFolded() != key.toCaseFolded()) {
             others.append(k);
         }
     }
@@ -90,8 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         }
     } else if (operation == 1) {
-        // Each call removes one line of the key; as many calls as lines take it away.
-        const qsizetype limit = fuzz::plainLines(bytes).size() + 1;
+        // Each call removes one line of the key; as many calls as lines take it away. A NUL ends
+        // only the line it stands in, so every line end of the file counts.
+        const qsizetype limit = bytes.count('\n') + bytes.count('\r') + 1;
         qsizetype calls = 0;
         while (index.values({key}).front().has_value() && calls < limit) {
             const QByteArray was = fuzz::fileBytes(path);

@@ -7,6 +7,7 @@
 #include "FuzzSupport.h"
 #include "categories/WordFile.h"
 #include "categories/WordList.h"
+#include "text/Errors.h"
 #include "text/TextEncoding.h"
 
 using namespace quellmar;
@@ -23,9 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString copy = fuzz::workDir() + QStringLiteral("/copy.kat");
     fuzz::putFile(path, bytes);
     // The readers hold text without its byte-order mark, UTF-16 as UTF-8: split that form plainly.
-    // A mark decides; without one the text up to its first NUL does, since nothing after it is read.
+    // The first bytes may settle the encoding; else the text up to its first NUL does, since
+    // nothing after it is read.
     TextEncoding encoding = TextEncoding::Windows1250;
-    if (!bomEncoding(bytes, Boms::All, encoding)) {
+    if (!wordFileHeadEncoding(bytes, encoding)) {
         const qsizetype nul = bytes.indexOf('\0');
         encoding =
             detectEncoding(nul < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(nul), Boms::All);
@@ -57,17 +59,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WordList list;
     list.load(path);
     FUZZ_CHECK(list.count() == plain.size());
+    if (!readWordFileText(path).whole) {
+        // More than the words: a save must refuse and leave the file as it is.
+        bool refused = false;
+        try {
+            list.save(path);
+        } catch (const PartlyReadFileError&) {
+            refused = true;
+        }
+        FUZZ_CHECK(refused && fuzz::fileBytes(path) == bytes);
+        return 0;
+    }
     list.save(copy);
     WordList again;
     again.load(copy);
-    // Two known ways a saved file reads differently, both far from Polish words: bytes after a
-    // NUL are not kept, and they may be all that made the file read as Windows-1250 rather than
-    // UTF-8; and sorting can put first a single-byte word whose first bytes look like a
-    // byte-order mark.
+    // Sorting can put first a single-byte word whose first bytes look like a byte-order mark
+    // (far from Polish words), and the copy then reads in that encoding.
     TextEncoding mark = TextEncoding::Windows1250;
-    const bool gainedMark =
-        bomEncoding(fuzz::fileBytes(copy), Boms::All, mark) && !bomEncoding(bytes, Boms::All, mark);
-    if (!bytes.contains('\0') && !gainedMark) {
+    const bool gainedMark = bomEncoding(fuzz::fileBytes(copy), Boms::All, mark) &&
+                            !bomEncoding(bytes, Boms::All, mark) && !isUtf16(encoding);
+    if (!gainedMark) {
         FUZZ_CHECK(again.items() == list.items());
     }
     return 0;

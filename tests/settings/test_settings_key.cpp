@@ -675,6 +675,23 @@ TEST_F(SettingsFile, AFailedWriteThrowsAndLeavesNoTemporaryFile) {
         return QString();
     };
 
+    // A settings file its owner may not write is read-only: it stays as it is.
+    storeSwitch(key(), kPlaySounds, false);
+    ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QByteArray readOnly = [&] {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    EXPECT_EQ(outcome(writeSwitch), failed);
+    EXPECT_FALSE(storedSwitch(key(), kPlaySounds, true));
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), readOnly);
+    }
+    EXPECT_EQ(entriesOf(folder()), QStringList{QStringLiteral("Quellmar.reg")});
+    ASSERT_TRUE(QFile::remove(path()));
+
     // A folder standing where the file should be.
     ASSERT_TRUE(QDir().mkpath(path()));
     EXPECT_FALSE(key().valueExists(kPlaySounds));

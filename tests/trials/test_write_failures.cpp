@@ -188,14 +188,8 @@ const std::vector<SavePath>& savePaths() {
          }},
         {"deleting a category", QStringLiteral("Kat/kat.ini"), false,
          [](const CategoryStore& store) -> Call {
-             return [&store] {
-                 try {
-                     editing::deleteCategory(store, QStringLiteral("zwierzeta.kat"));
-                 } catch (const FileError& e) {
-                     return isWriteError(e);
-                 }
-                 return false;
-             };
+             // The word file that stays is reported; the index key it keeps names no file.
+             return [&store] { return !editing::deleteCategory(store, QStringLiteral("zwierzeta.kat")); };
          }},
         {"writing the default category", QStringLiteral("Kat/uzytkownik.kat"), true,
          [](const CategoryStore& store) -> Call {

@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScrollBar>
 
@@ -199,6 +200,59 @@ TEST_F(EditorWindow, AnEmptyCategoryIsRemovedWhenSelectedButNotWhenShownFirst) {
     EXPECT_EQ(editor().currentFile(), QStringLiteral("uzytkownik.kat"));
     EXPECT_EQ(comboEntries(), QStringList{QStringLiteral("Kategoria użytkownika")});
     EXPECT_EQ(editor().categoryCountLabel->text(), QStringLiteral("Wszystkich kategorii: 1"));
+}
+
+// The combo box reports its typed text as a chosen entry when the focus leaves it for the box
+// the selection opens: typed in the index's own letter case, an empty category must still be
+// removed alone, once, and an unreadable one reported once.
+TEST_F(EditorWindow, ATypedSelectionRunsOnceAndRemovesOnlyTheCategoryItFoundEmpty) {
+    dir.writeWords(QStringLiteral("dom.kat"),
+                   {QStringLiteral("DACH"), QStringLiteral("OKNO"), QStringLiteral("ŚCIANA")});
+    const QByteArray houseWords = dir.readKatFile(QStringLiteral("dom.kat"));
+    dir.writeKatFile(QStringLiteral("pusta.kat"), "");
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("MÓJ")});
+    QDir(dir.kat(QString())).mkdir(QStringLiteral("katalog.kat"));
+    dir.writeIndex({QStringLiteral("[KATEGORIE]"), QStringLiteral("dom.kat=Dom"),
+                    QStringLiteral("katalog.kat=Katalog"), QStringLiteral("pusta.kat=Pusta"),
+                    QStringLiteral("uzytkownik.kat=Kategoria użytkownika")});
+    start();
+    openEditor();
+    editor().activateWindow();
+    editor().categoryCombo->lineEdit()->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(editor().categoryCombo->lineEdit()->hasFocus());
+
+    {
+        MessageBoxes boxes;
+        typeInCombo(QStringLiteral("Pusta"));
+        QTest::qWait(50);
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_TRUE(boxes.seen[0].text.startsWith(QStringLiteral("Wybrana kategoria nie zawiera")));
+    }
+    EXPECT_FALSE(QFile::exists(dir.kat(QStringLiteral("pusta.kat"))));
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("dom.kat")), houseWords);
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("uzytkownik.kat")), cp1250(QStringLiteral("MÓJ\r\n")));
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("kat.ini")),
+              cp1250(QStringLiteral("[KATEGORIE]\r\ndom.kat=Dom\r\nkatalog.kat=Katalog\r\n"
+                                    "uzytkownik.kat=Kategoria użytkownika\r\n")));
+    EXPECT_EQ(comboEntries(), (QStringList{QStringLiteral("Dom"), QStringLiteral("Katalog"),
+                                           QStringLiteral("Kategoria użytkownika")}));
+
+    editor().categoryCombo->lineEdit()->setFocus();
+    QCoreApplication::processEvents();
+    {
+        MessageBoxes boxes;
+        typeInCombo(QStringLiteral("Katalog"));
+        QTest::qWait(50);
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
+        // Leaving the combo box afterwards is no new selection either.
+        editor().newWordEdit->setFocus();
+        QTest::qWait(50);
+        EXPECT_EQ(boxes.seen.size(), 1u);
+    }
+    EXPECT_TRUE(QFileInfo(dir.kat(QStringLiteral("katalog.kat"))).isDir());
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("dom.kat")), houseWords);
 }
 
 TEST_F(EditorWindow, ButtonsFollowTheOptionsWindowsDeleteBoxes) {

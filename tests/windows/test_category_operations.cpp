@@ -152,6 +152,70 @@ TEST_F(EditorOperations, DeleteCategoryCancelledOrFailing) {
     EXPECT_TRUE(boxes.seen[2].text.contains(QStringLiteral("owoce.kat")));
 }
 
+// A file its owner may not write is read-only, as Windows marks it: the game leaves it exactly as
+// it is, though its folder would let it be replaced (and root could write it anyway).
+TEST_F(EditorOperations, ReadOnlyFilesStayAsTheyAre) {
+    const auto readOnly = [](const QString& path) {
+        ASSERT_TRUE(QFile::setPermissions(
+            path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    };
+    writeTwoCategories(dir);
+    const QByteArray fruit = dir.readKatFile(QStringLiteral("owoce.kat"));
+    readOnly(dir.kat(QStringLiteral("owoce.kat")));
+    start();
+    openEditor();
+    ASSERT_EQ(editor().currentFile(), QStringLiteral("owoce.kat"));
+    {
+        MessageBoxes boxes;
+        type(editor().newWordEdit, QStringLiteral("kiwi"));
+        click(editor().addWordButton);
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_EQ(boxes.seen[0].text,
+                  QStringLiteral("Nie można zapisać pliku na dysku !!!\r\r") + kCheckDisk);
+    }
+    EXPECT_EQ(words(), (QStringList{"ANANAS", "ŚLIWKA"}));
+    {
+        MessageBoxes boxes({QMessageBox::Ok, QMessageBox::Ok});
+        selectWord(0);
+        click(editor().deleteWordButton);
+        ASSERT_EQ(boxes.seen.size(), 2u);
+        EXPECT_EQ(boxes.seen[1].text,
+                  QStringLiteral("Nie można usunąć wybranego wyrazu z tej kategorii !!!\r\r") + kCheckDisk);
+    }
+    EXPECT_EQ(words(), (QStringList{"ANANAS", "ŚLIWKA"}));
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("owoce.kat")), fruit);
+    {
+        MessageBoxes boxes({QMessageBox::Ok, QMessageBox::Ok});
+        click(editor().deleteCategoryButton);
+        ASSERT_EQ(boxes.seen.size(), 2u);
+        EXPECT_EQ(boxes.seen[1].text,
+                  QStringLiteral("Nie można usunąć wybranej kategorii !!!\r\r") + kCheckDisk);
+    }
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("owoce.kat")), fruit);
+    // The key is gone: the category stays, listed under its file name.
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("kat.ini")),
+              cp1250(QStringLiteral("[KATEGORIE]\r\nuzytkownik.kat=Kategoria użytkownika\r\n")));
+    EXPECT_EQ(comboEntries(), (QStringList{"owoce.kat", "Kategoria użytkownika"}));
+
+    // A read-only index keeps its lines; deleting a category goes on without a word about it.
+    const QByteArray index = dir.readKatFile(QStringLiteral("kat.ini"));
+    readOnly(dir.kat(QStringLiteral("kat.ini")));
+    QFile::setPermissions(dir.kat(QStringLiteral("owoce.kat")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    dir.writeWords(QStringLiteral("zwierzeta.kat"), {QStringLiteral("KOT")});
+    editor().refresh();
+    typeInCombo(QStringLiteral("zwierzeta.kat"));
+    ASSERT_EQ(editor().currentFile(), QStringLiteral("zwierzeta.kat"));
+    {
+        MessageBoxes boxes({QMessageBox::Ok});
+        click(editor().deleteCategoryButton);
+        EXPECT_EQ(boxes.seen.size(), 1u);  // the question alone
+    }
+    EXPECT_FALSE(QFile::exists(dir.kat(QStringLiteral("zwierzeta.kat"))));
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("kat.ini")), index);
+    EXPECT_EQ(comboEntries(), (QStringList{"owoce.kat", "Kategoria użytkownika"}));
+}
+
 TEST_F(EditorOperations, FailedWordSavesShowTheirNoticesAndTheFileStays) {
     writeTwoCategories(dir);
     start();
