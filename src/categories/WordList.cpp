@@ -464,7 +464,17 @@ QVariant WordList::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count() || (role != Qt::DisplayRole && role != Qt::EditRole)) {
         return {};
     }
-    return at(index.row());
+    // A line far longer than any word (a file that is not a word list, say) is shown by its
+    // beginning: laying out megabytes of text for one row would stall the window.
+    QByteArrayView bytes = line(index.row());
+    if (bytes.size() <= kShownBytes) {
+        return decodeLine(bytes, m_encoding);
+    }
+    qsizetype cut = kShownBytes;
+    while (linesInUtf8(m_encoding) && cut > 0 && (uchar(bytes[cut]) & 0xC0) == 0x80) {
+        --cut;  // not inside a character
+    }
+    return decodeLine(bytes.first(cut), m_encoding) + QChar(0x2026);
 }
 
 }  // namespace quellmar

@@ -47,6 +47,9 @@ class WordList : public QAbstractListModel {
     // when the file last loaded held more than its words (see WordFileText::whole).
     void save(const QString& path);
 
+    // Bytes of a line shown in full; a longer one is shown by its beginning and an ellipsis.
+    static constexpr qsizetype kShownBytes = 256;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 

@@ -11,6 +11,7 @@
 #include "support/TestSupport.h"
 #include "text/Cp1250.h"
 #include "text/Errors.h"
+#include "text/TextEncoding.h"
 
 namespace quellmar {
 namespace {
@@ -151,6 +152,36 @@ TEST(WordListFile, LoadsByTheLineRulesAndSavesSortedWithCrLf) {
     EXPECT_EQ(dir.readKatFile(QStringLiteral("b.kat")),
               cp1250(QStringLiteral("ALA\r\nkot\r\nKOT\r\nKOT\r\nza NUL\r\nŻUK\r\n")));
     EXPECT_EQ(list.items(), (QStringList{"ALA", "kot", "KOT", "KOT", "za NUL", "ŻUK"}));
+}
+
+// A row far longer than a word is shown by its beginning, cut between characters; the entry
+// itself stays whole for every operation.
+TEST(WordListFile, ARowTooLongForAWordIsShownShortened) {
+    const qsizetype shown = WordList::kShownBytes;
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QString display;  // of the long entry
+    };
+    const QString polish = QString(shown / 2, QChar(u'Ż'));  // two UTF-8 bytes each
+    const Case cases[] = {
+        {"Windows-1250 at the limit", QByteArray(shown, 'A') + "\r\n", QString(shown, u'A')},
+        {"Windows-1250 past it", QByteArray(shown + 1, 'A') + "\r\n", QString(shown, u'A') + QChar(0x2026)},
+        // The limit falls inside the last Ż: it goes whole.
+        {"UTF-8 cut inside a letter", "A" + (polish + polish).toUtf8() + "\n",
+         u'A' + polish.first(shown / 2 - 1) + QChar(0x2026)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramDir dir;
+        dir.writeKatFile(QStringLiteral("a.kat"), c.file + "KOT\r\n");
+        WordList list;
+        list.load(dir.kat(QStringLiteral("a.kat")));
+        ASSERT_EQ(list.count(), 2);
+        EXPECT_EQ(list.data(list.index(0), Qt::DisplayRole).toString(), c.display);
+        EXPECT_EQ(list.data(list.index(1), Qt::DisplayRole).toString(), QStringLiteral("KOT"));
+        EXPECT_EQ(list.at(0), decodeLine(c.file.chopped(c.file.endsWith("\r\n") ? 2 : 1), list.encoding()));
+    }
 }
 
 TEST(WordListFile, AChangeOnDiskIsAlwaysReadAgain) {
