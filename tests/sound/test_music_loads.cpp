@@ -106,7 +106,11 @@ TEST(HugeMusicFile, NeitherPilesUpLoadsNorFillsMemory) {
             for (const QString& path : {midi, module}) {
                 music.setFileName(path);
                 music.openAndPlayInBackground();
-                music.stop();
+                try {
+                    music.stop();  // as unticking the music box does
+                } catch (const EMCIDeviceError&) {
+                    // Nothing was open yet: the load alone is dropped.
+                }
             }
         }
         for (const QString& path : {midi, module}) {

@@ -80,7 +80,11 @@ QByteArray sampler(quint32 loopCount, const QList<std::pair<quint32, quint32>>& 
 }
 
 QByteArray synchsafe(quint32 n) {
-    return QByteArray{char((n >> 21) & 0x7f), char((n >> 14) & 0x7f), char((n >> 7) & 0x7f), char(n & 0x7f)};
+    QByteArray b;
+    for (const int shift : {21, 14, 7, 0}) {
+        b += char((n >> shift) & 0x7f);
+    }
+    return b;
 }
 
 // An ID3v2.3 tag holding one frame; `declared` is the size the frame's header gives.
@@ -204,8 +208,8 @@ const std::vector<Case>& cases() {
         {"ImaAdpcmWithZeroSamplesPerBlock", wave(imaAdpcm(0)), kWav, R, R},
         {"ImaAdpcmWithMoreSamplesThanItsBlockHolds", wave(imaAdpcm(506)), kWav, R, R},
         // Chunks the music loader reads whole and indexes into; the effect loader skips them.
-        {"ListInfoWithATitle", wave(kPcm16Mono, chunk("LIST", listInfo("INAM" + le32(6) + "Title\0"))), kWav,
-         A, A},
+        {"ListInfoWithATitle",
+         wave(kPcm16Mono, chunk("LIST", listInfo("INAM" + le32(6) + QByteArray("Title\0", 6)))), kWav, A, A},
         {"ListOfTwoBytes", wave(kPcm16Mono, chunk("LIST", "IN")), kWav, R, A},
         {"ListClaiming4GB", wave(kPcm16Mono, chunk("LIST", listInfo({}), 0xfffffff0u)), kWav, R, A},
         {"ListTitleWithoutItsNul", wave(kPcm16Mono, chunk("LIST", listInfo("INAM" + le32(6) + "Titles"))),
