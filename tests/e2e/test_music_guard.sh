@@ -105,6 +105,7 @@ e2e_x xdotool key Return || e2e_fail "xdotool presses Enter" "xdotool failed"
 e2e_wait 5 one_window_titled_like_the_game || e2e_fail "the notice closes with Enter" "still visible"
 e2e_wait_main
 MAIN=$E2E_WIN
+e2e_park_pointer
 e2e_ok "the notice showed and closed; the music is switched off"
 quit_game
 
