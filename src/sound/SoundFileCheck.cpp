@@ -515,6 +515,9 @@ void checkAiffMusic(Source& in) {
     AiffFields f;
     qint64 next = 0;
     do {
+        // A header cut off by the end reads as nothing and leaves the loader where it was, to
+        // read it again for ever.
+        require(in.left() >= 8, QStringLiteral("obcięty nagłówek bloku AIFF"));
         const quint32 type = in.le32();
         const quint32 length = in.be32();
         next = in.pos() + length + (length % 2);

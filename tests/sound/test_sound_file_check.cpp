@@ -247,6 +247,7 @@ const std::vector<Case>& cases() {
         {"AiffWithZeroChannels", aiff(0, 8000, 200), QStringLiteral("music.aiff"), R, R},
         {"AiffWithZeroRate", aiff(1, 0, 200), QStringLiteral("music.aiff"), R, R},
         {"AiffSoundPastTheEnd", aiff(1, 8000, 200).left(300), QStringLiteral("music.aiff"), R, R},
+        {"AiffEndingInHalfAChunkHeader", aiff(1, 8000, 200) + "NA", QStringLiteral("music.aiff"), R, A},
         {"AiffNameClaiming4GB", aiff(1, 8000, 200, aiffChunk("NAME", "Title", 0xffffffffu)),
          QStringLiteral("music.aiff"), R, A},
         // VOC: effects only (music takes it for a module).
