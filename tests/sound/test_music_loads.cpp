@@ -169,11 +169,13 @@ TEST_F(LoadGuard, ReportsTheFileACopyDiedLoadingOnceAndLeavesRunningCopiesAlone)
     test::Child crashed([this] {
         auto guard = std::make_shared<MusicLoadGuard>(folder());
         auto held = guard->hold(QStringLiteral("/muzyka/uszkodzona.wav"));
-        std::raise(SIGFPE);
+        // Killed in the middle of the load, as the mixer's SIGFPE ends it (a sanitizer would
+        // catch that one).
+        std::raise(SIGKILL);
         return 0;
     });
     const test::Child::Outcome died = crashed.wait(30);
-    ASSERT_EQ(died.signal, SIGFPE) << died.describe();
+    ASSERT_EQ(died.signal, SIGKILL) << died.describe();
 
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
