@@ -1,11 +1,13 @@
 #include "app/QuellmarApp.h"
 
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QStyleFactory>
 #include <QTranslator>
 
 #include "settings/SettingsKey.h"
 #include "sound/AudioSystem.h"
+#include "sound/MusicLoadGuard.h"
 #include "windows/Controls.h"
 #include "windows/ErrorReport.h"
 #include "windows/MainWindow.h"
@@ -45,9 +47,21 @@ QuellmarApp::~QuellmarApp() {
 }
 
 void QuellmarApp::start(const QString& programDir) {
+    const QString settingsFile = SettingsKey::defaultFilePath();
     m_audio = std::make_unique<AudioSystem>();
-    m_windows = std::make_unique<WindowSet>(programDir, SettingsKey::defaultFilePath(), *m_audio);
+    m_audio->setLoadGuard(std::make_shared<MusicLoadGuard>(QFileInfo(settingsFile).absolutePath()));
+    m_windows = std::make_unique<WindowSet>(programDir, settingsFile, *m_audio);
     m_windows->mainWindow->show();
+}
+
+bool QuellmarApp::musicStillLoading() const {
+    return m_audio && m_audio->isLoading();
+}
+
+void QuellmarApp::abandonMusicLoads() {
+    if (m_audio) {
+        m_audio->abandonLoads();
+    }
 }
 
 bool QuellmarApp::notify(QObject* receiver, QEvent* event) {

@@ -22,6 +22,11 @@ class QuellmarApp : public QApplication {
 
     WindowSet& windows() { return *m_windows; }
 
+    // A music load may run on in the mixer for a while after the last window closed; the game
+    // then ends without waiting for it (abandonMusicLoads, then a quick exit).
+    bool musicStillLoading() const;
+    void abandonMusicLoads();
+
     bool notify(QObject* receiver, QEvent* event) override;
 
   private:

@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/ProcessSetup.h"
 #include "app/QuellmarApp.h"
 
@@ -9,5 +12,13 @@ int main(int argc, char** argv) {
     }
     quellmar::QuellmarApp app(argc, argv);
     app.start(QCoreApplication::applicationDirPath());
-    return app.exec();
+    const int code = app.exec();
+    if (app.musicStillLoading()) {
+        // Quitting must not wait for the mixer to finish a load nobody wants: every setting is
+        // already saved, so the process ends here, leaving the loader behind.
+        app.abandonMusicLoads();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

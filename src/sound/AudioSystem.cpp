@@ -2,18 +2,65 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
+#include <optional>
 #include <thread>
+
+#include "sound/MusicLoadGuard.h"
+#include "sound/SoundFile.h"
 
 namespace quellmar {
 namespace {
 
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
+// Frees music that nobody took: a load dropped late, or a delivery whose receiver is gone.
+struct LoadedMusic {
+    Mix_Music* music = nullptr;
+    ~LoadedMusic() {
+        if (music) {
+            Mix_FreeMusic(music);
+        }
+    }
+    Mix_Music* take() { return std::exchange(music, nullptr); }
+};
+
 }  // namespace
+
+// The worker thread's state. The thread holds it too, so a program ending without waiting can
+// leave the thread behind.
+struct AudioSystem::Worker {
+    struct Job {
+        QString file;
+        QPointer<QObject> context;
+        MusicLoaded done;
+        std::shared_ptr<MusicLoad> load;
+    };
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::optional<Job> waiting;
+    std::shared_ptr<MusicLoad> running;
+    bool started = false;
+    bool ending = false;
+    std::shared_ptr<MusicLoadGuard> guard;
+
+    void run(AudioSystem* audio, const std::shared_ptr<Worker>& self);
+};
+
+void AudioSystem::MusicLoad::drop() {
+    const std::lock_guard lock(m_mutex);
+    m_stale->store(true);
+}
+
+bool AudioSystem::MusicLoad::dropped() const {
+    return m_stale->load();
+}
+
+AudioSystem::AudioSystem() : m_worker(std::make_shared<Worker>()) {}
 
 bool AudioSystem::ensureOpen() {
     const std::lock_guard lock(m_mutex);
@@ -54,30 +101,125 @@ QString AudioSystem::failure() const {
     return m_failure;
 }
 
-void AudioSystem::loadMusicInBackground(const QString& file, QObject* context, MusicLoaded done) {
-    const QByteArray path = QFile::encodeName(file);
-    {
-        const std::lock_guard lock(m_mutex);
-        ++m_loadsRunning;
+void AudioSystem::setLoadGuard(std::shared_ptr<MusicLoadGuard> guard) {
+    const std::lock_guard lock(m_worker->mutex);
+    m_worker->guard = std::move(guard);
+}
+
+std::shared_ptr<AudioSystem::MusicLoad> AudioSystem::loadMusicInBackground(const QString& file,
+                                                                           QObject* context,
+                                                                           MusicLoaded done) {
+    auto load = std::make_shared<MusicLoad>();
+    Worker& w = *m_worker;
+    const std::lock_guard lock(w.mutex);
+    if (w.waiting) {
+        w.waiting->load->drop();
     }
-    std::thread([this, path, context, done = std::move(done)] {
-        const bool device = ensureOpen();
-        Mix_Music* music = device ? Mix_LoadMUS(path.constData()) : nullptr;
-        QMetaObject::invokeMethod(
-            context, [music, device, done] { done(music, device); }, Qt::QueuedConnection);
-        const std::lock_guard lock(m_mutex);
-        --m_loadsRunning;
-        m_loadEnded.notify_all();
-    }).detach();
+    if (w.running) {
+        w.running->drop();
+    }
+    w.waiting = Worker::Job{file, context, std::move(done), load};
+    if (!w.started) {
+        w.started = true;
+        std::thread([this, worker = m_worker] { worker->run(this, worker); }).detach();
+    }
+    w.changed.notify_all();
+    return load;
+}
+
+void AudioSystem::Worker::run(AudioSystem* audio, const std::shared_ptr<Worker>& self) {
+    (void)self;  // keeps the state alive for as long as the thread runs
+    std::unique_lock lock(mutex);
+    for (;;) {
+        changed.wait(lock, [this] { return ending || waiting.has_value(); });
+        if (ending) {
+            return;
+        }
+        Job job = std::move(*waiting);
+        waiting.reset();
+        running = job.load;
+        const std::shared_ptr<MusicLoadGuard> guardNow = guard;
+        lock.unlock();
+
+        // The marker names the file from before the check until the music has played a while.
+        std::shared_ptr<MusicLoadGuard::Hold> hold = guardNow ? guardNow->hold(job.file) : nullptr;
+        auto loaded = std::make_shared<LoadedMusic>();
+        bool device = false;
+        if (!job.load->dropped()) {
+            device = audio->ensureOpen();
+            if (device) {
+                const OpenedSoundFile opened = openSoundFile(job.file, SoundUse::Music, job.load->m_stale);
+                if (opened.source) {
+                    loaded->music =
+                        Mix_LoadMUSType_RW(opened.source, mixerMusicType(opened.format), SDL_TRUE);
+                }
+            }
+        }
+        {
+            const std::lock_guard jobLock(job.load->m_mutex);
+            if (!job.load->dropped() && job.context) {
+                QMetaObject::invokeMethod(
+                    job.context.data(),
+                    [loaded, device, done = std::move(job.done), hold]() mutable {
+                        done(loaded->take(), device, std::move(hold));
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        loaded.reset();
+        hold.reset();
+
+        lock.lock();
+        running.reset();
+        changed.notify_all();
+    }
+}
+
+bool AudioSystem::isLoading() const {
+    const std::lock_guard lock(m_worker->mutex);
+    return m_worker->running || m_worker->waiting;
 }
 
 void AudioSystem::waitForLoads() {
-    std::unique_lock lock(m_mutex);
-    m_loadEnded.wait(lock, [this] { return m_loadsRunning == 0; });
+    std::unique_lock lock(m_worker->mutex);
+    m_worker->changed.wait(lock, [this] { return !m_worker->running && !m_worker->waiting; });
+}
+
+void AudioSystem::abandonLoads() {
+    std::shared_ptr<MusicLoadGuard> guard;
+    {
+        const std::lock_guard lock(m_worker->mutex);
+        if (m_worker->waiting) {
+            m_worker->waiting->load->drop();
+            m_worker->waiting.reset();
+        }
+        if (m_worker->running) {
+            m_worker->running->drop();
+        }
+        guard = m_worker->guard;
+    }
+    if (guard) {
+        guard->dismiss();
+    }
 }
 
 AudioSystem::~AudioSystem() {
+    {
+        const std::lock_guard lock(m_worker->mutex);
+        if (m_worker->waiting) {
+            m_worker->waiting->load->drop();
+            m_worker->waiting.reset();
+        }
+        if (m_worker->running) {
+            m_worker->running->drop();
+        }
+    }
     waitForLoads();
+    {
+        const std::lock_guard lock(m_worker->mutex);
+        m_worker->ending = true;
+        m_worker->changed.notify_all();
+    }
     if (m_open) {
         Mix_CloseAudio();
         Mix_Quit();

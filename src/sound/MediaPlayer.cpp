@@ -4,15 +4,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <array>
 
 #include "sound/AudioSystem.h"
+#include "sound/SoundFile.h"
 #include "text/Errors.h"
 
 namespace quellmar {
 namespace {
 
 constexpr int kChannels = 8;
+// How long new music plays before a crash would no longer be blamed on its file: the MIDI
+// player parses its song when the first sound is mixed.
+constexpr int kGuardedPlayMs = 1500;
 std::atomic<MediaPlayer*> g_musicOwner{nullptr};
 std::array<std::atomic<MediaPlayer*>, kChannels> g_channelOwners{};
 std::atomic<int> g_nextChannel{0};
@@ -38,7 +43,7 @@ MediaPlayer::MediaPlayer(AudioSystem& audio, Kind kind, QObject* parent)
 }
 
 MediaPlayer::~MediaPlayer() {
-    m_audio.waitForLoads();
+    dropLoad();
     haltPlayback();
     if (m_music) {
         Mix_FreeMusic(m_music);
@@ -79,14 +84,18 @@ void MediaPlayer::open() {
         m_state = State::Ready;
         return;
     }
-    const QByteArray path = QFile::encodeName(m_fileName);
+    const OpenedSoundFile opened =
+        openSoundFile(m_fileName, m_kind == Kind::Music ? SoundUse::Music : SoundUse::Effect);
+    if (!opened.source) {
+        throw EMCIDeviceError(cannotPlay(m_fileName, opened.failure));
+    }
     if (m_kind == Kind::Music) {
-        m_music = Mix_LoadMUS(path.constData());
+        m_music = Mix_LoadMUSType_RW(opened.source, mixerMusicType(opened.format), SDL_TRUE);
         if (!m_music) {
             throw EMCIDeviceError(cannotPlay(m_fileName, mixerError()));
         }
     } else {
-        m_chunk = Mix_LoadWAV(path.constData());
+        m_chunk = Mix_LoadWAV_RW(opened.source, 1);
         if (!m_chunk) {
             throw EMCIDeviceError(cannotPlay(m_fileName, mixerError()));
         }
@@ -97,28 +106,50 @@ void MediaPlayer::open() {
 
 void MediaPlayer::openAndPlayInBackground() {
     close();
-    const int ticket = ++m_loadTicket;
     m_loading = true;
     const QString file = m_fileName;
-    m_audio.loadMusicInBackground(file, this, [this, ticket, file](Mix_Music* music, bool deviceOpen) {
-        if (ticket != m_loadTicket) {
-            if (music) {
-                Mix_FreeMusic(music);
+    auto load = std::make_shared<std::shared_ptr<AudioSystem::MusicLoad>>();
+    m_load = m_audio.loadMusicInBackground(
+        file, this, [this, file, load](Mix_Music* music, bool deviceOpen, std::shared_ptr<void> guardHold) {
+            if (*load != m_load) {
+                if (music) {
+                    Mix_FreeMusic(music);
+                }
+                return;
             }
-            return;
+            m_load.reset();
+            m_loading = false;
+            if (music) {
+                m_music = music;
+                m_silent = false;
+            } else if (!deviceOpen && QFileInfo(file).isFile()) {
+                m_silent = true;  // no sound device: the music plays in silence
+            } else {
+                return;
+            }
+            m_state = State::Ready;
+            play();
+            holdGuardWhilePlayingBegins(std::move(guardHold));
+        });
+    *load = m_load;
+}
+
+void MediaPlayer::holdGuardWhilePlayingBegins(std::shared_ptr<void> guardHold) {
+    m_guardHold = std::move(guardHold);
+    const int token = ++m_guardToken;
+    QTimer::singleShot(kGuardedPlayMs, this, [this, token] {
+        if (token == m_guardToken) {
+            m_guardHold.reset();
         }
-        m_loading = false;
-        if (music) {
-            m_music = music;
-            m_silent = false;
-        } else if (!deviceOpen && QFileInfo(file).isFile()) {
-            m_silent = true;  // no sound device: the music plays in silence
-        } else {
-            return;
-        }
-        m_state = State::Ready;
-        play();
     });
+}
+
+void MediaPlayer::dropLoad() {
+    if (m_load) {
+        m_load->drop();
+        m_load.reset();
+    }
+    m_loading = false;
 }
 
 void MediaPlayer::play() {
@@ -182,8 +213,7 @@ void MediaPlayer::startFromBeginning() {
 }
 
 void MediaPlayer::stop() {
-    ++m_loadTicket;
-    m_loading = false;
+    dropLoad();
     requireOpen();
     if (m_state == State::Playing) {
         ++m_playToken;
@@ -219,8 +249,9 @@ void MediaPlayer::haltPlayback() {
 }
 
 void MediaPlayer::close() {
-    ++m_loadTicket;
-    m_loading = false;
+    dropLoad();
+    ++m_guardToken;
+    m_guardHold.reset();
     if (m_state == State::Closed) {
         return;
     }

@@ -3,13 +3,14 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <memory>
+
+#include "sound/AudioSystem.h"
 
 struct _Mix_Music;
 struct Mix_Chunk;
 
 namespace quellmar {
-
-class AudioSystem;
 
 // A media player: name a file, open it, play it in the background, stop it, and hear about
 // the end of each play as a notify event delivered on the UI thread.
@@ -37,7 +38,8 @@ class MediaPlayer : public QObject {
     void open();
     // Music only: closes what is open, then opens fileName() on a worker thread and plays it once
     // loaded, so that a sound font never holds up the window. A failure is silent. Any open, stop
-    // or close before the load ends cancels the play.
+    // or close before the load ends drops the load at once (see AudioSystem::MusicLoad::drop).
+    // The audio system's load guard keeps naming the file until the music has played a moment.
     void openAndPlayInBackground();
     bool isLoading() const { return m_loading; }
     // Throws EMCIDeviceError "No MCI device open" when nothing is open.
@@ -55,6 +57,8 @@ class MediaPlayer : public QObject {
     void requireOpen() const;
     void startFromBeginning();
     void haltPlayback();
+    void dropLoad();
+    void holdGuardWhilePlayingBegins(std::shared_ptr<void> guardHold);
     void postNotice(NotifyResult result);
     void deliver(NotifyResult result);
     void onFinished(int token);
@@ -74,8 +78,10 @@ class MediaPlayer : public QObject {
     _Mix_Music* m_music = nullptr;
     Mix_Chunk* m_chunk = nullptr;
     std::atomic<int> m_playToken{0};
-    int m_loadTicket = 0;
+    std::shared_ptr<AudioSystem::MusicLoad> m_load;
     bool m_loading = false;
+    std::shared_ptr<void> m_guardHold;
+    int m_guardToken = 0;
     std::atomic<bool> m_halting{false};
 };
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
@@ -10,12 +11,14 @@
 #include "categories/SortedList.h"
 #include "settings/Settings.h"
 #include "sound/MediaPlayer.h"
+#include "sound/MusicLoadGuard.h"
 #include "windows/AboutWindow.h"
 #include "windows/CategoryEditor.h"
 #include "windows/Controls.h"
 #include "windows/ErrorReport.h"
 #include "windows/FileNameEdit.h"
 #include "windows/Makers.h"
+#include "windows/Notices.h"
 #include "windows/OptionsWindow.h"
 
 namespace quellmar {
@@ -449,7 +452,33 @@ void MainWindow::changeEvent(QEvent* event) {
     }
 }
 
+QString interruptedLoadNotice(const QStringList& files) {
+    QStringList quoted;
+    for (const QString& file : files) {
+        quoted.append(QStringLiteral("„%1”").arg(QDir::toNativeSeparators(file)));
+    }
+    return QStringLiteral(
+               "Poprzednie uruchomienie gry zakończyło się błędem podczas wczytywania muzyki z %1 %2. "
+               "Muzyka nie zostanie włączona.")
+        .arg(files.size() == 1 ? QStringLiteral("pliku") : QStringLiteral("plików"),
+             quoted.join(QStringLiteral(", ")));
+}
+
 void MainWindow::startMusic() {
+    // A previous run that died while loading music must not die again on the same file: the
+    // music stays off, and the player is told why, once.
+    const QStringList interrupted =
+        MusicLoadGuard::takeInterrupted(QFileInfo(m_settings.filePath()).absolutePath());
+    if (!interrupted.isEmpty()) {
+        try {
+            settings::storeSwitch(m_settings, settings::kPlayMusic, false);
+        } catch (const Error&) {
+            // The music still stays off for this run; a key that cannot be written is reported
+            // where the player changes it.
+        }
+        showNotice(interruptedLoadNotice(interrupted));
+        return;
+    }
     const std::optional<QString> file = settings::musicToStartAtLaunch(m_settings);
     if (!file) {
         return;

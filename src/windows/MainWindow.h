@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -21,6 +22,9 @@ class FlatButton;
 class AboutWindow;
 class CategoryEditor;
 class OptionsWindow;
+
+// The notice for music loads a crash interrupted: the files, and that the music stays off.
+QString interruptedLoadNotice(const QStringList& files);
 
 // The main window: toolbar, category panel, keyboard, letter strip, end panel and the gallows.
 class MainWindow : public QWidget {

@@ -6,10 +6,11 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 seconds=$2
 seeds=$(cd "$(dirname "$0")" && pwd)/corpus
-targets=(fuzz_word_file fuzz_kat_index fuzz_settings fuzz_typed_names fuzz_file_name_edit)
+targets=(fuzz_word_file fuzz_kat_index fuzz_settings fuzz_typed_names fuzz_file_name_edit fuzz_sound_loaders)
 
 mkdir -p "$build/findings"
 export QT_QPA_PLATFORM=offscreen
+export SDL_AUDIODRIVER=dummy
 # Qt keeps a few allocations to the end of the process on purpose; leaks are not what is tested.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -1,0 +1,374 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <optional>
+
+#include "sound/SoundFileCheck.h"
+
+namespace quellmar {
+namespace {
+
+// --- Building files ------------------------------------------------------------------------------
+
+QByteArray le16(quint16 v) {
+    QByteArray b(2, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+QByteArray le32(quint32 v) {
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+QByteArray be16(quint16 v) {
+    QByteArray b(2, '\0');
+    qToBigEndian(v, b.data());
+    return b;
+}
+QByteArray be32(quint32 v) {
+    QByteArray b(4, '\0');
+    qToBigEndian(v, b.data());
+    return b;
+}
+
+// A chunk whose length field says `declared` (its real length when absent).
+QByteArray chunk(const char* id, const QByteArray& body, std::optional<quint32> declared = std::nullopt) {
+    return QByteArray(id, 4) + le32(declared.value_or(quint32(body.size()))) + body;
+}
+
+QByteArray riff(const QByteArray& chunks) {
+    return "RIFF" + le32(quint32(chunks.size() + 4)) + "WAVE" + chunks;
+}
+
+QByteArray fmt(quint16 encoding, quint16 channels, quint32 rate, quint16 align, quint16 bits) {
+    return le16(encoding) + le16(channels) + le32(rate) + le32(rate * align) + le16(align) + le16(bits);
+}
+
+const QByteArray kPcm16Mono = fmt(1, 1, 8000, 2, 16);
+const QByteArray kSamples(400, '\x10');
+
+QByteArray wave(const QByteArray& format, const QByteArray& more = {}) {
+    return riff(chunk("fmt ", format) + chunk("data", kSamples) + more);
+}
+
+// MS ADPCM: 7 coefficient pairs after the samples per block.
+QByteArray msAdpcm(quint16 samplesPerBlock) {
+    QByteArray f = fmt(2, 1, 8000, 256, 4) + le16(32) + le16(samplesPerBlock) + le16(7);
+    for (int i = 0; i < 7; ++i) {
+        f += le16(256) + le16(0);
+    }
+    return f;
+}
+
+QByteArray imaAdpcm(quint16 samplesPerBlock) {
+    return fmt(0x11, 1, 8000, 256, 4) + le16(2) + le16(samplesPerBlock);
+}
+
+QByteArray listInfo(const QByteArray& entries) {
+    return "INFO" + entries;
+}
+
+QByteArray sampler(quint32 loopCount, const QList<std::pair<quint32, quint32>>& loops) {
+    QByteArray s = QByteArray(28, '\0') + le32(loopCount) + le32(0);
+    for (const auto& [start, end] : loops) {
+        s += le32(0) + le32(0) + le32(start) + le32(end) + le32(0) + le32(0);
+    }
+    return s;
+}
+
+QByteArray synchsafe(quint32 n) {
+    QByteArray b;
+    for (const int shift : {21, 14, 7, 0}) {
+        b += char((n >> shift) & 0x7f);
+    }
+    return b;
+}
+
+// An ID3v2.3 tag holding one frame; `declared` is the size the frame's header gives.
+QByteArray id3Tag(const char* frame, quint32 declared, const QByteArray& content) {
+    const QByteArray body = QByteArray(frame, 4) + be32(declared) + QByteArray(2, '\0') + content;
+    return "ID3" + QByteArray("\x03\x00\x00", 3) + synchsafe(quint32(body.size())) + body;
+}
+
+// Silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz).
+QByteArray mp3Frames(int count) {
+    return (QByteArray("\xff\xfb\x90\x64", 4) + QByteArray(413, '\0')).repeated(count);
+}
+
+// The 80-bit rate of AIFF.
+QByteArray extendedRate(quint32 rate) {
+    int exponent = 31;
+    while (exponent > 0 && !(rate & (1u << exponent))) {
+        --exponent;
+    }
+    const quint64 mantissa = rate == 0 ? 0 : quint64(rate) << (63 - exponent);
+    QByteArray b = be16(quint16(rate == 0 ? 0 : 16383 + exponent));
+    for (int i = 7; i >= 0; --i) {
+        b += char((mantissa >> (8 * i)) & 0xff);
+    }
+    return b;
+}
+
+QByteArray aiffChunk(const char* id, const QByteArray& body, std::optional<quint32> declared = std::nullopt) {
+    return QByteArray(id, 4) + be32(declared.value_or(quint32(body.size()))) + body;
+}
+
+QByteArray aiff(quint16 channels, quint32 rate, quint32 frames, const QByteArray& more = {}) {
+    const QByteArray common = be16(channels) + be32(frames) + be16(16) + extendedRate(rate);
+    const QByteArray sound = be32(0) + be32(0) + QByteArray(int(frames) * 2, '\x01');
+    const QByteArray chunks = aiffChunk("COMM", common) + aiffChunk("SSND", sound) + more;
+    return "FORM" + be32(quint32(chunks.size() + 4)) + "AIFF" + chunks;
+}
+
+QByteArray vocBlock(quint8 type, const QByteArray& body) {
+    const quint32 n = quint32(body.size());
+    return QByteArray(1, char(type)) + char(n & 0xff) + char((n >> 8) & 0xff) + char((n >> 16) & 0xff) + body;
+}
+
+QByteArray voc(const QByteArray& blocks) {
+    return QByteArray("Creative Voice File\x1a", 20) + le16(26) + le16(0x010a) + le16(0x1129) + blocks + '\0';
+}
+
+const QByteArray kVocSound = vocBlock(1, QByteArray(1, char(256 - 125)) + '\0' + QByteArray(300, '\x80'));
+
+QByteArray midi(quint16 tracks, quint16 division) {
+    const QByteArray track = "MTrk" + be32(4) + QByteArray("\x00\xff\x2f\x00", 4);
+    return "MThd" + be32(6) + be16(1) + be16(tracks) + be16(division) + track.repeated(tracks);
+}
+
+SoundVerdict check(const QByteArray& bytes, const QString& name, SoundUse use) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return SoundFileCheck::check(buffer, name, use);
+}
+
+SoundVerdict checkFile(const QString& path, SoundUse use) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return SoundFileCheck::check(file, path, use);
+}
+
+// --- Damaged headers -----------------------------------------------------------------------------
+
+enum class Expect { Accepted, Refused };
+
+struct Case {
+    const char* name;
+    QByteArray bytes;
+    QString fileName;
+    Expect asMusic;
+    Expect asEffect;
+};
+
+std::ostream& operator<<(std::ostream& os, const Case& c) {
+    return os << c.name;
+}
+
+const QString kWav = QStringLiteral("music.wav");
+constexpr Expect A = Expect::Accepted;
+constexpr Expect R = Expect::Refused;
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> all = {
+        // The layout of the samples: every field the loaders divide by or size buffers with.
+        {"Pcm16Mono", wave(kPcm16Mono), kWav, A, A},
+        {"Pcm8Stereo", wave(fmt(1, 2, 22050, 2, 8)), kWav, A, A},
+        {"ZeroChannels", wave(fmt(1, 0, 44100, 2, 16)), kWav, R, R},
+        {"ChannelsWrappingToZeroInAByte", wave(fmt(1, 256, 44100, 512, 16)), kWav, R, R},
+        {"NineChannels", wave(fmt(1, 9, 44100, 18, 16)), kWav, R, R},
+        {"ZeroRate", wave(fmt(1, 1, 0, 2, 16)), kWav, R, R},
+        {"RateOfFourMegahertz", wave(fmt(1, 1, 4000000, 2, 16)), kWav, R, R},
+        {"ZeroBlockAlign", wave(fmt(1, 1, 8000, 0, 16)), kWav, R, R},
+        {"BlockAlignNotChannelsTimesBytes", wave(fmt(1, 2, 8000, 3, 16)), kWav, R, R},
+        {"TwelveBitSamples", wave(fmt(1, 1, 8000, 2, 12)), kWav, R, R},
+        {"FloatOf64Bits", wave(fmt(3, 1, 8000, 8, 64)), kWav, R, R},
+        {"FloatOf32Bits", wave(fmt(3, 1, 8000, 4, 32)), kWav, A, A},
+        {"MuLaw", wave(fmt(7, 1, 8000, 1, 8)), kWav, A, A},
+        // Chunk sizes.
+        {"FormatChunkOf14Bytes", riff(chunk("fmt ", kPcm16Mono.left(14)) + chunk("data", kSamples)), kWav, R,
+         R},
+        {"FormatChunkClaiming4GB", riff(chunk("fmt ", kPcm16Mono, 0xfffffff0u) + chunk("data", kSamples)),
+         kWav, R, R},
+        {"ExtensibleFormatOf18Bytes", wave(fmt(0xfffe, 1, 8000, 2, 16) + le16(0)), kWav, R, R},
+        {"DataPastTheEnd", riff(chunk("fmt ", kPcm16Mono) + chunk("data", kSamples, 0x7fffffffu)), kWav, R,
+         R},
+        {"NoDataChunk", riff(chunk("fmt ", kPcm16Mono)), kWav, R, R},
+        {"NoFormatChunk", riff(chunk("data", kSamples)), kWav, R, R},
+        {"SecondFormatChunkWithZeroChannelsAfterTheData",
+         wave(kPcm16Mono, chunk("fmt ", fmt(1, 0, 8000, 2, 16))), kWav, R, A},
+        // ADPCM keeps its own per-block fields; only the effect loader decodes it.
+        {"MsAdpcm", wave(msAdpcm(500)), kWav, R, A},
+        {"MsAdpcmWithZeroSamplesPerBlock", wave(msAdpcm(0)), kWav, R, R},
+        {"MsAdpcmWithMoreSamplesThanItsBlockHolds", wave(msAdpcm(600)), kWav, R, R},
+        {"ImaAdpcm", wave(imaAdpcm(505)), kWav, R, A},
+        {"ImaAdpcmWithZeroSamplesPerBlock", wave(imaAdpcm(0)), kWav, R, R},
+        {"ImaAdpcmWithMoreSamplesThanItsBlockHolds", wave(imaAdpcm(506)), kWav, R, R},
+        // Chunks the music loader reads whole and indexes into; the effect loader skips them.
+        {"ListInfoWithATitle",
+         wave(kPcm16Mono, chunk("LIST", listInfo("INAM" + le32(6) + QByteArray("Title\0", 6)))), kWav, A, A},
+        {"ListOfTwoBytes", wave(kPcm16Mono, chunk("LIST", "IN")), kWav, R, A},
+        {"ListClaiming4GB", wave(kPcm16Mono, chunk("LIST", listInfo({}), 0xfffffff0u)), kWav, R, A},
+        {"ListTitleWithoutItsNul", wave(kPcm16Mono, chunk("LIST", listInfo("INAM" + le32(6) + "Titles"))),
+         kWav, R, A},
+        {"ListTitleLengthCutOff", wave(kPcm16Mono, chunk("LIST", listInfo("INAM" + QByteArray("\x06", 1)))),
+         kWav, R, A},
+        {"SamplerLoopInsideTheData", wave(kPcm16Mono, chunk("smpl", sampler(1, {{10, 99}}))), kWav, A, A},
+        {"SamplerWithMoreLoopsThanItHolds", wave(kPcm16Mono, chunk("smpl", sampler(1000000, {{10, 99}}))),
+         kWav, R, A},
+        {"SamplerLoopPastTheData", wave(kPcm16Mono, chunk("smpl", sampler(1, {{10, 200}}))), kWav, R, A},
+        {"SamplerLoopEndingAtTheLastFrame", wave(kPcm16Mono, chunk("smpl", sampler(1, {{0, 0xffffffffu}}))),
+         kWav, R, A},
+        {"SamplerShorterThanItsHeader", wave(kPcm16Mono, chunk("smpl", QByteArray(20, '\0'))), kWav, R, A},
+        {"Id3ChunkWithAShortTitle",
+         wave(kPcm16Mono, chunk("id3 ", id3Tag("TIT2", 6, QByteArray("\0Title", 6)))), kWav, A, A},
+        {"Id3ChunkWithATitleLongerThanTheReadersBuffer",
+         wave(kPcm16Mono, chunk("id3 ", id3Tag("TIT2", 3000000, QByteArray(100, 'A')))), kWav, R, A},
+        // The name chooses the music loader, the content the effect loader.
+        {"WaveNamedAsMidi", wave(kPcm16Mono), QStringLiteral("music.mid"), R, A},
+        {"MidiNamedAsWave", midi(1, 96), kWav, R, R},
+        {"Midi", midi(1, 96), QStringLiteral("music.mid"), A, R},
+        {"MidiWithoutTracks", midi(0, 96), QStringLiteral("music.mid"), R, R},
+        {"MidiWithZeroDivision", midi(1, 0), QStringLiteral("music.mid"), R, R},
+        {"Mp3Frames", mp3Frames(8), QStringLiteral("music.mp3"), A, A},
+        {"Mp3WithAShortTitle", id3Tag("TIT2", 6, QByteArray("\0Title", 6)) + mp3Frames(8),
+         QStringLiteral("music.mp3"), A, A},
+        {"Mp3WithATitleLongerThanTheReadersBuffer",
+         id3Tag("TIT2", 3000000, QByteArray(100, 'A')) + mp3Frames(8), QStringLiteral("music.mp3"), R, R},
+        {"Mp3WithAnApeTag",
+         mp3Frames(8) + "APETAGEX" + le32(2000) + le32(32) + le32(0) + le32(0) + QByteArray(8, '\0'),
+         QStringLiteral("music.mp3"), R, R},
+        {"OggNamedAsOggWithoutItsSignature", QByteArray(64, 'x'), QStringLiteral("music.ogg"), R, R},
+        // AIFF: the WAV music loader reads it too.
+        {"Aiff", aiff(1, 8000, 200), QStringLiteral("music.aiff"), A, A},
+        {"AiffWithZeroChannels", aiff(0, 8000, 200), QStringLiteral("music.aiff"), R, R},
+        {"AiffWithZeroRate", aiff(1, 0, 200), QStringLiteral("music.aiff"), R, R},
+        {"AiffSoundPastTheEnd", aiff(1, 8000, 200).left(300), QStringLiteral("music.aiff"), R, R},
+        {"AiffEndingInHalfAChunkHeader", aiff(1, 8000, 200) + "NA", QStringLiteral("music.aiff"), R, A},
+        {"AiffNameClaiming4GB", aiff(1, 8000, 200, aiffChunk("NAME", "Title", 0xffffffffu)),
+         QStringLiteral("music.aiff"), R, A},
+        // VOC: effects only (music takes it for a module).
+        {"Voc", voc(kVocSound), QStringLiteral("music.voc"), A, A},
+        {"VocWithSilence", voc(kVocSound + vocBlock(3, le16(100) + char(256 - 125))),
+         QStringLiteral("music.voc"), A, R},
+        {"VocSixteenBitsWithZeroChannels",
+         voc(vocBlock(9, le32(8000) + char(16) + char(0) + QByteArray(6, '\0') + QByteArray(200, '\0'))),
+         QStringLiteral("music.voc"), A, R},
+        {"TooShortForAnyLoader", QByteArray("RIF"), QStringLiteral("music"), R, R},
+    };
+    return all;
+}
+
+class DamagedHeader : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DamagedHeader, IsRefusedBeforeTheLoaderSeesIt) {
+    const Case& c = GetParam();
+    for (const SoundUse use : {SoundUse::Music, SoundUse::Effect}) {
+        const bool music = use == SoundUse::Music;
+        SCOPED_TRACE(music ? "as music" : "as an effect");
+        const SoundVerdict verdict = check(c.bytes, c.fileName, use);
+        const Expect expected = music ? c.asMusic : c.asEffect;
+        EXPECT_EQ(verdict.accepted(), expected == Expect::Accepted) << verdict.refusal.toStdString();
+        if (verdict.accepted()) {
+            EXPECT_TRUE(verdict.format.has_value());
+        } else {
+            EXPECT_FALSE(verdict.refusal.isEmpty());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedHeader, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The player reads why: the refusal names the field that is wrong.
+TEST(SoundFileCheck, ARefusalNamesTheFieldInPolish) {
+    EXPECT_EQ(check(wave(fmt(1, 0, 44100, 2, 16)), kWav, SoundUse::Music).refusal,
+              QStringLiteral("plik jest uszkodzony (liczba kanałów: 0)"));
+    EXPECT_EQ(check(wave(fmt(1, 1, 0, 2, 16)), kWav, SoundUse::Effect).refusal,
+              QStringLiteral("plik jest uszkodzony (częstotliwość próbkowania: 0 Hz)"));
+}
+
+TEST(SoundFileCheck, NamesTheLoaderTheMixerWouldChoose) {
+    const struct {
+        QByteArray bytes;
+        QString name;
+        SoundUse use;
+        SoundFormat format;
+    } choices[] = {
+        {wave(kPcm16Mono), QStringLiteral("a.wav"), SoundUse::Music, SoundFormat::Wave},
+        {wave(kPcm16Mono), QStringLiteral("no-extension"), SoundUse::Music, SoundFormat::Wave},
+        {aiff(1, 8000, 200), QStringLiteral("a.wav"), SoundUse::Music, SoundFormat::Aiff},
+        {mp3Frames(4), QStringLiteral("a.bin"), SoundUse::Music, SoundFormat::Mp3},
+        {midi(1, 96), QStringLiteral("a.KAR"), SoundUse::Music, SoundFormat::Midi},
+        {QByteArray(4000, 'm'), QStringLiteral("a.xm"), SoundUse::Music, SoundFormat::Module},
+        {QByteArray(4000, 'm'), QStringLiteral("a.mid.unknown"), SoundUse::Music, SoundFormat::Module},
+        {voc(kVocSound), QStringLiteral("a.wav"), SoundUse::Effect, SoundFormat::Voc},
+    };
+    for (const auto& c : choices) {
+        SCOPED_TRACE(c.name.toStdString());
+        const SoundVerdict verdict = check(c.bytes, c.name, c.use);
+        ASSERT_TRUE(verdict.accepted()) << verdict.refusal.toStdString();
+        EXPECT_EQ(verdict.format, c.format);
+    }
+}
+
+// --- Real files ----------------------------------------------------------------------------------
+
+TEST(SoundFileCheck, AcceptsTheShippedSounds) {
+    const QString data = QStringLiteral(QUELLMAR_SOURCE_DIR "/data/Data/");
+    for (const char* name : {"win.wav", "kill.wav"}) {
+        SCOPED_TRACE(name);
+        for (const SoundUse use : {SoundUse::Music, SoundUse::Effect}) {
+            const SoundVerdict verdict = checkFile(data + QLatin1String(name), use);
+            EXPECT_TRUE(verdict.accepted()) << verdict.refusal.toStdString();
+            EXPECT_EQ(verdict.format, SoundFormat::Wave);
+        }
+    }
+    const SoundVerdict tune = checkFile(data + QStringLiteral("SoundMid.mid"), SoundUse::Music);
+    EXPECT_TRUE(tune.accepted()) << tune.refusal.toStdString();
+    EXPECT_EQ(tune.format, SoundFormat::Midi);
+}
+
+TEST(SoundFileCheck, RefusesTheWaveWhoseHeaderSaysNoChannels) {
+    const QString damaged =
+        QStringLiteral(QUELLMAR_SOURCE_DIR "/tests/sound/data/wav-header-zero-channels.wav");
+    for (const SoundUse use : {SoundUse::Music, SoundUse::Effect}) {
+        const SoundVerdict verdict = checkFile(damaged, use);
+        EXPECT_EQ(verdict.refusal, QStringLiteral("plik jest uszkodzony (liczba kanałów: 0)"));
+    }
+}
+
+// Files read whole by their loader are refused by their size alone, before anything is read.
+TEST(SoundFileCheck, RefusesSongsTooLargeToHoldInMemory) {
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        QByteArray head;
+        qint64 size;
+        bool accepted;
+    } files[] = {
+        {"at-the-limit.mid", midi(1, 96), SoundFileCheck::kMaxMidiBytes, true},
+        {"over-the-limit.mid", midi(1, 96), SoundFileCheck::kMaxMidiBytes + 1, false},
+        {"four-gigabytes.mid", midi(1, 96), qint64{4} << 30, false},
+        {"at-the-limit.mod", QByteArray(16, 'm'), SoundFileCheck::kMaxModuleBytes, true},
+        {"over-the-limit.xm", QByteArray(16, 'm'), SoundFileCheck::kMaxModuleBytes + 1, false},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const QString path = dir.filePath(QLatin1String(f.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(f.head);
+        ASSERT_TRUE(file.resize(f.size));  // sparse: nothing is written past the header
+        file.close();
+        EXPECT_EQ(checkFile(path, SoundUse::Music).accepted(), f.accepted);
+    }
+}
+
+}  // namespace
+}  // namespace quellmar
