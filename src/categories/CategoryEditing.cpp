@@ -47,6 +47,19 @@ bool isControl(QChar c) {
     return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
 }
 
+// The first character of `text` that Windows-1250 cannot hold, whole: a character beyond the
+// basic plane is two units of the text, and a message shows both.
+QString firstUnstorable(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isCp1250Char(text[i])) {
+            continue;
+        }
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        return text.sliced(i, pair ? 2 : 1);
+    }
+    return {};
+}
+
 }  // namespace
 
 QString noticeText(Notice notice) {
@@ -174,10 +187,10 @@ QString categoryNameProblem(const QString& name) {
                 QStringLiteral("Nazwa kategorii nie może zawierać znaków < > : \" | ? * "
                                "ani znaków sterujących."));
         }
-        if (!isCp1250Char(c)) {
-            return refused(
-                QStringLiteral("Znak „%1” nie należy do polskiego alfabetu Windows (Windows-1250).").arg(c));
-        }
+    }
+    if (const QString c = firstUnstorable(name); !c.isEmpty()) {
+        return refused(
+            QStringLiteral("Znak „%1” nie należy do polskiego alfabetu Windows (Windows-1250).").arg(c));
     }
     if (name.endsWith(u' ') || name.startsWith(u' ')) {
         return refused(QStringLiteral("Nazwa kategorii nie może zaczynać się ani kończyć spacją."));
@@ -197,10 +210,23 @@ QString descriptionProblem(const QString& description) {
             return twoSentences(QStringLiteral("Opis kategorii nie może zawierać znaków sterujących !!!"),
                                 QStringLiteral("Popraw opis i spróbuj ponownie."));
         }
-        if (!isCp1250Char(c)) {
+    }
+    if (const QString c = firstUnstorable(description); !c.isEmpty()) {
+        return twoSentences(
+            QStringLiteral("Opis kategorii zawiera znak „%1”, którego nie da się zapisać !!!").arg(c),
+            QStringLiteral("Używaj liter polskiego alfabetu Windows (Windows-1250)."));
+    }
+    return {};
+}
+
+QString takenDescriptionProblem(const QStringList& shownNames, const QString& description) {
+    // The selection takes the first entry whose text matches, whatever its letter case: a second
+    // one of the same text could never be chosen.
+    for (const QString& shown : shownNames) {
+        if (shown.compare(description, Qt::CaseInsensitive) == 0) {
             return twoSentences(
-                QStringLiteral("Opis kategorii zawiera znak „%1”, którego nie da się zapisać !!!").arg(c),
-                QStringLiteral("Używaj liter polskiego alfabetu Windows (Windows-1250)."));
+                QStringLiteral("Kategoria o opisie „%1” już istnieje !!!").arg(shown),
+                QStringLiteral("Podaj inny opis, aby nową kategorię można było wybrać z listy."));
         }
     }
     return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace quellmar {
 
@@ -48,6 +49,9 @@ bool deleteCategory(const CategoryStore& store, const QString& fileName);
 QString categoryNameProblem(const QString& name);
 // Why a description cannot go into the index, or an empty text.
 QString descriptionProblem(const QString& description);
+// Why a description cannot name a new category when `shownNames` (the editor's entries) are
+// already listed, or an empty text.
+QString takenDescriptionProblem(const QStringList& shownNames, const QString& description);
 
 // The word file a category named `name` gets, when one exists already under any letter case.
 QString existingCategoryFile(const CategoryStore& store, const QString& name);

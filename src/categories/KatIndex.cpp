@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "categories/TextLines.h"
@@ -39,49 +40,29 @@ QList<Line> lineSpans(QByteArrayView bytes) {
     return lines;
 }
 
-// Ctrl+Z, the old end-of-file mark, counts as a blank like Windows counts it.
-bool isBlank(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\x1A';
+// Ctrl+Z, the old end-of-file mark, counts as a blank like Windows counts it. The three are the
+// same single bytes in every encoding the lines are held in.
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\x1A';
 }
 
-QString trimBlanks(QStringView s) {
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && isBlank(s[b])) {
-        ++b;
+QByteArrayView trimBlanks(QByteArrayView s) {
+    while (!s.isEmpty() && isBlank(s.front())) {
+        s = s.sliced(1);
     }
-    while (e > b && isBlank(s[e - 1])) {
-        --e;
+    while (!s.isEmpty() && isBlank(s.back())) {
+        s.chop(1);
     }
-    return s.sliced(b, e - b).toString();
+    return s;
 }
 
-std::optional<QString> sectionName(const QString& line) {
-    const QString t = trimBlanks(line);
-    if (!t.startsWith(u'[')) {
-        return std::nullopt;
+// A value as read: blanks trimmed, then one pair of surrounding quotes removed.
+QString valueText(QByteArrayView bytes, TextEncoding encoding) {
+    QByteArrayView v = trimBlanks(bytes);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+        v = v.sliced(1, v.size() - 2);
     }
-    const qsizetype close = t.indexOf(u']');
-    return trimBlanks(QStringView(t).sliced(1, (close < 0 ? t.size() : close) - 1));
-}
-
-struct Entry {
-    bool isKey = false;  // a line without '=' names no key
-    QString key;
-    QString value;
-};
-
-Entry parseEntry(const QString& line) {
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq < 0) {
-        return {};
-    }
-    QString value = trimBlanks(QStringView(line).sliced(eq + 1));
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
-        value.back() == value.front()) {
-        value = value.sliced(1, value.size() - 2);
-    }
-    return {true, trimBlanks(QStringView(line).first(eq)), value};
+    return decodeLine(v, encoding);
 }
 
 // The index as read: its encoding, and its text as lines of single bytes (toLineBytes), so
@@ -105,14 +86,11 @@ void writeIndex(const QString& path, const QByteArray& bytes, TextEncoding encod
     writeWholeFile(path, fromLineBytes(bytes, encoding));
 }
 
-// A line's text: a NUL ends the line it stands in, and only that line.
-QString lineText(QByteArrayView bytes, qsizetype begin, qsizetype textEnd, TextEncoding encoding) {
-    QByteArrayView line = bytes.sliced(begin, textEnd - begin);
+// A line's bytes: a NUL ends the line it stands in, and only that line.
+QByteArrayView lineText(QByteArrayView bytes, const Line& l) {
+    QByteArrayView line = bytes.sliced(l.begin, l.textEnd - l.begin);
     const qsizetype nul = line.indexOf('\0');
-    if (nul >= 0) {
-        line = line.first(nul);
-    }
-    return decodeLine(line, encoding);
+    return nul < 0 ? line : line.first(nul);
 }
 
 // One key line of the section as read: which line it is, and its key and value.
@@ -132,8 +110,10 @@ struct Found {
 };
 
 // Reads the file (empty when missing) and finds the section and its key lines: the one reading
-// that every lookup and every write of the index goes by.
-Found readSection(const QString& path) {
+// that every lookup and every write of the index goes by. Only the lines whose folded key
+// `wanted` takes are kept, with their values. The lines are looked at as bytes, and only keys
+// and the values kept are decoded: an index may be huge.
+Found readSection(const QString& path, const std::function<bool(const QString&)>& wanted) {
     Found f;
     IndexText t = readIndex(path);
     f.encoding = t.encoding;
@@ -141,28 +121,42 @@ Found readSection(const QString& path) {
     f.lines = lineSpans(f.bytes);
     bool inSection = false;
     for (qsizetype i = 0; i < f.lines.size(); ++i) {
-        const Line& l = f.lines[i];
-        const QString line = lineText(f.bytes, l.begin, l.textEnd, f.encoding);
-        if (const auto name = sectionName(line)) {
+        const QByteArrayView line = trimBlanks(lineText(f.bytes, f.lines[i]));
+        if (line.isEmpty()) {
+            continue;
+        }
+        if (line.front() == '[') {
             if (inSection) {
                 break;
             }
-            if (name->compare(KatIndex::kSection, Qt::CaseInsensitive) == 0) {
+            const qsizetype close = line.indexOf(']');
+            const QByteArrayView name = trimBlanks(line.sliced(1, (close < 0 ? line.size() : close) - 1));
+            if (decodeLine(name, f.encoding).compare(KatIndex::kSection, Qt::CaseInsensitive) == 0) {
                 inSection = true;
                 f.sectionLine = f.lastSectionLine = i;
             }
             continue;
         }
-        if (!inSection || trimBlanks(line).isEmpty()) {
+        if (!inSection) {
             continue;
         }
         f.lastSectionLine = i;
-        Entry e = parseEntry(line);
-        if (e.isKey) {
-            f.keyLines.append({i, e.key.toCaseFolded(), std::move(e.value)});
+        // A line without '=' names no key. The byte is '=' alone in every encoding held.
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 0) {
+            continue;
+        }
+        QString key = decodeLine(trimBlanks(line.first(eq)), f.encoding).toCaseFolded();
+        if (wanted(key)) {
+            f.keyLines.append({i, std::move(key), valueText(line.sliced(eq + 1), f.encoding)});
         }
     }
     return f;
+}
+
+Found readSection(const QString& path, const QString& key) {
+    const QString folded = key.toCaseFolded();
+    return readSection(path, [&folded](const QString& k) { return k == folded; });
 }
 
 // The first line of `key`, which is the one that counts.
@@ -184,7 +178,7 @@ bool endsWithLineEnd(const QByteArray& bytes) {
 
 QString KatIndex::value(const QString& key, const QString& missing) const {
     try {
-        const Found f = readSection(m_path);
+        const Found f = readSection(m_path, key);
         const KeyLine* k = firstLineOf(f, key);
         return k ? k->value : missing;
     } catch (const FileError&) {
@@ -194,17 +188,23 @@ QString KatIndex::value(const QString& key, const QString& missing) const {
 
 QList<std::optional<QString>> KatIndex::values(const QStringList& keys) const {
     QList<std::optional<QString>> found(keys.size());
+    QHash<QString, qsizetype> wanted;
+    for (const QString& key : keys) {
+        wanted.insert(key.toCaseFolded(), 0);
+    }
     Found f;
     try {
-        f = readSection(m_path);
+        f = readSection(m_path, [&wanted](const QString& k) {
+            // The first line of each key counts: later ones are not kept.
+            const auto it = wanted.find(k);
+            return it != wanted.end() && (*it)++ == 0;
+        });
     } catch (const FileError&) {
         return found;
     }
     QHash<QString, QString> entries;
     for (KeyLine& k : f.keyLines) {
-        if (!entries.contains(k.key)) {
-            entries.insert(k.key, std::move(k.value));
-        }
+        entries.insert(k.key, std::move(k.value));
     }
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const auto it = entries.constFind(keys[i].toCaseFolded());
@@ -216,7 +216,7 @@ QList<std::optional<QString>> KatIndex::values(const QStringList& keys) const {
 }
 
 void KatIndex::deleteKey(const QString& key) const {
-    const Found f = readSection(m_path);
+    const Found f = readSection(m_path, key);
     const KeyLine* k = firstLineOf(f, key);
     if (!k) {
         return;
@@ -256,7 +256,7 @@ void KatIndex::establish(const QString& key, const QString& value) const {
             m_path, "[" + toCp1250OrThrow(kSection) + "]\r\n" + toCp1250OrThrow(key + u'=' + value) + "\r\n");
         return;
     }
-    const Found f = readSection(m_path);
+    const Found f = readSection(m_path, key);
     const QByteArray entry = encodeLineOrThrow(key + u'=' + value, f.encoding);
     QByteArray bytes = f.bytes;
     if (const KeyLine* k = firstLineOf(f, key)) {

@@ -250,16 +250,16 @@ void CategoryEditor::onShown() {
         setComboText(QString());
         deleteCategoryButton->setEnabled(false);
     } else {
+        // One reading of the index for the title and all entries: there may be thousands.
+        const QStringList files = m_categories->items();
+        const QList<std::optional<QString>> names = index.values(files);
         const QString first = m_categories->at(0);
         loadWords(first);
         currentFileLabel->setText(first);
         m_hasCategory = true;
         showWordCount();
-        setTitle(index.value(first, CategoryStore::kUnknownName));
+        setTitle(names.first().value_or(CategoryStore::kUnknownName));
 
-        // One reading of the index for all entries: there may be thousands.
-        const QStringList files = m_categories->items();
-        const QList<std::optional<QString>> names = index.values(files);
         QStringList entries;
         entries.reserve(files.size());
         for (qsizetype i = 0; i < files.size(); ++i) {
@@ -384,8 +384,13 @@ void CategoryEditor::createCategory() {
     if (name.isEmpty() || description.isEmpty() || firstWord.isEmpty()) {
         return;
     }
+    QStringList shownNames;
+    for (int i = 0; i < categoryCombo->count(); ++i) {
+        shownNames.append(categoryCombo->itemText(i));
+    }
     for (const QString& problem :
-         {editing::categoryNameProblem(name), editing::descriptionProblem(description)}) {
+         {editing::categoryNameProblem(name), editing::descriptionProblem(description),
+          editing::takenDescriptionProblem(shownNames, description)}) {
         if (!problem.isEmpty()) {
             showNotice(problem);
             return;

@@ -188,6 +188,39 @@ TEST(CategoryNames, AcceptedAndRefused) {
     EXPECT_EQ(editing::descriptionProblem(QStringLiteral("Owoce i warzywa: ąę € \"cytat\"")), QString());
     EXPECT_NE(editing::descriptionProblem(QStringLiteral("日本")), QString());
     EXPECT_NE(editing::descriptionProblem(QStringLiteral("a\nb")), QString());
+    // A character beyond the basic plane is named whole, not as half a surrogate pair.
+    const QString emoji = QStringLiteral("Zwierzęta 🐱");
+    EXPECT_EQ(editing::categoryNameProblem(emoji),
+              QStringLiteral("Nie można utworzyć kategorii o takiej nazwie !!!\r\rZnak „🐱” nie należy do "
+                             "polskiego alfabetu Windows (Windows-1250)."));
+    EXPECT_TRUE(
+        editing::descriptionProblem(emoji).startsWith(QStringLiteral("Opis kategorii zawiera znak „🐱”")));
+}
+
+TEST(EditingNames, ADescriptionAlreadyListedIsRefusedWhateverItsCase) {
+    const QStringList shown = {QStringLiteral("Owoce"), QStringLiteral("zwierzeta.kat"),
+                               QStringLiteral("Kategoria użytkownika")};
+    struct Case {
+        const char* description;
+        const char* taken;  // nullptr: free
+    };
+    const Case cases[] = {{"Owoce", "Owoce"},
+                          {"OWOCE", "Owoce"},
+                          {"Zwierzeta.kat", "zwierzeta.kat"},
+                          {"Owoce i warzywa", nullptr},
+                          {"Owoce ", nullptr}};
+    for (const Case& c : cases) {
+        const QString problem = editing::takenDescriptionProblem(shown, QString::fromUtf8(c.description));
+        if (!c.taken) {
+            EXPECT_EQ(problem, QString()) << c.description;
+        } else {
+            EXPECT_EQ(problem,
+                      QStringLiteral("Kategoria o opisie „%1” już istnieje !!!\r\rPodaj inny opis, aby "
+                                     "nową kategorię można było wybrać z listy.")
+                          .arg(QString::fromUtf8(c.taken)))
+                << c.description;
+        }
+    }
 }
 
 TEST_F(Editing, AnExistingCategoryIsFoundWhateverTheCaseOfItsName) {

@@ -303,6 +303,22 @@ TEST_F(EditorOperations, CreatingOverAnExistingCategoryIsRefusedWhateverTheCase)
     EXPECT_EQ(QDir(dir.kat()).entryList(QDir::Files).size(), 3);
     // The typed texts stay for the player to change.
     EXPECT_EQ(e.categoryNameEdit->text(), QStringLiteral("OWOCE"));
+
+    // A new name under a description already listed could never be chosen: refused the same way,
+    // and with another description it is made.
+    e.categoryNameEdit->setText(QStringLiteral("owoce2"));
+    e.descriptionEdit->setText(QStringLiteral("owoce"));
+    click(e.addCategoryButton);
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    EXPECT_TRUE(boxes.seen[1].text.startsWith(QStringLiteral("Kategoria o opisie „Owoce” już istnieje !!!")));
+    EXPECT_FALSE(QFile::exists(dir.kat(QStringLiteral("owoce2.kat"))));
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("kat.ini")), index);
+    EXPECT_EQ(e.descriptionEdit->text(), QStringLiteral("owoce"));
+    e.descriptionEdit->setText(QStringLiteral("Owoce egzotyczne"));
+    click(e.addCategoryButton);
+    EXPECT_EQ(boxes.seen.size(), 2u);
+    EXPECT_TRUE(QFile::exists(dir.kat(QStringLiteral("owoce2.kat"))));
+    EXPECT_TRUE(comboEntries().contains(QStringLiteral("Owoce egzotyczne")));
 }
 
 TEST_F(EditorOperations, NamesThatWouldLeaveKatOrThatNoFileSystemTakesAreRefused) {
