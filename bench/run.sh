@@ -11,7 +11,7 @@ runs=${BENCH_RUNS:-15}
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bin=$(cd "$build" && pwd)/bench
 
-for program in bench_startup_game bench_startup_bare bench_newgame bench_editor; do
+for program in bench_startup_game bench_startup_bare bench_newgame bench_editor bench_large_files; do
   if [ ! -x "$bin/$program" ]; then
     echo "run.sh: $bin/$program is missing; build first (make build)" >&2
     exit 1
@@ -203,6 +203,11 @@ echo "== The category editor on the huge category (file order and shuffled) and 
 editor_status=0
 QT_QPA_PLATFORM=offscreen "$bin/bench_editor" ${QUELLMAR_BENCH_DICT:+"$QUELLMAR_BENCH_DICT"} 2>"$work/editor.log" ||
   editor_status=$?
+
+# --- 4. Files no teacher makes -----------------------------------------------------------------
+echo
+echo "== A word file of one 50 MB line in the word list, a 70 MB category index (aim: under 1 s)"
+QT_QPA_PLATFORM=offscreen "$bin/bench_large_files" 2>"$work/large.log"
 
 if grep -q ',true,' "$work/newgame.csv"; then
   echo "run.sh: some benchmarks failed (see ERROR OCCURRED above)" >&2
