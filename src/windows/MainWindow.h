@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "categories/CategoryStore.h"
 #include "game/Game.h"
@@ -21,6 +22,9 @@ class FlatButton;
 class AboutWindow;
 class CategoryEditor;
 class OptionsWindow;
+
+// The notice shown once at start-up when the settings file was damaged and kept aside.
+QString keptAsideSettingsNotice(const QString& settingsFile, const QString& keptAside);
 
 // The main window: toolbar, category panel, keyboard, letter strip, end panel and the gallows.
 class MainWindow : public QWidget {
@@ -119,6 +123,7 @@ class MainWindow : public QWidget {
     QString m_programDir;
     QString m_executablePath;
     SettingsKey m_settings;
+    std::optional<QString> m_keptAsideSettings;  // where a damaged settings file went at start-up
     bool m_musicPending = true;
     CategoryStore m_store;
     Clock m_clock;
