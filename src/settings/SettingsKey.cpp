@@ -621,8 +621,10 @@ KeyFile inUnicodeForm(const KeyFile& key) {
                 continue;  // a quoted string reads the same under either header
             }
             const RegistryValue wide{it->value->type, toUtf16Le(fromCp1250(it->value->data))};
-            const auto lines = formatValue(it->name, wide, true);
-            file.text.replace(it->begin, it->end - it->begin, *lines);
+            // A name holding a NUL cannot be written again; its line keeps its text.
+            if (const auto lines = formatValue(it->name, wide, true)) {
+                file.text.replace(it->begin, it->end - it->begin, *lines);
+            }
         }
         file.text.replace(0, kAnsiHeader.size(), kUnicodeHeader);  // the header opens the file
     }
