@@ -1,9 +1,10 @@
 #include "settings/SettingsKey.h"
 
-#include <QByteArrayView>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringView>
 #include <vector>
 
 #include "categories/FolderLock.h"
@@ -14,21 +15,111 @@
 namespace quellmar {
 namespace {
 
-constexpr QByteArrayView kHeader("REGEDIT4");
-constexpr QByteArrayView kKeyPath("HKEY_CURRENT_USER\\Brenvale\\Quellmar");
-constexpr char kLineEnd[] = "\r\n";
+const QString kAnsiHeader = QStringLiteral("REGEDIT4");
+const QString kUnicodeHeader = QStringLiteral("Windows Registry Editor Version 5.00");
+const QString kKeyPath = QStringLiteral("HKEY_CURRENT_USER\\Brenvale\\Quellmar");
+const QString kLineEnd = QStringLiteral("\r\n");
 // regedit ends a line of a hex list once it reaches this many characters, "\" not counted, and
 // goes on after a two-blank indent.
 constexpr qsizetype kHexLineLimit = 77;
-constexpr char kHexContinuation[] = "\\\r\n  ";
+const QString kHexContinuation = QStringLiteral("\\\r\n  ");
 constexpr qsizetype kHexIndent = 2;
 
-QByteArray keyLine() {
-    return '[' + kKeyPath.toByteArray() + ']';
+QString keyLine() {
+    return u'[' + kKeyPath + u']';
 }
 
-QByteArray freshFile() {
-    return kHeader.toByteArray() + kLineEnd + kLineEnd + keyLine() + kLineEnd + kLineEnd;
+// ---- Encodings -----------------------------------------------------------------------------
+
+// How the file's text is stored.
+enum class TextEncoding { Cp1250, Utf8, Utf16 };
+
+// The file as text. In a Unicode file (the 5.00 header) the data of strings is UTF-16 LE, as in
+// the registry; in a REGEDIT4 file it is Windows-1250, whatever the encoding of the file's text.
+struct FileText {
+    QString text;
+    TextEncoding encoding = TextEncoding::Cp1250;
+    bool mark = false;
+};
+
+constexpr char kUtf8Mark[] = "\xef\xbb\xbf";
+constexpr char kUtf16Mark[] = "\xff\xfe";
+
+// Units as they are, lone surrogates included, so any data read can be written back.
+QString fromUtf16Le(QByteArrayView bytes) {
+    QString text(bytes.size() / 2, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        out[i / 2] = char16_t(uchar(bytes[i]) | (uchar(bytes[i + 1]) << 8));
+    }
+    return text;
+}
+
+QByteArray toUtf16Le(QStringView text) {
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        bytes[2 * i] = char(unit & 0xff);
+        bytes[2 * i + 1] = char(unit >> 8);
+    }
+    return bytes;
+}
+
+// regedit reads a file with a UTF-8 or UTF-16 LE mark, UTF-16 LE without one, and ignores NULs
+// after the text (a file padded by a crash or a copy).
+FileText decodeFile(QByteArrayView bytes) {
+    FileText file;
+    const bool utf16 = bytes.startsWith(kUtf16Mark) ||
+                       (bytes.size() >= 4 && bytes[1] == '\0' && bytes[3] == '\0' &&
+                        (bytes.startsWith("R\0E\0") || bytes.startsWith(QByteArrayView("W\0i\0", 4))));
+    if (utf16) {
+        file.encoding = TextEncoding::Utf16;
+        file.mark = bytes.startsWith(kUtf16Mark);
+        if (file.mark) {
+            bytes = bytes.sliced(2);
+        }
+        while (bytes.size() >= 2 && bytes[bytes.size() - 1] == '\0' && bytes[bytes.size() - 2] == '\0') {
+            bytes.chop(2);
+        }
+        if (bytes.size() % 2 == 1 && bytes.back() == '\0') {
+            bytes.chop(1);
+        }
+        file.text = fromUtf16Le(bytes);
+        return file;
+    }
+    while (!bytes.isEmpty() && bytes.back() == '\0') {
+        bytes.chop(1);
+    }
+    if (bytes.startsWith(kUtf8Mark)) {
+        file.encoding = TextEncoding::Utf8;
+        file.mark = true;
+        file.text = QString::fromUtf8(bytes.sliced(3));
+        return file;
+    }
+    file.text = fromCp1250(bytes);
+    return file;
+}
+
+// None when the text has a character the file's encoding cannot hold.
+std::optional<QByteArray> encodeFile(const FileText& file) {
+    switch (file.encoding) {
+        case TextEncoding::Utf16:
+            return (file.mark ? QByteArray(kUtf16Mark) : QByteArray()) + toUtf16Le(file.text);
+        case TextEncoding::Utf8:
+            return QByteArray(kUtf8Mark) + file.text.toUtf8();
+        case TextEncoding::Cp1250:
+            break;
+    }
+    QByteArray bytes;
+    if (!toCp1250(file.text, bytes)) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Registry types whose data is text: a string, an expandable string, a multi-string.
+bool holdsText(quint32 type) {
+    return type == 1 || type == 2 || type == 7;
 }
 
 // ---- Lines ---------------------------------------------------------------------------------
@@ -40,18 +131,19 @@ struct Line {
 };
 
 // CR LF, LF and a lone CR all end a line, as they do for regedit.
-std::vector<Line> splitLines(QByteArrayView bytes) {
+std::vector<Line> splitLines(QStringView text) {
     std::vector<Line> lines;
-    const qsizetype n = bytes.size();
+    const qsizetype n = text.size();
+    const char16_t* units = text.utf16();
     qsizetype begin = 0;
     while (begin < n) {
         qsizetype i = begin;
-        while (i < n && bytes[i] != '\n' && bytes[i] != '\r') {
+        while (i < n && units[i] != u'\n' && units[i] != u'\r') {
             ++i;
         }
         Line line{begin, i, i};
         if (i < n) {
-            line.end = (bytes[i] == '\r' && i + 1 < n && bytes[i + 1] == '\n') ? i + 2 : i + 1;
+            line.end = (units[i] == u'\r' && i + 1 < n && units[i + 1] == u'\n') ? i + 2 : i + 1;
         }
         lines.push_back(line);
         begin = line.end;
@@ -59,44 +151,61 @@ std::vector<Line> splitLines(QByteArrayView bytes) {
     return lines;
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
 }
 
-QByteArrayView trimmedLeft(QByteArrayView text) {
+QStringView trimmedLeft(QStringView text) {
     while (!text.isEmpty() && isBlank(text.front())) {
         text = text.sliced(1);
     }
     return text;
 }
 
-QByteArrayView trimmedRight(QByteArrayView text) {
+QStringView trimmedRight(QStringView text) {
     while (!text.isEmpty() && isBlank(text.back())) {
         text.chop(1);
     }
     return text;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
+int hexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') {
+        return u - u'0';
     }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
+    if (u >= u'a' && u <= u'f') {
+        return u - u'a' + 10;
     }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
+    if (u >= u'A' && u <= u'F') {
+        return u - u'A' + 10;
     }
     return -1;
 }
 
-bool sameAsciiIgnoringCase(QByteArrayView a, QByteArrayView b) {
-    return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
+bool sameAsciiIgnoringCase(QStringView a, QStringView b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= u'a' && x <= u'z') {
+            x = char16_t(x - 32);
+        }
+        if (y >= u'a' && y <= u'z') {
+            y = char16_t(y - 32);
+        }
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
 }
 
-bool isOurKeyLine(QByteArrayView text) {
+bool isOurKeyLine(QStringView text) {
     text = trimmedRight(text);
-    return text.size() >= 2 && text.front() == '[' && text.back() == ']' &&
+    return text.size() >= 2 && text.front() == u'[' && text.back() == u']' &&
            sameAsciiIgnoringCase(text.sliced(1, text.size() - 2), kKeyPath);
 }
 
@@ -104,11 +213,11 @@ bool isOurKeyLine(QByteArrayView text) {
 
 class Cursor {
   public:
-    explicit Cursor(QByteArrayView text) : m_text(text) {}
+    explicit Cursor(QStringView text) : m_text(text) {}
 
     bool atEnd() const { return m_pos >= m_text.size(); }
-    char peek() const { return atEnd() ? '\0' : m_text[m_pos]; }
-    char next() { return m_text[m_pos++]; }
+    QChar peek() const { return atEnd() ? QChar() : m_text[m_pos]; }
+    QChar next() { return m_text[m_pos++]; }
 
     void skipBlanks() {
         while (!atEnd() && isBlank(peek())) {
@@ -116,7 +225,7 @@ class Cursor {
         }
     }
 
-    bool take(char c) {
+    bool take(char16_t c) {
         if (atEnd() || peek() != c) {
             return false;
         }
@@ -124,7 +233,7 @@ class Cursor {
         return true;
     }
 
-    bool takeWord(QByteArrayView word) {
+    bool takeWord(QStringView word) {
         if (m_text.size() - m_pos < word.size() ||
             !sameAsciiIgnoringCase(m_text.sliced(m_pos, word.size()), word)) {
             return false;
@@ -136,27 +245,27 @@ class Cursor {
     // Nothing left but blanks and perhaps a comment.
     bool atLineEnd() {
         skipBlanks();
-        return atEnd() || peek() == ';';
+        return atEnd() || peek() == u';';
     }
 
     // A quoted name or text; only \\ and \" are escapes, any other backslash stays as it is.
-    std::optional<QByteArray> takeQuoted() {
-        if (!take('"')) {
+    std::optional<QString> takeQuoted() {
+        if (!take(u'"')) {
             return std::nullopt;
         }
-        QByteArray out;
+        QString out;
         while (!atEnd()) {
-            const char c = next();
-            if (c == '"') {
+            const QChar c = next();
+            if (c == u'"') {
                 return out;
             }
-            if (c == '\\') {
+            if (c == u'\\') {
                 if (atEnd()) {
                     return std::nullopt;
                 }
-                const char escaped = next();
-                if (escaped != '\\' && escaped != '"') {
-                    out += '\\';
+                const QChar escaped = next();
+                if (escaped != u'\\' && escaped != u'"') {
+                    out += u'\\';
                 }
                 out += escaped;
             } else {
@@ -183,7 +292,7 @@ class Cursor {
     }
 
   private:
-    QByteArrayView m_text;
+    QStringView m_text;
     qsizetype m_pos = 0;
 };
 
@@ -197,68 +306,84 @@ QByteArray littleEndian(quint32 value) {
 
 struct Entry {
     QString name;
-    qsizetype begin = 0;                 // the first byte of its first line
+    qsizetype begin = 0;                 // the first unit of its first line
     qsizetype end = 0;                   // after the line end of its last line
     std::optional<RegistryValue> value;  // none for "=-", which removes the value
+    bool quoted = false;                 // a string between quotes, not a hex list
 };
+
+// The data of a quoted string: its text and a terminating NUL in the file's form. None when a
+// REGEDIT4 file's text holds a character Windows-1250 cannot (possible in a UTF-8 or UTF-16 one).
+std::optional<QByteArray> stringData(const QString& text, bool unicode) {
+    if (unicode) {
+        return toUtf16Le(text) + QByteArray(2, '\0');
+    }
+    QByteArray bytes;
+    if (!toCp1250(text, bytes)) {
+        return std::nullopt;
+    }
+    return bytes + '\0';
+}
 
 // Reads the value that starts on lines[i]; a hex list may go on over further lines, and i is left
 // on the last one.
-std::optional<Entry> parseEntry(QByteArrayView bytes, const std::vector<Line>& lines, size_t& i) {
+std::optional<Entry> parseEntry(QStringView text, const std::vector<Line>& lines, size_t& i, bool unicode) {
     const auto content = [&](size_t k) {
-        return bytes.sliced(lines[k].begin, lines[k].contentEnd - lines[k].begin);
+        return text.sliced(lines[k].begin, lines[k].contentEnd - lines[k].begin);
     };
     Cursor c(content(i));
     c.skipBlanks();
     Entry entry;
     entry.begin = lines[i].begin;
-    QByteArray name;
-    if (!c.take('@')) {
-        const auto quoted = c.takeQuoted();
-        if (!quoted) {
+    if (!c.take(u'@')) {
+        auto quoted = c.takeQuoted();
+        if (!quoted || (!unicode && !stringData(*quoted, false))) {
             return std::nullopt;
         }
-        name = *quoted;
+        entry.name = std::move(*quoted);
     }
-    entry.name = fromCp1250(name);
     c.skipBlanks();
-    if (!c.take('=')) {
+    if (!c.take(u'=')) {
         return std::nullopt;
     }
     c.skipBlanks();
-    if (c.peek() == '"') {
-        auto text = c.takeQuoted();
-        if (!text || !c.atLineEnd()) {
+    if (c.peek() == u'"') {
+        const auto quoted = c.takeQuoted();
+        if (!quoted || !c.atLineEnd()) {
             return std::nullopt;
         }
-        text->append('\0');
-        entry.value = RegistryValue{1, *text};
-    } else if (c.take('-')) {
+        auto data = stringData(*quoted, unicode);
+        if (!data) {
+            return std::nullopt;
+        }
+        entry.value = RegistryValue{1, std::move(*data)};
+        entry.quoted = true;
+    } else if (c.take(u'-')) {
         if (!c.atLineEnd()) {
             return std::nullopt;
         }
-    } else if (c.takeWord("dword:")) {
+    } else if (c.takeWord(u"dword:")) {
         const auto number = c.takeHexNumber(8);
         if (!number || !c.atLineEnd()) {
             return std::nullopt;
         }
         entry.value = RegistryValue{4, littleEndian(*number)};
-    } else if (c.takeWord("hex")) {
+    } else if (c.takeWord(u"hex")) {
         quint32 type = 3;
-        if (c.take('(')) {
+        if (c.take(u'(')) {
             const auto number = c.takeHexNumber(8);
-            if (!number || !c.take(')')) {
+            if (!number || !c.take(u')')) {
                 return std::nullopt;
             }
             type = *number;
         }
-        if (!c.take(':')) {
+        if (!c.take(u':')) {
             return std::nullopt;
         }
         QByteArray data;
         for (;;) {
             c.skipBlanks();
-            if (c.take('\\')) {
+            if (c.take(u'\\')) {
                 if (!c.atLineEnd() || ++i >= lines.size()) {
                     return std::nullopt;
                 }
@@ -274,7 +399,7 @@ std::optional<Entry> parseEntry(QByteArrayView bytes, const std::vector<Line>& l
             }
             data.append(char(*byte));
             c.skipBlanks();
-            if (!c.take(',') && !c.atLineEnd()) {
+            if (!c.take(u',') && !c.atLineEnd()) {
                 return std::nullopt;
             }
         }
@@ -289,7 +414,8 @@ std::optional<Entry> parseEntry(QByteArrayView bytes, const std::vector<Line>& l
 // ---- The whole file ------------------------------------------------------------------------
 
 struct KeyFile {
-    QByteArray bytes;
+    FileText file;
+    bool unicode = false;        // the 5.00 header: strings are UTF-16 LE
     std::vector<Entry> entries;  // the values of our key, in file order
     // Where a new value goes: after the last value of the last section of our key, or after its
     // key line when it has none yet. Unset when the file does not hold our key.
@@ -297,38 +423,50 @@ struct KeyFile {
 };
 
 // Our key may appear more than once (a player may have merged files by hand); as on import, a
-// later line of a value overrides an earlier one. Lines outside our key are not looked into.
-std::optional<KeyFile> parseKeyFile(QByteArray bytes) {
-    const std::vector<Line> lines = splitLines(bytes);
+// later line of a value overrides an earlier one. Lines outside our key are not looked into, and
+// a line of our key that is no value is passed over, as regedit does, and kept as it is. None
+// when the file has no header regedit knows: it is no settings file at all.
+std::optional<KeyFile> parseKeyFile(FileText file) {
+    KeyFile key;
+    const QStringView text = file.text;
+    if (text.isEmpty()) {
+        key.file = std::move(file);
+        return key;
+    }
+    const std::vector<Line> lines = splitLines(text);
     const auto content = [&](size_t k) {
-        return QByteArrayView(bytes).sliced(lines[k].begin, lines[k].contentEnd - lines[k].begin);
+        return text.sliced(lines[k].begin, lines[k].contentEnd - lines[k].begin);
     };
-    if (lines.empty() || trimmedRight(content(0)) != kHeader) {
+    const QStringView header = trimmedRight(content(0));
+    if (header == kUnicodeHeader) {
+        key.unicode = true;
+    } else if (header != kAnsiHeader) {
         return std::nullopt;
     }
-    KeyFile file;
     bool inOurKey = false;
     for (size_t i = 1; i < lines.size(); ++i) {
-        const QByteArrayView text = trimmedLeft(content(i));
-        if (text.startsWith('[')) {
-            inOurKey = isOurKeyLine(text);
+        const QStringView line = trimmedLeft(content(i));
+        if (line.startsWith(u'[')) {
+            inOurKey = isOurKeyLine(line);
             if (inOurKey) {
-                file.insertAt = lines[i].end;
+                key.insertAt = lines[i].end;
             }
             continue;
         }
-        if (!inOurKey || text.isEmpty() || text.startsWith(';')) {
+        if (!inOurKey || line.isEmpty() || line.startsWith(u';')) {
             continue;
         }
-        auto entry = parseEntry(bytes, lines, i);
+        size_t last = i;
+        auto entry = parseEntry(text, lines, last, key.unicode);
         if (!entry) {
-            return std::nullopt;
+            continue;
         }
-        file.insertAt = entry->end;
-        file.entries.push_back(std::move(*entry));
+        i = last;
+        key.insertAt = entry->end;
+        key.entries.push_back(std::move(*entry));
     }
-    file.bytes = std::move(bytes);
-    return file;
+    key.file = std::move(file);
+    return key;
 }
 
 const Entry* findEntry(const KeyFile& file, const QString& name) {
@@ -342,47 +480,62 @@ const Entry* findEntry(const KeyFile& file, const QString& name) {
 
 // ---- Writing -------------------------------------------------------------------------------
 
-QByteArray escaped(QByteArrayView text) {
-    QByteArray out;
+QString escaped(QStringView text) {
+    QString out;
     out.reserve(text.size() + 2);
-    for (char c : text) {
-        if (c == '\\' || c == '"') {
-            out += '\\';
+    for (QChar c : text) {
+        if (c == u'\\' || c == u'"') {
+            out += u'\\';
         }
         out += c;
     }
     return out;
 }
 
-bool holdsLineEndOrNul(QByteArrayView text) {
-    for (char c : text) {
-        if (c == '\r' || c == '\n' || c == '\0') {
+bool holdsLineEndOrNul(QStringView text) {
+    for (QChar c : text) {
+        if (c == u'\r' || c == u'\n' || c == u'\0') {
             return true;
         }
     }
     return false;
 }
 
-// A string goes between quotes when its data is text with one NUL at the end and no line break;
-// anything else is kept exactly as a hex(1) list, as regedit does.
-bool fitsQuotes(QByteArrayView data) {
-    return !data.isEmpty() && data.back() == '\0' && !holdsLineEndOrNul(data.chopped(1));
+// The text a string's data holds when it can go between quotes: text with one NUL at the end and
+// no line break; anything else is kept exactly as a hex(1) list, as regedit does.
+std::optional<QString> quotableText(QByteArrayView data, bool unicode) {
+    QString text;
+    if (unicode) {
+        if (data.size() < 2 || data.size() % 2 != 0 || data.last(2) != QByteArrayView("\0\0", 2)) {
+            return std::nullopt;
+        }
+        text = fromUtf16Le(data.chopped(2));
+    } else {
+        if (data.isEmpty() || data.back() != '\0') {
+            return std::nullopt;
+        }
+        text = fromCp1250(data.chopped(1));
+    }
+    if (holdsLineEndOrNul(text)) {
+        return std::nullopt;
+    }
+    return text;
 }
 
-void appendHexList(QByteArray& line, const RegistryValue& value) {
+void appendHexList(QString& line, const RegistryValue& value) {
     if (value.type == 3) {
-        line += "hex:";
+        line += u"hex:";
     } else {
-        line += "hex(" + QByteArray::number(value.type, 16) + "):";
+        line += QStringLiteral("hex(") + QString::number(value.type, 16) + QStringLiteral("):");
     }
     qsizetype lineLength = line.size();
     const QByteArrayView data = value.data;
     for (qsizetype i = 0; i < data.size(); ++i) {
-        line += QByteArray::number(uchar(data[i]), 16).rightJustified(2, '0');
+        line += QString::number(uchar(data[i]), 16).rightJustified(2, u'0');
         if (i + 1 == data.size()) {
             break;
         }
-        line += ',';
+        line += u',';
         lineLength += 3;
         if (lineLength >= kHexLineLimit) {
             line += kHexContinuation;
@@ -392,27 +545,27 @@ void appendHexList(QByteArray& line, const RegistryValue& value) {
 }
 
 // The value's line (or lines) with its line end; none when the name cannot be written.
-std::optional<QByteArray> formatValue(const QString& name, const RegistryValue& value) {
-    QByteArray line;
+std::optional<QString> formatValue(const QString& name, const RegistryValue& value, bool unicode) {
+    QString line;
     if (name.isEmpty()) {
-        line = "@";
+        line = QStringLiteral("@");
     } else {
-        QByteArray bytes;
-        if (!toCp1250(name, bytes) || holdsLineEndOrNul(bytes)) {
+        if (holdsLineEndOrNul(name) || (!unicode && !stringData(name, false))) {
             return std::nullopt;
         }
-        line = '"' + escaped(bytes) + '"';
+        line = u'"' + escaped(name) + u'"';
     }
-    line += '=';
+    line += u'=';
     const QByteArrayView data = value.data;
-    if (value.type == 1 && fitsQuotes(data)) {
-        line += '"' + escaped(data.chopped(1)) + '"';
+    const auto text = value.type == 1 ? quotableText(data, unicode) : std::nullopt;
+    if (text) {
+        line += u'"' + escaped(*text) + u'"';
     } else if (value.type == 4 && data.size() == 4) {
         quint32 number = 0;
         for (qsizetype i = 3; i >= 0; --i) {
             number = (number << 8) | uchar(data[i]);
         }
-        line += "dword:" + QByteArray::number(number, 16).rightJustified(8, '0');
+        line += QStringLiteral("dword:") + QString::number(number, 16).rightJustified(8, u'0');
     } else {
         appendHexList(line, value);
     }
@@ -420,30 +573,34 @@ std::optional<QByteArray> formatValue(const QString& name, const RegistryValue& 
     return line;
 }
 
-bool endsWithLineEnd(QByteArrayView bytes) {
-    return bytes.endsWith('\n') || bytes.endsWith('\r');
+bool endsWithLineEnd(QStringView text) {
+    return text.endsWith(u'\n') || text.endsWith(u'\r');
 }
 
-// The file with `lines` set in place of the value's last line or added to our key.
-QByteArray withValue(const KeyFile& file, const Entry* old, const QByteArray& lines) {
-    const QByteArray& bytes = file.bytes;
-    if (old) {
-        return bytes.left(old->begin) + lines + bytes.mid(old->end);
+// The file's text with `lines` set in place of the value's lines or added to our key.
+QString withValue(const KeyFile& key, const Entry* old, const QString& lines) {
+    const QString& text = key.file.text;
+    if (text.isEmpty()) {
+        const QString header = key.unicode ? kUnicodeHeader : kAnsiHeader;
+        return header + kLineEnd + kLineEnd + keyLine() + kLineEnd + lines + kLineEnd;
     }
-    if (file.insertAt) {
-        const qsizetype at = *file.insertAt;
-        QByteArray out = bytes.left(at);
+    if (old) {
+        return text.left(old->begin) + lines + text.mid(old->end);
+    }
+    if (key.insertAt) {
+        const qsizetype at = *key.insertAt;
+        QString out = text.left(at);
         if (!endsWithLineEnd(out)) {
             out += kLineEnd;
         }
         out += lines;
         // regedit leaves a blank line after every key.
-        if (at == bytes.size()) {
+        if (at == text.size()) {
             out += kLineEnd;
         }
-        return out + bytes.mid(at);
+        return out + text.mid(at);
     }
-    QByteArray out = bytes;
+    QString out = text;
     if (!endsWithLineEnd(out)) {
         out += kLineEnd;
     }
@@ -452,6 +609,28 @@ QByteArray withValue(const KeyFile& file, const Entry* old, const QByteArray& li
         out += kLineEnd;
     }
     return out + keyLine() + kLineEnd + lines + kLineEnd;
+}
+
+// The same file in regedit's Unicode form: the 5.00 header, UTF-16 LE with its mark, and the data
+// of our strings in UTF-16 LE. Every other line keeps its text.
+KeyFile inUnicodeForm(const KeyFile& key) {
+    FileText file{key.file.text, TextEncoding::Utf16, true};
+    if (!file.text.isEmpty()) {
+        for (auto it = key.entries.rbegin(); it != key.entries.rend(); ++it) {
+            if (!it->value || !holdsText(it->value->type) || it->quoted) {
+                continue;  // a quoted string reads the same under either header
+            }
+            const RegistryValue wide{it->value->type, toUtf16Le(fromCp1250(it->value->data))};
+            // A name holding a NUL cannot be written again; its line keeps its text.
+            if (const auto lines = formatValue(it->name, wide, true)) {
+                file.text.replace(it->begin, it->end - it->begin, *lines);
+            }
+        }
+        file.text.replace(0, kAnsiHeader.size(), kUnicodeHeader);  // the header opens the file
+    }
+    auto converted = parseKeyFile(std::move(file));
+    converted->unicode = true;
+    return std::move(*converted);
 }
 
 bool saveAtomically(const QString& path, const QByteArray& bytes) {
@@ -468,6 +647,10 @@ bool saveAtomically(const QString& path, const QByteArray& bytes) {
     return true;
 }
 
+QByteArray freshFile() {
+    return (kAnsiHeader + kLineEnd + kLineEnd + keyLine() + kLineEnd + kLineEnd).toLatin1();
+}
+
 // Opening creates a missing key: the file with the header and the key line. None when the file
 // cannot be created, read or parsed.
 std::optional<KeyFile> openKey(const QString& path) {
@@ -477,12 +660,12 @@ std::optional<KeyFile> openKey(const QString& path) {
         if (!saveAtomically(path, fresh)) {
             return std::nullopt;
         }
-        return parseKeyFile(std::move(fresh));
+        return parseKeyFile(decodeFile(fresh));
     }
     // Read like a word file: only a regular file, never waiting on a FIFO nor reading a device
     // that never ends.
     try {
-        return parseKeyFile(readWholeFile(path));
+        return parseKeyFile(decodeFile(readWholeFile(path)));
     } catch (const FileError&) {
         return std::nullopt;
     }
@@ -500,6 +683,56 @@ ERegistryException failedToSet(const QString& name) {
     return ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
 }
 
+struct Found {
+    RegistryValue value;
+    bool unicode = false;
+};
+
+std::optional<Found> lookUp(const QString& path, const QString& name) {
+    const auto key = openKey(path);
+    if (!key) {
+        return std::nullopt;
+    }
+    const Entry* entry = findEntry(*key, name);
+    if (!entry || !entry->value) {
+        return std::nullopt;
+    }
+    return Found{*entry->value, key->unicode};
+}
+
+// Writes the value `make` gives for the file's form. A REGEDIT4 file becomes a Unicode one first
+// when `fitsAnsi` says the value needs more than Windows-1250.
+template <class Make>
+void store(const QString& path, const QString& name, bool fitsAnsi, Make&& make) {
+    // Another running copy writing meanwhile waits, so neither drops the other's value.
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder);  // the lock needs the folder; a failure shows in the write
+    const FolderLock lock(folder);
+    auto key = openKey(path);
+    if (!key) {
+        throw failedToSet(name);
+    }
+    if (!key->unicode && (!fitsAnsi || !stringData(name, false))) {
+        key = inUnicodeForm(*key);
+    }
+    // An existing value keeps the spelling of its name, as in the registry.
+    const Entry* old = findEntry(*key, name);
+    const auto lines = formatValue(old ? old->name : name, make(key->unicode), key->unicode);
+    if (!lines) {
+        throw failedToSet(name);
+    }
+    FileText file = key->file;
+    file.text = withValue(*key, old, *lines);
+    if (key->unicode) {
+        file.encoding = TextEncoding::Utf16;  // only UTF-16 holds any text the header allows
+        file.mark = true;
+    }
+    const auto bytes = encodeFile(file);
+    if (!bytes || !saveAtomically(path, *bytes)) {
+        throw failedToSet(name);
+    }
+}
+
 }  // namespace
 
 SettingsKey::SettingsKey(QString filePath) : m_filePath(std::move(filePath)) {}
@@ -512,30 +745,42 @@ QString SettingsKey::defaultFilePath() {
     return base + QStringLiteral("/Brenvale/Quellmar.reg");
 }
 
-std::optional<RegistryValue> SettingsKey::readValue(const QString& name) const {
-    const auto file = openKey(m_filePath);
-    if (!file) {
+std::optional<QString> SettingsKey::keepAsideIfUnreadable(const QDateTime& now) const {
+    const QString folder = QFileInfo(m_filePath).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
         return std::nullopt;
     }
-    const Entry* entry = findEntry(*file, name);
-    return entry ? entry->value : std::nullopt;
+    const FolderLock lock(folder);
+    try {
+        if (!QFileInfo(m_filePath).isFile() || parseKeyFile(decodeFile(readWholeFile(m_filePath)))) {
+            return std::nullopt;
+        }
+    } catch (const FileError&) {
+        return std::nullopt;  // not a file we could read: nothing to keep aside
+    }
+    // The date alone, then the time too, then a count: an older copy kept aside is never replaced.
+    const QString date = now.toString(QStringLiteral("yyyy-MM-dd"));
+    QStringList names = {m_filePath + u'.' + date,
+                         m_filePath + u'.' + date + now.toString(QStringLiteral("-HH-mm-ss"))};
+    for (int n = 2; n <= 100; ++n) {
+        names.append(names[1] + u'-' + QString::number(n));
+    }
+    for (const QString& name : names) {
+        // QFile::rename never replaces an existing file.
+        if (!QFileInfo::exists(name) && QFile::rename(m_filePath, name)) {
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<RegistryValue> SettingsKey::readValue(const QString& name) const {
+    const auto found = lookUp(m_filePath, name);
+    return found ? std::optional(found->value) : std::nullopt;
 }
 
 void SettingsKey::writeValue(const QString& name, const RegistryValue& value) const {
-    // Another running copy writing meanwhile waits, so neither drops the other's value.
-    const QString folder = QFileInfo(m_filePath).absolutePath();
-    QDir().mkpath(folder);  // the lock needs the folder; a failure shows in the write
-    const FolderLock lock(folder);
-    const auto file = openKey(m_filePath);
-    if (!file) {
-        throw failedToSet(name);
-    }
-    // An existing value keeps the spelling of its name, as in the registry.
-    const Entry* old = findEntry(*file, name);
-    const auto lines = formatValue(old ? old->name : name, value);
-    if (!lines || !saveAtomically(m_filePath, withValue(*file, old, *lines))) {
-        throw failedToSet(name);
-    }
+    store(m_filePath, name, true, [&](bool) { return value; });
 }
 
 bool SettingsKey::valueExists(const QString& name) const {
@@ -548,15 +793,17 @@ ValueType SettingsKey::dataType(const QString& name) const {
 }
 
 QString SettingsKey::readString(const QString& name) const {
-    const auto value = readValue(name);
-    if (!value || value->data.isEmpty()) {
+    const auto found = lookUp(m_filePath, name);
+    if (!found || found->value.data.isEmpty()) {
         return {};
     }
-    if (value->type != quint32(ValueType::Sz) && value->type != quint32(ValueType::ExpandSz)) {
+    const RegistryValue& value = found->value;
+    if (value.type != quint32(ValueType::Sz) && value.type != quint32(ValueType::ExpandSz)) {
         throw invalidType(name);
     }
-    const qsizetype nul = value->data.indexOf('\0');
-    return fromCp1250(QByteArrayView(value->data).first(nul < 0 ? value->data.size() : nul));
+    const QString text = found->unicode ? fromUtf16Le(value.data) : fromCp1250(value.data);
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    return nul < 0 ? text : text.left(nul);
 }
 
 qint32 SettingsKey::readInteger(const QString& name) const {
@@ -578,12 +825,10 @@ qint32 SettingsKey::readInteger(const QString& name) const {
 }
 
 void SettingsKey::writeString(const QString& name, const QString& text) const {
-    QByteArray data;
-    if (!toCp1250(text, data)) {
-        throw failedToSet(name);
-    }
-    data.append('\0');
-    writeValue(name, RegistryValue{quint32(ValueType::Sz), data});
+    const bool fitsAnsi = stringData(text, false).has_value();
+    store(m_filePath, name, fitsAnsi, [&](bool unicode) {
+        return RegistryValue{quint32(ValueType::Sz), *stringData(text, unicode)};
+    });
 }
 
 void SettingsKey::writeInteger(const QString& name, qint32 value) const {

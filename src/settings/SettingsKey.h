@@ -5,6 +5,8 @@
 #include <QtGlobal>
 #include <optional>
 
+class QDateTime;
+
 namespace quellmar {
 
 // A value's type, numbered as in the registry. Types without a name here are still kept and
@@ -18,8 +20,9 @@ enum class ValueType : qint64 {
     Dword = 4,
 };
 
-// A stored value as the registry holds it: a type number and raw bytes (text in Windows-1250,
-// a string with its terminating NUL, a DWORD as four bytes, least significant first).
+// A stored value as the registry holds it: a type number and raw bytes (a string with its
+// terminating NUL, a DWORD as four bytes, least significant first). Text is in Windows-1250 in a
+// REGEDIT4 file and in UTF-16 LE in a Unicode one, as regedit reads each.
 struct RegistryValue {
     quint32 type = 0;
     QByteArray data;
@@ -30,12 +33,19 @@ struct RegistryValue {
 //
 // There is no copy in memory: every call reads the file afresh, and every write replaces it
 // atomically, changing only the lines of the value written. Lines the game does not own (other
-// keys, comments, values it does not touch) keep their bytes. Value names ignore letter case.
+// keys, comments, values it does not touch, lines of this key that are no value) keep their text.
+// Value names ignore letter case.
 //
-// Opening the key creates a missing file holding the key alone. A file that cannot be read or
-// parsed (no REGEDIT4 header, a line of this key that is not a value, bad hex) is a key that cannot
-// be opened: every value reads as absent and every write fails, so the player's file is never
-// overwritten. Writes throw ERegistryException "Failed to set data for '<name>'".
+// The file is read as regedit reads it: Windows-1250, or UTF-8 or UTF-16 LE after their marks, NULs
+// after the text ignored, the header "REGEDIT4" or "Windows Registry Editor Version 5.00". An empty
+// file is an empty key. It stays Windows-1250 REGEDIT4 while every name and text fits; a value that
+// needs more turns the whole file into regedit's Unicode export (the 5.00 header, UTF-16 LE with its
+// mark, the data of this key's strings in UTF-16 LE), other lines keeping their text.
+//
+// Opening the key creates a missing file holding the key alone. A file that cannot be read or has
+// no header (not a registry file at all) is a key that cannot be opened: every value reads as absent
+// and every write fails, so the player's file is never overwritten; keepAsideIfUnreadable moves such
+// a file out of the way. Writes throw ERegistryException "Failed to set data for '<name>'".
 class SettingsKey {
   public:
     explicit SettingsKey(QString filePath);
@@ -44,6 +54,11 @@ class SettingsKey {
     static QString defaultFilePath();
 
     const QString& filePath() const { return m_filePath; }
+
+    // At start-up: a regular file that is no registry file is renamed beside itself with the date
+    // of `now` ("Quellmar.reg.2026-12-16", with the time when that exists too), never deleted, so
+    // the key starts empty. Returns the new name, or none when the file was left where it is.
+    std::optional<QString> keepAsideIfUnreadable(const QDateTime& now) const;
 
     bool valueExists(const QString& name) const;
     ValueType dataType(const QString& name) const;
@@ -57,7 +72,7 @@ class SettingsKey {
     // than four bytes. Shorter data is taken with the missing high bytes as zero.
     qint32 readInteger(const QString& name) const;
 
-    // REG_SZ; a text that Windows-1250 cannot hold fails instead of being stored with "?".
+    // REG_SZ; a text that Windows-1250 cannot hold turns the file into the Unicode form.
     void writeString(const QString& name, const QString& text) const;
     // REG_DWORD.
     void writeInteger(const QString& name, qint32 value) const;

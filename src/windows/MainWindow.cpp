@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
+#include <utility>
 
 #include "categories/SortedList.h"
 #include "settings/Settings.h"
@@ -22,6 +24,13 @@
 #include "windows/OptionsWindow.h"
 
 namespace quellmar {
+
+QString keptAsideSettingsNotice(const QString& settingsFile, const QString& keptAside) {
+    return QStringLiteral(
+               "Plik ustawień „%1” był uszkodzony. Zachowano go jako „%2”, a gra zaczyna z "
+               "ustawieniami domyślnymi.")
+        .arg(QDir::toNativeSeparators(settingsFile), QDir::toNativeSeparators(keptAside));
+}
 namespace {
 
 const QString kWinSound = QStringLiteral("Data/win.wav");
@@ -88,6 +97,9 @@ MainWindow::MainWindow(const QString& programDir, const QString& settingsFile, A
     musicPlayer->setObjectName(QStringLiteral("musicPlayer"));
     connect(musicPlayer, &MediaPlayer::notify, this, [this] { guarded([this] { onMusicFinished(); }); });
 
+    // A settings file no registry reader takes is moved aside, so the game starts from an empty key
+    // instead of failing every write; the player is told where it went once the window shows.
+    m_keptAsideSettings = m_settings.keepAsideIfUnreadable(QDateTime::currentDateTime());
     guarded([this] { settings::initialiseSettings(m_settings, m_executablePath, m_programDir); });
 }
 
@@ -436,7 +448,13 @@ void MainWindow::paintEvent(QPaintEvent* event) {
     // storing the music file's name then never holds up what the player sees first.
     if (m_musicPending) {
         m_musicPending = false;
-        QTimer::singleShot(0, this, [this] { guarded([this] { startMusic(); }); });
+        QTimer::singleShot(0, this, [this] {
+            if (m_keptAsideSettings) {
+                const QString keptAside = *std::exchange(m_keptAsideSettings, std::nullopt);
+                showNotice(keptAsideSettingsNotice(m_settings.filePath(), keptAside));
+            }
+            guarded([this] { startMusic(); });
+        });
     }
 }
 

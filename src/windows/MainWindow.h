@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "categories/CategoryStore.h"
 #include "game/Game.h"
@@ -25,6 +26,8 @@ class OptionsWindow;
 
 // The notice for music loads a crash interrupted: the files, and that the music stays off.
 QString interruptedLoadNotice(const QStringList& files);
+// The notice shown once at start-up when the settings file was damaged and kept aside.
+QString keptAsideSettingsNotice(const QString& settingsFile, const QString& keptAside);
 
 // The main window: toolbar, category panel, keyboard, letter strip, end panel and the gallows.
 class MainWindow : public QWidget {
@@ -123,6 +126,7 @@ class MainWindow : public QWidget {
     QString m_programDir;
     QString m_executablePath;
     SettingsKey m_settings;
+    std::optional<QString> m_keptAsideSettings;  // where a damaged settings file went at start-up
     bool m_musicPending = true;
     CategoryStore m_store;
     Clock m_clock;

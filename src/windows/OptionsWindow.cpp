@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QSignalBlocker>
 
 #include "settings/Settings.h"
 #include "settings/SettingsKey.h"
@@ -96,7 +97,15 @@ void OptionsWindow::onControlKey(int key) {
 }
 
 void OptionsWindow::storeSwitch(QCheckBox* box, const QString& name) {
-    settings::storeSwitch(m_mainWindow.settingsKey(), name, box->isChecked());
+    try {
+        settings::storeSwitch(m_mainWindow.settingsKey(), name, box->isChecked());
+    } catch (const Error&) {
+        // A box shows only what is stored: a write that failed puts it back, and the error report
+        // says why.
+        const QSignalBlocker quiet(box);
+        box->setChecked(!box->isChecked());
+        throw;
+    }
 }
 
 void OptionsWindow::onMusicBoxToggled() {

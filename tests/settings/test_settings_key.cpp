@@ -375,44 +375,107 @@ TEST_F(SettingsFile, LinesTheGameDoesNotOwnSurviveByteForByte) {
                                                     "0d0e0f101112131415161718")}));
 }
 
-TEST_F(SettingsFile, AFileItCannotParseIsNeverOverwritten) {
+// UTF-16 LE with its mark, as regedit's Unicode export stores text.
+QByteArray utf16(const QByteArray& utf8) {
+    const QString text = QString::fromUtf8(utf8);
+    QByteArray bytes("\xff\xfe");
+    for (QChar c : text) {
+        bytes += char(c.unicode() & 0xff);
+        bytes += char(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
+const QByteArray kUnicodeHeader = "Windows Registry Editor Version 5.00\r\n\r\n";
+
+// Files a crash, a text editor or a hand edit leaves behind: each is read as regedit reads it,
+// a line that is no value is passed over, and a write stores the switch and keeps that line.
+TEST_F(SettingsFile, ADamagedFileIsReadAsRegeditReadsIt) {
     const QByteArray version = "\"Version\"=\"2.0\"\r\n";
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString version;  // what Version reads
+        QByteArray kept;  // a part of the file a write leaves as it is
+    };
+    const Case cases[] = {
+        {"zero bytes", "", "", ""},
+        {"NULs alone", QByteArray(64, '\0'), "", ""},
+        {"a UTF-8 mark", "\xef\xbb\xbf" + withKey(version), "2.0", "\xef\xbb\xbfREGEDIT4\r\n"},
+        {"UTF-16 LE with its mark, REGEDIT4", utf16(withKey(version)), "2.0", utf16("REGEDIT4\r\n")},
+        {"UTF-16 LE with its mark, the 5.00 form", utf16(kUnicodeHeader + kKey + version), "2.0",
+         utf16(kUnicodeHeader + kKey).mid(2)},
+        {"UTF-16 LE without a mark", utf16(withKey(version)).mid(2), "2.0", ""},
+        {"the 5.00 header in Windows-1250", kUnicodeHeader + kKey + version, "2.0", ""},
+        {"trailing NULs", withKey(version) + QByteArray(4096, '\0'), "2.0", kHeader + kKey + version},
+        {"UTF-16 with trailing NULs", utf16(withKey(version)) + QByteArray(7, '\0'), "2.0", ""},
+        {"last line cut mid-string", kHeader + kKey + version + "\"SoundDir\"=\"/muzyka/a.m", "2.0",
+         "\"SoundDir\"=\"/muzyka/a.m"},
+        {"an unquoted value", withKey(version + "PlaySound2=1\r\n"), "2.0", "PlaySound2=1\r\n"},
+        {"no equals sign", withKey(version + "\"Path\" \"x\"\r\n"), "2.0", "\"Path\" \"x\"\r\n"},
+        {"an unknown kind of data", withKey(version + "\"Path\"=str:x\r\n"), "2.0", "\"Path\"=str:x\r\n"},
+        {"text after a string", withKey(version + "\"Path\"=\"/gra\" x\r\n"), "2.0", "\"/gra\" x\r\n"},
+        {"bad hex digit", withKey(version + "\"Bin\"=hex:0g\r\n"), "2.0", "hex:0g\r\n"},
+        {"three-digit byte", withKey(version + "\"Bin\"=hex:001\r\n"), "2.0", "hex:001\r\n"},
+        {"missing comma", withKey(version + "\"Bin\"=hex:01 02\r\n"), "2.0", "hex:01 02\r\n"},
+        {"two commas", withKey(version + "\"Bin\"=hex:01,,02\r\n"), "2.0", "hex:01,,02\r\n"},
+        {"bad type number", withKey(version + "\"Bin\"=hex(1g):00\r\n"), "2.0", "hex(1g):00\r\n"},
+        {"type number too long", withKey(version + "\"Bin\"=hex(100000000):00\r\n"), "2.0",
+         "hex(100000000):00\r\n"},
+        {"dword of nine digits", withKey(version + "\"PlaySound1\"=dword:000000001\r\n"), "2.0",
+         "dword:000000001\r\n"},
+        {"data after the continuation mark", withKey(version + "\"Bin\"=hex:01,\\ 02\r\n  03\r\n"), "2.0",
+         "\"Bin\"=hex:01,\\ 02\r\n  03\r\n"},
+        {"list continued past the end", kHeader + kKey + version + "\"Bin\"=hex:01,\\", "2.0",
+         "\"Bin\"=hex:01,\\"},
+        {"list continued into a value", withKey("\"Bin\"=hex:01,\\\r\n" + version), "2.0",
+         "\"Bin\"=hex:01,\\\r\n"},
+        {"binary junk after the header",
+         kHeader + kKey + QByteArray("\x01\xfe\x00\x80\"\x00\r\x7f", 8) + "\r\n" + version, "2.0",
+         QByteArray("\x01\xfe\x00\x80\"\x00\r\x7f", 8)},
+    };
+    for (const Case& c : cases) {
+        store(c.bytes);
+        const SettingsKey k = key();
+        EXPECT_EQ(k.readString(kVersion), c.version) << c.what;
+        EXPECT_EQ(switchOutcome(k, kPlaySounds), QStringLiteral("default")) << c.what;
+        EXPECT_EQ(k.keepAsideIfUnreadable(QDateTime::currentDateTime()), std::nullopt) << c.what;
+        EXPECT_EQ(outcome([&] {
+                      storeSwitch(k, kPlaySounds, false);
+                      return QString();
+                  }),
+                  QString())
+            << c.what;
+        EXPECT_EQ(switchOutcome(k, kPlaySounds), QStringLiteral("off")) << c.what;
+        EXPECT_EQ(k.readString(kVersion), c.version) << c.what;
+        EXPECT_TRUE(stored().contains(c.kept)) << c.what;
+        EXPECT_EQ(entriesOf(folder()), QStringList{QStringLiteral("Quellmar.reg")}) << c.what;
+    }
+}
+
+// A file regedit would not take at all is never overwritten by a write; at start-up it is moved
+// aside under the date, then the time, and the key starts empty.
+TEST_F(SettingsFile, AFileWithNoRegistryHeaderIsKeptAsideAtStartUp) {
+    const QByteArray version = "\"Version\"=\"2.0\"\r\n";
+    const QDateTime now(QDate(2026, 12, 16), QTime(9, 5, 7));
     const struct {
         const char* what;
         QByteArray bytes;
     } cases[] = {
         {"no header", kKey + version},
         {"another header", "REGEDIT5\r\n\r\n" + kKey + version},
-        {"the Unicode header", "Windows Registry Editor Version 5.00\r\n\r\n" + kKey + version},
-        {"empty file", ""},
-        {"a line that is no value", withKey(version + "PlaySound1=1\r\n")},
-        {"no equals sign", withKey(version + "\"Path\" \"x\"\r\n")},
-        {"an unknown kind of data", withKey(version + "\"Path\"=str:x\r\n")},
-        {"unterminated string", withKey(version + "\"Path\"=\"/gra\r\n")},
-        {"text after a string", withKey(version + "\"Path\"=\"/gra\" x\r\n")},
-        {"bad hex digit", withKey(version + "\"Bin\"=hex:0g\r\n")},
-        {"three-digit byte", withKey(version + "\"Bin\"=hex:001\r\n")},
-        {"missing comma", withKey(version + "\"Bin\"=hex:01 02\r\n")},
-        {"two commas", withKey(version + "\"Bin\"=hex:01,,02\r\n")},
-        {"bad type number", withKey(version + "\"Bin\"=hex(1g):00\r\n")},
-        {"type number too long", withKey(version + "\"Bin\"=hex(100000000):00\r\n")},
-        {"dword of nine digits", withKey(version + "\"PlaySound1\"=dword:000000001\r\n")},
-        {"dword not hex", withKey(version + "\"PlaySound1\"=dword:zz\r\n")},
-        {"data after the continuation mark", withKey(version + "\"Bin\"=hex:01,\\ 02\r\n  03\r\n")},
-        {"list continued past the end", kHeader + kKey + version + "\"Bin\"=hex:01,\\"},
-        {"list continued into a value", withKey(version + "\"Bin\"=hex:01,\\\r\n\"Path\"=\"x\"\r\n")},
+        {"a blank line before the header", "\r\n" + withKey(version)},
+        {"binary junk", QByteArray("\x7f"
+                                   "ELF\x02\x01\x01\x00\x00\x00\xff\xfe\r\n\x00",
+                                   15) +
+                            QByteArray(300, '\xa5')},
+        {"UTF-16 junk after the mark", "\xff\xfe\x01\xd8\x00\x00" + utf16(version).mid(2)},
     };
     for (const auto& c : cases) {
+        QDir(folder()).removeRecursively();
         store(c.bytes);
         const SettingsKey k = key();
         EXPECT_FALSE(k.valueExists(kVersion)) << c.what;
-        EXPECT_EQ(k.readString(kVersion), QString()) << c.what;
-        EXPECT_EQ(outcome([&] {
-                      storeSwitch(k, kPlaySounds, true);
-                      return QString();
-                  }),
-                  QStringLiteral("!Failed to set data for 'PlaySound1'"))
-            << c.what;
         EXPECT_EQ(outcome([&] {
                       initialiseSettings(k, path(), root());
                       return QString();
@@ -420,8 +483,28 @@ TEST_F(SettingsFile, AFileItCannotParseIsNeverOverwritten) {
                   QStringLiteral("!Failed to set data for 'Version'"))
             << c.what;
         EXPECT_EQ(stored(), c.bytes) << c.what;
-        EXPECT_EQ(entriesOf(folder()), QStringList{QStringLiteral("Quellmar.reg")}) << c.what;
+
+        const QString day = path() + QStringLiteral(".2026-12-16");
+        EXPECT_EQ(k.keepAsideIfUnreadable(now), day) << c.what;
+        store(c.bytes);
+        const QString second = path() + QStringLiteral(".2026-12-16-09-05-07");
+        EXPECT_EQ(k.keepAsideIfUnreadable(now), second) << c.what;
+        for (const QString& aside : {day, second}) {
+            QFile f(aside);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll() == c.bytes) << c.what;
+        }
+        EXPECT_FALSE(QFileInfo::exists(path())) << c.what;
+        initialiseSettings(k, path(), root());
+        EXPECT_EQ(k.readString(kVersion), kVersionText) << c.what;
+        EXPECT_EQ(entriesOf(folder()).size(), 3) << c.what;
+        EXPECT_EQ(k.keepAsideIfUnreadable(now), std::nullopt) << c.what;
     }
+    // Nothing is moved that is not a file that could be read.
+    QDir(folder()).removeRecursively();
+    EXPECT_EQ(key().keepAsideIfUnreadable(now), std::nullopt);
+    QDir().mkpath(path());
+    EXPECT_EQ(key().keepAsideIfUnreadable(now), std::nullopt);
+    EXPECT_EQ(entriesOf(folder()), QStringList{QStringLiteral("Quellmar.reg")});
 }
 
 // A disk that fills up while the new file is written: the write fails as the player's key says,
@@ -481,15 +564,53 @@ TEST_F(SettingsFile, PolishLettersInPathsAreStoredInWindows1250) {
     EXPECT_FALSE(key().valueExists(kVersion));
 }
 
-TEST_F(SettingsFile, ATextWindows1250CannotHoldIsNeverStored) {
-    store(withKey("\"SoundDir\"=\"a.mid\"\r\n"));
-    const QByteArray before = stored();
-    EXPECT_EQ(outcome([&] {
-                  key().writeString(kMusicFile, QStringLiteral("/muzyka/Жук.mid"));
-                  return QString();
-              }),
-              QStringLiteral("!Failed to set data for 'SoundDir'"));
-    EXPECT_EQ(stored(), before);
+// A program in a folder named in Cyrillic: the file becomes regedit's Unicode export, every
+// other value reads as before, lines the game does not own keep their text, and the hex data of
+// the key's strings is UTF-16 LE, as regedit imports it.
+TEST_F(SettingsFile, ATextOutsideWindows1250TurnsTheFileIntoTheUnicodeForm) {
+    const QByteArray foreign =
+        "; Ustawienia scalone ręcznie\r\n[HKEY_CURRENT_USER\\Software\\Inna "
+        "gra]\r\n\"Dźwięk\"=hex(2):b3,00\r\n\r\n";
+    const QByteArray before = "REGEDIT4\r\n\r\n" + foreign + kKey +
+                              "\"SoundDir\"=\"/gry/żółw.mid\"\r\n"
+                              "; moje\r\n"
+                              "\"Dom\"=hex(2):25,48,4f,4d,45,25,b3,00\r\n"
+                              "PlaySound2=1\r\n"
+                              "\"Del_Kat\"=dword:00000000\r\n"
+                              "\r\n";
+    store(cp1250(QString::fromUtf8(before)));
+    const QString program = existingFile(QStringLiteral("Игры/Виселица ąę/quellmar"));
+    initialiseSettings(key(), program, QFileInfo(program).absolutePath());
+
+    const QByteArray after = kUnicodeHeader + foreign + kKey +
+                             "\"SoundDir\"=\"/gry/żółw.mid\"\r\n"
+                             "; moje\r\n"
+                             "\"Dom\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,42,01,00,00\r\n"
+                             "PlaySound2=1\r\n"
+                             "\"Del_Kat\"=dword:00000000\r\n"
+                             "\"Version\"=\"2.0\"\r\n"
+                             "\"Path\"=\"" +
+                             program.toUtf8() + "\"\r\n\r\n";
+    EXPECT_EQ(stored(), utf16(after));
+    EXPECT_EQ(key().readString(kProgramPath), program);
+    EXPECT_EQ(key().readString(kVersion), kVersionText);
+    EXPECT_EQ(storedMusicFile(key()), QStringLiteral("/gry/żółw.mid"));
+    EXPECT_EQ(key().readString(QStringLiteral("Dom")), QStringLiteral("%HOME%ł"));
+    EXPECT_FALSE(storedSwitch(key(), kAllowCategoryDeletion, true));
+
+    // Once Unicode, the file stays so; a text of any alphabet goes between quotes.
+    const QString music = QStringLiteral("/музыка/Жук 🎵.mid");
+    key().writeString(kMusicFile, music);
+    storeSwitch(key(), kPlayMusic, true);
+    EXPECT_EQ(storedMusicFile(key()), music);
+    EXPECT_TRUE(stored().startsWith(utf16(kUnicodeHeader)));
+    EXPECT_TRUE(stored().contains(utf16("\"SoundDir\"=\"" + music.toUtf8() + "\"\r\n").mid(2)));
+    EXPECT_TRUE(stored().contains(utf16("PlaySound2=1\r\n").mid(2)));
+    EXPECT_EQ(musicToStartAtLaunch(key()), std::nullopt);
+    const QString playable = existingFile(QStringLiteral("Музыка/песня.mid"));
+    key().writeString(kMusicFile, playable);
+    EXPECT_EQ(musicToStartAtLaunch(key()), playable);
+    EXPECT_EQ(entriesOf(folder()), QStringList{QStringLiteral("Quellmar.reg")});
 }
 
 TEST_F(SettingsFile, StartingFromNothingStoresVersionPathAndTheDefaultMusicFile) {

@@ -139,6 +139,54 @@ TEST_F(OptionsWindowTest, AMissingMusicFileWithTheBoxTickedEmptiesTheEditAndSays
     EXPECT_TRUE(key().readString(settings::kMusicFile).isEmpty());
 }
 
+// A box shows only what is stored: a write that fails is reported and the box goes back.
+TEST_F(OptionsWindowTest, ABoxWhoseWriteFailsGoesBackAndTheReportSaysWhy) {
+    start();
+    openOptions();
+    // A folder where the settings file should be: nothing can be stored.
+    ASSERT_TRUE(QFile::remove(dir.settingsFile()));
+    ASSERT_TRUE(QDir().mkpath(dir.settingsFile()));
+    QStringList reports;
+    const auto report = [&](QWidget* modal) { reports.append(qobject_cast<QMessageBox*>(modal)->text()); };
+    whenModalOpens(report);
+    click(optionsWindow().soundBox);
+    EXPECT_TRUE(optionsWindow().soundBox->isChecked());
+    whenModalOpens(report);
+    click(optionsWindow().musicBox);
+    EXPECT_FALSE(optionsWindow().musicBox->isChecked());
+    EXPECT_FALSE(edit().isEnabled());
+    EXPECT_EQ(reports, (QStringList{QStringLiteral("Failed to set data for 'PlaySound1'"),
+                                    QStringLiteral("Failed to set data for 'PlaySound2'")}));
+}
+
+// A settings file that is no registry file is kept aside at start-up, the player is told where,
+// and the game stores its settings afresh.
+TEST_F(OptionsWindowTest, ASettingsFileThatIsNoRegistryFileIsKeptAsideAndTheNoticeSaysWhere) {
+    QDir().mkpath(QFileInfo(dir.settingsFile()).absolutePath());
+    QFile f(dir.settingsFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(100, '\xa5'));
+    f.close();
+    QString notice;
+    whenModalOpens([&](QWidget* modal) { notice = qobject_cast<QMessageBox*>(modal)->text(); });
+    start();
+    for (int i = 0; i < 100 && notice.isEmpty(); ++i) {
+        QTest::qWait(10);
+    }
+    const QStringList aside = QDir(QFileInfo(dir.settingsFile()).absolutePath())
+                                  .entryList({QStringLiteral("Quellmar.reg.*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    const QString asidePath = QFileInfo(dir.settingsFile()).absolutePath() + u'/' + aside.first();
+    EXPECT_EQ(notice, keptAsideSettingsNotice(dir.settingsFile(), asidePath));
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("Plik ustawień „") + dir.settingsFile()));
+    QFile kept(asidePath);
+    EXPECT_TRUE(kept.open(QIODevice::ReadOnly) && kept.readAll() == QByteArray(100, '\xa5'));
+    EXPECT_EQ(key().readString(settings::kVersion), QStringLiteral("2.0"));
+    openOptions();
+    click(optionsWindow().deleteWordsBox);
+    EXPECT_EQ(key().readInteger(settings::kAllowWordDeletion), 0);
+}
+
 // Typing a path never interrupts: the file rule waits for Enter or for the focus to leave.
 TEST_F(OptionsWindowTest, TypedPathsCountWhenTypingEndsPastedOnesAtOnce) {
     const QString song = musicFile(QStringLiteral("song.wav"));
