@@ -1,6 +1,6 @@
 // Files no teacher makes, which must still not stall the game: a word file of one 50 MB line shown
-// in the editor's word list, and a 70 MB category index read for the editor's combo box, each
-// beside a plain read of the same file.
+// in the editor's word list, a 70 MB category index read for the editor's combo box and a 200 MB
+// settings file read at start-up, each beside a plain read of the same file.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,6 +12,8 @@
 #include "categories/KatIndex.h"
 #include "categories/WordFile.h"
 #include "categories/WordList.h"
+#include "settings/Settings.h"
+#include "settings/SettingsKey.h"
 #include "windows/WordListView.h"
 
 namespace {
@@ -90,12 +92,40 @@ void BM_DisplayNamesFromTheBigIndex(benchmark::State& state) {
     }
 }
 
+const QString& bigSettingsFile() {
+    static const QString path = [] {
+        QByteArray bytes =
+            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Brenvale\\Quellmar]\r\n\"PlaySound2\"=dword:00000001\r\n"
+            "\"SoundDir\"=\"/nie/ma/takiego.mid\"\r\n\r\n[HKEY_CURRENT_USER\\Inny\\Program]\r\n";
+        for (int i = 0; bytes.size() < (200 << 20); ++i) {
+            bytes += "\"Wartosc" + QByteArray::number(i) + "\"=\"jakis tekst numer " + QByteArray::number(i) +
+                     "\"\r\n";
+        }
+        return makeFile(QStringLiteral("Quellmar.reg"), bytes);
+    }();
+    return path;
+}
+
+void BM_PlainReadOfTheBigSettings(benchmark::State& state) {
+    plainRead(state, bigSettingsFile());
+}
+
+// The question the start-up asks before the music: one reading of the key.
+void BM_MusicAtLaunchFromTheBigSettings(benchmark::State& state) {
+    const quellmar::SettingsKey key(bigSettingsFile());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(quellmar::settings::musicToStartAtLaunch(key).has_value());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlainReadOfTheLongLineFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintOfTheLongRow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadOfTheBigIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DisplayNamesFromTheBigIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadOfTheBigSettings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MusicAtLaunchFromTheBigSettings)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

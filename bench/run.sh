@@ -206,7 +206,7 @@ QT_QPA_PLATFORM=offscreen "$bin/bench_editor" ${QUELLMAR_BENCH_DICT:+"$QUELLMAR_
 
 # --- 4. Files no teacher makes -----------------------------------------------------------------
 echo
-echo "== A word file of one 50 MB line in the word list, a 70 MB category index (aim: under 1 s)"
+echo "== A word file of one 50 MB line in the word list, a 70 MB category index, a 200 MB settings file (aim: under 1 s)"
 QT_QPA_PLATFORM=offscreen "$bin/bench_large_files" 2>"$work/large.log"
 
 if grep -q ',true,' "$work/newgame.csv"; then

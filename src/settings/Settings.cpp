@@ -29,50 +29,58 @@ QString defaultMusicFile(const QString& programDir) {
 
 void initialiseSettings(const SettingsKey& key, const QString& executablePath, const QString& programDir) {
     removeStaleSaves(QFileInfo(key.filePath()).absolutePath());
-    const bool pathHolds = key.valueExists(kProgramPath) && key.dataType(kProgramPath) == ValueType::Sz &&
-                           namesExistingFile(key.readString(kProgramPath));
+    const SettingsValues values = key.read();
+    const bool pathHolds = values.valueExists(kProgramPath) &&
+                           values.dataType(kProgramPath) == ValueType::Sz &&
+                           namesExistingFile(values.readString(kProgramPath));
     if (!pathHolds) {
         storeProgramPath(key, executablePath);
     }
-    if (!key.valueExists(kMusicFile)) {
+    if (!values.valueExists(kMusicFile)) {
         key.writeString(kMusicFile, defaultMusicFile(programDir));
     }
 }
 
 void refreshProgramPath(const SettingsKey& key, const QString& executablePath) {
-    if (!key.valueExists(kProgramPath) || !namesExistingFile(key.readString(kProgramPath))) {
+    const SettingsValues values = key.read();
+    if (!values.valueExists(kProgramPath) || !namesExistingFile(values.readString(kProgramPath))) {
         storeProgramPath(key, executablePath);
     }
 }
 
 bool storedSwitch(const SettingsKey& key, const QString& name, bool defaultState) {
-    if (!key.valueExists(name) || key.dataType(name) != ValueType::Dword) {
+    return storedSwitch(key.read(), name, defaultState);
+}
+
+bool storedSwitch(const SettingsValues& values, const QString& name, bool defaultState) {
+    if (!values.valueExists(name) || values.dataType(name) != ValueType::Dword) {
         return defaultState;
     }
-    return key.readInteger(name) != 0;
+    return values.readInteger(name) != 0;
 }
 
 void storeSwitch(const SettingsKey& key, const QString& name, bool on) {
     key.writeInteger(name, on ? 1 : 0);
 }
 
-QString storedMusicFile(const SettingsKey& key) {
-    if (!key.valueExists(kMusicFile) || key.dataType(kMusicFile) != ValueType::Sz) {
+QString storedMusicFile(const SettingsValues& values) {
+    if (!values.valueExists(kMusicFile) || values.dataType(kMusicFile) != ValueType::Sz) {
         return {};
     }
-    return key.readString(kMusicFile);
+    return values.readString(kMusicFile);
 }
 
 std::optional<QString> musicToStartAtLaunch(const SettingsKey& key) {
-    if (!key.valueExists(kMusicFile) || key.dataType(kMusicFile) != ValueType::Sz) {
+    const SettingsValues values = key.read();
+    if (!values.valueExists(kMusicFile) || values.dataType(kMusicFile) != ValueType::Sz) {
         return std::nullopt;
     }
-    const QString file = key.readString(kMusicFile);
+    const QString file = values.readString(kMusicFile);
     if (!namesExistingFile(file)) {
         return std::nullopt;
     }
-    if (!key.valueExists(kPlayMusic) || key.dataType(kPlayMusic) != ValueType::Dword ||
-        key.readInteger(kPlayMusic) <= 0) {
+    if (!values.valueExists(kPlayMusic) || values.dataType(kPlayMusic) != ValueType::Dword ||
+        values.readInteger(kPlayMusic) <= 0) {
         return std::nullopt;
     }
     return file;

@@ -7,6 +7,7 @@
 namespace quellmar {
 
 class SettingsKey;
+class SettingsValues;
 
 namespace settings {
 
@@ -49,11 +50,12 @@ void refreshProgramPath(const SettingsKey& key, const QString& executablePath);
 
 // An integer value counts: non-zero is on. Absent or of another type gives defaultState.
 bool storedSwitch(const SettingsKey& key, const QString& name, bool defaultState);
+bool storedSwitch(const SettingsValues& values, const QString& name, bool defaultState);
 // Stores 1 or 0 as a REG_DWORD.
 void storeSwitch(const SettingsKey& key, const QString& name, bool on);
 
 // SoundDir when it is a REG_SZ value, else empty.
-QString storedMusicFile(const SettingsKey& key);
+QString storedMusicFile(const SettingsValues& values);
 
 // The music file to play when the main window first shows: SoundDir must be a REG_SZ naming an
 // existing file, and PlaySound2 a REG_DWORD above zero as a signed number.

@@ -67,12 +67,15 @@ QByteArray toUtf16Le(QStringView text) {
 
 // regedit reads a file with a UTF-8 or UTF-16 LE mark, UTF-16 LE without one, and ignores NULs
 // after the text (a file padded by a crash or a copy).
+bool isUtf16File(QByteArrayView bytes) {
+    return bytes.startsWith(kUtf16Mark) ||
+           (bytes.size() >= 4 && bytes[1] == '\0' && bytes[3] == '\0' &&
+            (bytes.startsWith("R\0E\0") || bytes.startsWith(QByteArrayView("W\0i\0", 4))));
+}
+
 FileText decodeFile(QByteArrayView bytes) {
     FileText file;
-    const bool utf16 = bytes.startsWith(kUtf16Mark) ||
-                       (bytes.size() >= 4 && bytes[1] == '\0' && bytes[3] == '\0' &&
-                        (bytes.startsWith("R\0E\0") || bytes.startsWith(QByteArrayView("W\0i\0", 4))));
-    if (utf16) {
+    if (isUtf16File(bytes)) {
         file.encoding = TextEncoding::Utf16;
         file.mark = bytes.startsWith(kUtf16Mark);
         if (file.mark) {
@@ -671,6 +674,55 @@ std::optional<KeyFile> openKey(const QString& path) {
     }
 }
 
+// For questions only: in a single-byte file the lines of other keys are dropped as bytes before
+// the text is decoded, so a huge file of other keys costs one pass over its bytes. Positions in
+// the result are not the file's; a write parses the whole text.
+std::optional<KeyFile> parseForQuestions(const QByteArray& bytes) {
+    if (isUtf16File(bytes)) {
+        return parseKeyFile(decodeFile(bytes));
+    }
+    QByteArray kept;
+    const qsizetype n = bytes.size();
+    bool inOurKey = false;
+    for (qsizetype begin = 0; begin < n;) {
+        qsizetype end = begin;
+        while (end < n && bytes[end] != '\r' && bytes[end] != '\n') {
+            ++end;
+        }
+        qsizetype next = end;
+        if (end < n) {
+            next = bytes[end] == '\r' && end + 1 < n && bytes[end + 1] == '\n' ? end + 2 : end + 1;
+        }
+        qsizetype first = begin;
+        while (first < end && (bytes[first] == ' ' || bytes[first] == '\t')) {
+            ++first;
+        }
+        const bool header = begin == 0;
+        const bool section = !header && first < end && bytes[first] == '[';
+        if (section) {
+            // The key's name is ASCII: a line with other bytes names another key.
+            inOurKey = isOurKeyLine(QString::fromLatin1(QByteArrayView(bytes).sliced(first, end - first)));
+        }
+        if (header || section || inOurKey) {
+            kept += QByteArrayView(bytes).sliced(begin, next - begin);
+        }
+        begin = next;
+    }
+    return parseKeyFile(decodeFile(kept));
+}
+
+std::optional<KeyFile> openKeyForQuestions(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        return openKey(path);
+    }
+    try {
+        return parseForQuestions(readWholeFile(path));
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+}
+
 ERegistryException failedToGet(const QString& name) {
     return ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(name));
 }
@@ -681,23 +733,6 @@ ERegistryException invalidType(const QString& name) {
 
 ERegistryException failedToSet(const QString& name) {
     return ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
-}
-
-struct Found {
-    RegistryValue value;
-    bool unicode = false;
-};
-
-std::optional<Found> lookUp(const QString& path, const QString& name) {
-    const auto key = openKey(path);
-    if (!key) {
-        return std::nullopt;
-    }
-    const Entry* entry = findEntry(*key, name);
-    if (!entry || !entry->value) {
-        return std::nullopt;
-    }
-    return Found{*entry->value, key->unicode};
 }
 
 // Writes the value `make` gives for the file's form. A REGEDIT4 file becomes a Unicode one first
@@ -752,7 +787,7 @@ std::optional<QString> SettingsKey::keepAsideIfUnreadable(const QDateTime& now) 
     }
     const FolderLock lock(folder);
     try {
-        if (!QFileInfo(m_filePath).isFile() || parseKeyFile(decodeFile(readWholeFile(m_filePath)))) {
+        if (!QFileInfo(m_filePath).isFile() || parseForQuestions(readWholeFile(m_filePath))) {
             return std::nullopt;
         }
     } catch (const FileError&) {
@@ -774,39 +809,52 @@ std::optional<QString> SettingsKey::keepAsideIfUnreadable(const QDateTime& now) 
     return std::nullopt;
 }
 
-std::optional<RegistryValue> SettingsKey::readValue(const QString& name) const {
-    const auto found = lookUp(m_filePath, name);
-    return found ? std::optional(found->value) : std::nullopt;
+SettingsValues SettingsKey::read() const {
+    SettingsValues values;
+    const auto key = openKeyForQuestions(m_filePath);
+    if (!key) {
+        return values;
+    }
+    values.m_unicode = key->unicode;
+    // A later line of a value overrides an earlier one, and "=-" removes it, as on import.
+    for (const Entry& entry : key->entries) {
+        if (entry.value) {
+            values.m_values.insert(entry.name.toCaseFolded(), *entry.value);
+        } else {
+            values.m_values.remove(entry.name.toCaseFolded());
+        }
+    }
+    return values;
 }
 
-void SettingsKey::writeValue(const QString& name, const RegistryValue& value) const {
-    store(m_filePath, name, true, [&](bool) { return value; });
+std::optional<RegistryValue> SettingsValues::readValue(const QString& name) const {
+    const auto it = m_values.constFind(name.toCaseFolded());
+    return it == m_values.constEnd() ? std::nullopt : std::optional(*it);
 }
 
-bool SettingsKey::valueExists(const QString& name) const {
-    return readValue(name).has_value();
+bool SettingsValues::valueExists(const QString& name) const {
+    return m_values.contains(name.toCaseFolded());
 }
 
-ValueType SettingsKey::dataType(const QString& name) const {
+ValueType SettingsValues::dataType(const QString& name) const {
     const auto value = readValue(name);
     return value ? ValueType(value->type) : ValueType::None;
 }
 
-QString SettingsKey::readString(const QString& name) const {
-    const auto found = lookUp(m_filePath, name);
-    if (!found || found->value.data.isEmpty()) {
+QString SettingsValues::readString(const QString& name) const {
+    const auto found = readValue(name);
+    if (!found || found->data.isEmpty()) {
         return {};
     }
-    const RegistryValue& value = found->value;
-    if (value.type != quint32(ValueType::Sz) && value.type != quint32(ValueType::ExpandSz)) {
+    if (found->type != quint32(ValueType::Sz) && found->type != quint32(ValueType::ExpandSz)) {
         throw invalidType(name);
     }
-    const QString text = found->unicode ? fromUtf16Le(value.data) : fromCp1250(value.data);
+    const QString text = m_unicode ? fromUtf16Le(found->data) : fromCp1250(found->data);
     const qsizetype nul = text.indexOf(QChar(u'\0'));
     return nul < 0 ? text : text.left(nul);
 }
 
-qint32 SettingsKey::readInteger(const QString& name) const {
+qint32 SettingsValues::readInteger(const QString& name) const {
     const auto value = readValue(name);
     if (!value) {
         throw failedToGet(name);
@@ -822,6 +870,30 @@ qint32 SettingsKey::readInteger(const QString& name) const {
         number = (number << 8) | uchar(value->data[i]);
     }
     return qint32(number);
+}
+
+std::optional<RegistryValue> SettingsKey::readValue(const QString& name) const {
+    return read().readValue(name);
+}
+
+void SettingsKey::writeValue(const QString& name, const RegistryValue& value) const {
+    store(m_filePath, name, true, [&](bool) { return value; });
+}
+
+bool SettingsKey::valueExists(const QString& name) const {
+    return read().valueExists(name);
+}
+
+ValueType SettingsKey::dataType(const QString& name) const {
+    return read().dataType(name);
+}
+
+QString SettingsKey::readString(const QString& name) const {
+    return read().readString(name);
+}
+
+qint32 SettingsKey::readInteger(const QString& name) const {
+    return read().readInteger(name);
 }
 
 void SettingsKey::writeString(const QString& name, const QString& text) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -27,6 +28,22 @@ struct RegistryValue {
     quint32 type = 0;
     QByteArray data;
     friend bool operator==(const RegistryValue&, const RegistryValue&) = default;
+};
+
+// The values of the key as one reading of the file found them, to answer several questions
+// from one parse. Names ignore letter case; the answers and errors are SettingsKey's.
+class SettingsValues {
+  public:
+    bool valueExists(const QString& name) const;
+    ValueType dataType(const QString& name) const;
+    QString readString(const QString& name) const;
+    qint32 readInteger(const QString& name) const;
+    std::optional<RegistryValue> readValue(const QString& name) const;
+
+  private:
+    friend class SettingsKey;
+    QHash<QString, RegistryValue> m_values;  // by case-folded name
+    bool m_unicode = false;                  // text data is UTF-16 LE, not Windows-1250
 };
 
 // The current user's key Brenvale\Quellmar, kept as a REGEDIT4 file that Windows regedit can import.
@@ -79,6 +96,9 @@ class SettingsKey {
 
     std::optional<RegistryValue> readValue(const QString& name) const;
     void writeValue(const QString& name, const RegistryValue& value) const;
+
+    // Every value from one reading of the file; empty when the key cannot be opened.
+    SettingsValues read() const;
 
   private:
     QString m_filePath;

@@ -70,13 +70,15 @@ OptionsWindow::OptionsWindow(MainWindow& mainWindow)
 void OptionsWindow::onShown() {
     const SettingsKey& key = m_mainWindow.settingsKey();
     settings::refreshProgramPath(key, m_mainWindow.executablePath());
+    // One reading for every box and the file: a box stores only the state it was just given.
+    const SettingsValues stored = key.read();
     const auto all = boxes();
     for (size_t i = 0; i < all.size(); ++i) {
         const settings::Switch& s = settings::kSwitches[i];
-        all[i]->setChecked(settings::storedSwitch(key, s.name, s.defaultState));
+        all[i]->setChecked(settings::storedSwitch(stored, s.name, s.defaultState));
     }
     musicFileEdit->setEnabled(musicBox->isChecked());
-    musicFileEdit->setFileName(settings::storedMusicFile(key));
+    musicFileEdit->setFileName(settings::storedMusicFile(stored));
 }
 
 void OptionsWindow::onControlKey(int key) {

@@ -554,7 +554,7 @@ TEST_F(SettingsFile, PolishLettersInPathsAreStoredInWindows1250) {
     EXPECT_EQ(stored(), withKey(quotedLine(kVersion, kVersionText) + quotedLine(kProgramPath, program) +
                                 quotedLine(kMusicFile, music)));
     EXPECT_EQ(key().readString(kProgramPath), program);
-    EXPECT_EQ(storedMusicFile(key()), music);
+    EXPECT_EQ(storedMusicFile(key().read()), music);
 
     // The stored path names the program again, so the next start leaves it alone.
     const QByteArray before = stored();
@@ -594,7 +594,7 @@ TEST_F(SettingsFile, ATextOutsideWindows1250TurnsTheFileIntoTheUnicodeForm) {
     EXPECT_EQ(stored(), utf16(after));
     EXPECT_EQ(key().readString(kProgramPath), program);
     EXPECT_EQ(key().readString(kVersion), kVersionText);
-    EXPECT_EQ(storedMusicFile(key()), QStringLiteral("/gry/żółw.mid"));
+    EXPECT_EQ(storedMusicFile(key().read()), QStringLiteral("/gry/żółw.mid"));
     EXPECT_EQ(key().readString(QStringLiteral("Dom")), QStringLiteral("%HOME%ł"));
     EXPECT_FALSE(storedSwitch(key(), kAllowCategoryDeletion, true));
 
@@ -602,7 +602,7 @@ TEST_F(SettingsFile, ATextOutsideWindows1250TurnsTheFileIntoTheUnicodeForm) {
     const QString music = QStringLiteral("/музыка/Жук 🎵.mid");
     key().writeString(kMusicFile, music);
     storeSwitch(key(), kPlayMusic, true);
-    EXPECT_EQ(storedMusicFile(key()), music);
+    EXPECT_EQ(storedMusicFile(key().read()), music);
     EXPECT_TRUE(stored().startsWith(utf16(kUnicodeHeader)));
     EXPECT_TRUE(stored().contains(utf16("\"SoundDir\"=\"" + music.toUtf8() + "\"\r\n").mid(2)));
     EXPECT_TRUE(stored().contains(utf16("PlaySound2=1\r\n").mid(2)));
@@ -785,7 +785,7 @@ TEST_F(SettingsFile, MusicStartsAtLaunchOnlyWhenEveryTestPasses) {
         if (start) {
             EXPECT_EQ(*start, music) << c.what;
         }
-        EXPECT_EQ(storedMusicFile(key()), c.storedFile) << c.what;
+        EXPECT_EQ(storedMusicFile(key().read()), c.storedFile) << c.what;
     }
 }
 
