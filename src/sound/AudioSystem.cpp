@@ -49,6 +49,16 @@ struct AudioSystem::Worker {
     std::shared_ptr<MusicLoadGuard> guard;
 
     void run(AudioSystem* audio, const std::shared_ptr<Worker>& self);
+    // Drops the waiting load and the running one; the caller holds the mutex.
+    void dropLoads() {
+        if (waiting) {
+            waiting->load->drop();
+            waiting.reset();
+        }
+        if (running) {
+            running->drop();
+        }
+    }
 };
 
 void AudioSystem::MusicLoad::drop() {
@@ -189,13 +199,7 @@ void AudioSystem::abandonLoads() {
     std::shared_ptr<MusicLoadGuard> guard;
     {
         const std::lock_guard lock(m_worker->mutex);
-        if (m_worker->waiting) {
-            m_worker->waiting->load->drop();
-            m_worker->waiting.reset();
-        }
-        if (m_worker->running) {
-            m_worker->running->drop();
-        }
+        m_worker->dropLoads();
         guard = m_worker->guard;
     }
     if (guard) {
@@ -206,13 +210,7 @@ void AudioSystem::abandonLoads() {
 AudioSystem::~AudioSystem() {
     {
         const std::lock_guard lock(m_worker->mutex);
-        if (m_worker->waiting) {
-            m_worker->waiting->load->drop();
-            m_worker->waiting.reset();
-        }
-        if (m_worker->running) {
-            m_worker->running->drop();
-        }
+        m_worker->dropLoads();
     }
     waitForLoads();
     {
