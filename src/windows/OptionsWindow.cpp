@@ -130,7 +130,7 @@ void OptionsWindow::applyFileRule() {
     }
     musicFileEdit->setFileName(QString());
     m_mainWindow.stopMusic();
-    showNotice(kMissingMusicFile);
+    showNotice(this, kMissingMusicFile);
 }
 
 }  // namespace quellmar
