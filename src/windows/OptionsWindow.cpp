@@ -95,6 +95,13 @@ void OptionsWindow::onControlKey(int key) {
     }
 }
 
+void OptionsWindow::closeEvent(QCloseEvent* event) {
+    // A path typed but not yet confirmed counts now, while the window is still there for its
+    // notice to stand over.
+    guarded([this] { musicFileEdit->commitIfChanged(); });
+    ToolWindow::closeEvent(event);
+}
+
 void OptionsWindow::storeSwitch(QCheckBox* box, const QString& name) {
     settings::storeSwitch(m_mainWindow.settingsKey(), name, box->isChecked());
 }
