@@ -1,6 +1,7 @@
 #include "windows/ToolWindow.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -127,6 +128,15 @@ void ToolWindow::giveBackControl() {
 void ToolWindow::closeEvent(QCloseEvent* event) {
     giveBackControl();
     event->accept();
+}
+
+void ToolWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // The keyboard goes back to the main window. Left to the window manager, it can go nowhere:
+    // a message box answered while the window closed has just handed it to this window.
+    if (!event->spontaneous() && m_mainWindow.isVisible()) {
+        m_mainWindow.activateWindow();
+    }
 }
 
 void ToolWindow::showEvent(QShowEvent* event) {

@@ -40,6 +40,7 @@ class ToolWindow : public QWidget {
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
     MainWindow& m_mainWindow;

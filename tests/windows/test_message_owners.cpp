@@ -221,6 +221,8 @@ TEST_F(MessageOwners, AMusicPathTypedBeforeClosingCountsWhileTheWindowIsShown) {
         c.closeWindow();
         QTest::qWait(50);
         EXPECT_FALSE(optionsWindow().isVisible());
+        // The keyboard goes back to the main window, also after the notice gave it to the window.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &mainWindow(); }, 2000));
         ASSERT_EQ(boxes.seen.size(), c.notice ? 1u : 0u);
         if (c.notice) {
             EXPECT_EQ(boxes.seen[0].text, OptionsWindow::kMissingMusicFile);
