@@ -82,14 +82,19 @@ is_active() {
     [[ $(active_window) == "$(hex "$1")" ]]
 }
 
-# box_found PATTERN: BOX is the visible window titled PATTERN that is none of the game's own
+# box_found PATTERN: BOX is the topmost window titled PATTERN that is none of the game's own
 # windows (a notice or a report carries the main window's title).
 box_found() {
-    local id
+    local id boxes=" "
     BOX=""
     for id in $(e2e_windows "$1"); do
         if [[ $id != "$MAIN" && $id != "$EDITOR" && $id != "$OPCJE" ]]; then
-            BOX=$id
+            boxes+="$(hex "$id") "
+        fi
+    done
+    for id in $(stacking); do
+        if [[ $boxes == *" $id "* ]]; then
+            BOX=$((id))
         fi
     done
     [[ -n $BOX ]]
@@ -119,10 +124,21 @@ outline_box() {
     ((w >= 40 && w <= 160 && h >= 16 && h <= 40 && n <= 3 * (w + h)))
 }
 
+# shows_ok_button ID: the screen where window ID stands shows a focused OK button (E2E_BOX).
+shows_ok_button() {
+    e2e_snap "$1"
+    outline_box "$E2E_SHOT"
+}
+
+unmapped() {
+    ! e2e_x xwininfo -id "$1" 2>/dev/null | grep -q IsViewable
+}
+
 # answer_on_top PATTERN TITLE OWNER LABEL [AFTER]: the box titled PATTERN opens above OWNER: topmost
 # in the stacking order, active, drawn on the screen where it stands. Its OK button is clicked; the
-# box closes and OWNER is active again (or AFTER, where the answer closes OWNER too). Sets ANSWERED to how many boxes of that title were answered:
-# a box that follows the first, or lies beneath it, is answered too, after the same checks.
+# box closes and OWNER is active again (or AFTER, where the answer closes OWNER too). A box that
+# follows the first, or lies beneath it, is answered too, after the same checks; ANSWERED counts
+# them.
 answer_on_top() {
     local pattern=$1 title=$2 owner=$3 label=$4 after=${5:-$3}
     ANSWERED=0
@@ -141,16 +157,17 @@ answer_on_top() {
             e2e_fail "the $label $(hex "$box") has the focus" "active window $(active_window)"
         fi
         e2e_park_pointer
-        if ! e2e_wait 5 eval 'e2e_snap "$box"; outline_box "$E2E_SHOT"'; then
+        if ! e2e_wait 5 shows_ok_button "$box"; then
             e2e_keep "$label-open"
-            e2e_fail "the $label shows its focused OK button on the screen" "outline pixels: ${E2E_BOX[*]:-none}"
+            e2e_fail "the $label shows its focused OK button on the screen" \
+                "outline pixels: ${E2E_BOX[*]:-none}"
         fi
         e2e_keep "$label-open"
         local open_shot=$E2E_SHOT
         e2e_shot_root "$label-screen"
         e2e_ok "the $label shows on the screen, its OK button at ${E2E_BOX[*]:0:4}"
         e2e_click_box "$box" "${E2E_BOX[@]:0:4}"
-        if ! e2e_wait 5 eval '! e2e_x xwininfo -id "$box" 2>/dev/null | grep -q IsViewable'; then
+        if ! e2e_wait 5 unmapped "$box"; then
             e2e_fail "the $label closes with a click on its OK button" "still shown"
         fi
         # Where the box stood, the screen shows something else once it closes: a twentieth of its
@@ -160,7 +177,8 @@ answer_on_top() {
         local changed
         changed=$(compare -metric AE "$open_shot" "$E2E_TMP/after.png" null: 2>&1 | awk '{ printf "%d", $1 }')
         if ! ((changed * 20 >= E2E_W * E2E_H)); then
-            e2e_fail "the screen where the $label stood changes when it closes" "$changed of $((E2E_W * E2E_H)) pixels"
+            e2e_fail "the screen where the $label stood changes when it closes" \
+                "$changed of $((E2E_W * E2E_H)) pixels"
         fi
         # The focus goes back to the window beneath: the owner, or a box still open over it, which
         # is answered next. Another box may also follow the first.
@@ -168,7 +186,8 @@ answer_on_top() {
         box_found "$pattern" || true
         local beneath=${BOX:-$after}
         if ! e2e_wait 5 is_active "$beneath"; then
-            e2e_fail "the focus goes back to $(hex "$beneath") when the $label closes" "active window $(active_window)"
+            e2e_fail "the focus goes back to $(hex "$beneath") when the $label closes" \
+                "active window $(active_window)"
         fi
     done
 }
@@ -190,6 +209,10 @@ close_tool() { # close_tool WINDOW OK-BUTTON... PATTERN
 
 stored_music() {
     iconv -f WINDOWS-1250 -t UTF-8 "$SETTINGS" 2>/dev/null | tr -d '\r' | grep '^"SoundDir"='
+}
+
+no_music_stored() {
+    [[ $(stored_music) == '"SoundDir"=""' ]]
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -235,7 +258,7 @@ e2e_click_box "$OPCJE" "${MUSIC_TICK[@]}"
 type_into "$OPCJE" "$E2E_TMP/brak.mid" "${MUSIC_EDIT[@]}"
 e2e_x xdotool key Return || e2e_fail "xdotool presses Enter" "xdotool failed"
 answer_on_top '^Quellmar 2\.0$' "Quellmar 2.0" "$OPCJE" "missing-music-notice"
-e2e_wait 5 eval '[[ $(stored_music) == "\"SoundDir\"=\"\"" ]]' ||
+e2e_wait 5 no_music_stored ||
     e2e_fail "the refused name is not stored" "$(stored_music)"
 
 e2e_step "a path typed just before the options window closes: its notice over the window"
@@ -245,7 +268,7 @@ answer_on_top '^Quellmar 2\.0$' "Quellmar 2.0" "$OPCJE" "closing-music-notice" "
 if ! e2e_wait 5 e2e_no_window '^Opcje$'; then
     e2e_fail "\"Opcje\" closes once the notice is answered" "still visible"
 fi
-e2e_wait 5 eval '[[ $(stored_music) == "\"SoundDir\"=\"\"" ]]' ||
+e2e_wait 5 no_music_stored ||
     e2e_fail "the refused name is not stored" "$(stored_music)"
 
 e2e_step "the options window's error report for a settings file that cannot be written"
