@@ -95,9 +95,14 @@ void CaptionBar::mouseReleaseEvent(QMouseEvent*) {
 }
 
 void ToolWindow::showTool() {
+    const bool opening = !isVisible();
     show();
     raise();
     activateWindow();
+    // Filled once it is on the screen, so that a message it shows meanwhile stands over it.
+    if (opening) {
+        guarded([this] { onShown(); });
+    }
 }
 
 void ToolWindow::onControlKey(int key) {
@@ -136,13 +141,6 @@ void ToolWindow::hideEvent(QHideEvent* event) {
     // a message box answered while the window closed has just handed it to this window.
     if (!event->spontaneous() && m_mainWindow.isVisible()) {
         m_mainWindow.activateWindow();
-    }
-}
-
-void ToolWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!event->spontaneous()) {
-        guarded([this] { onShown(); });
     }
 }
 

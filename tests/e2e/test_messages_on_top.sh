@@ -5,7 +5,8 @@
 # click on its own OK button, and hands the focus back to its window. For the category editor
 # (the delete-word question, the existing-category notice, the report of an unreadable category)
 # and the options window (the missing-music notice, also for a path typed just before the
-# window closes, and the report of an unwritable settings file).
+# window closes and for a stored path as the window opens, and the report of an unwritable
+# settings file).
 # Usage: bash tests/e2e/test_messages_on_top.sh <path-of-built-quellmar>
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 # shellcheck disable=SC2317  # the checks are called through e2e_wait
@@ -271,9 +272,15 @@ fi
 e2e_wait 5 no_music_stored ||
     e2e_fail "the refused name is not stored" "$(stored_music)"
 
-e2e_step "the options window's error report for a settings file that cannot be written"
-open_tool "${OPCJE_BUTTON[@]}" '^Opcje$' "Opcje"
+e2e_step "the notice of a stored music file that does not exist, over the options window as it opens"
+sed -i "s|^\"SoundDir\"=\"\"|\"SoundDir\"=\"$E2E_TMP/stara.mid\"|" "$SETTINGS"
+e2e_click_box "$MAIN" "${OPCJE_BUTTON[@]}"
+e2e_wait_window 5 '^Opcje$' "Opcje"
 OPCJE=$E2E_WIN
+answer_on_top '^Quellmar 2\.0$' "Quellmar 2.0" "$OPCJE" "opening-music-notice"
+e2e_wait 5 no_music_stored || e2e_fail "the refused name is no longer stored" "$(stored_music)"
+
+e2e_step "the options window's error report for a settings file that cannot be written"
 rm -f "$SETTINGS"
 mkdir "$SETTINGS"
 e2e_click_box "$OPCJE" "${SOUND_TICK[@]}"

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "EditorFixture.h"
 #include "settings/Settings.h"
@@ -42,9 +43,10 @@ class BoxWatch {
             m_ticks = 0;
             box->setProperty("answered", true);
             QWidget* owner = box->parentWidget();
+            // On the screen: a widget counts as visible already while its show event runs.
+            const bool ownerShown = owner && owner->windowHandle() && owner->windowHandle()->isVisible();
             seen.push_back({box->text(), box->icon(), owner,
-                            box->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
-                            owner && owner->isVisible(), active});
+                            box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), ownerShown, active});
             box->button(answer)->click();
         });
         m_timer.start(10);
@@ -149,6 +151,46 @@ TEST_F(MessageOwners, EachBoxOpensOverItsWindowAndGivesTheKeyboardBack) {
     }
     // The answers counted: OK deleted the word.
     EXPECT_EQ(dir.readKatFile(QStringLiteral("uzytkownik.kat")), QByteArray("PIES\r\n"));
+}
+
+// A box that comes while a window opens (what the window loads is refused) stands over that
+// window, which is already on the screen.
+TEST_F(MessageOwners, ABoxAtAWindowsOpeningStandsOverTheShownWindow) {
+    QDir().mkpath(dir.kat(QStringLiteral("a.kat")));  // the first category, and unreadable
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("KOT")});
+    QDir().mkpath(QFileInfo(dir.settingsFile()).absolutePath());
+    QFile settings(dir.settingsFile());
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(
+        cp1250(QStringLiteral("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Brenvale\\Quellmar]\r\n"
+                              "\"PlaySound2\"=dword:00000001\r\n\"SoundDir\"=\"%1/brak.mid\"\r\n\r\n")
+                   .arg(dir.path())));
+    settings.close();
+    start();
+    struct Case {
+        const char* name;
+        FlatButton* opener;
+        ToolWindow* window;
+        QString text;
+    };
+    const Case cases[] = {
+        {"unreadable first category", mainWindow().categoriesButton, &categoryEditor(),
+         QStringLiteral("a.kat")},
+        {"missing music file", mainWindow().optionsButton, &optionsWindow(),
+         OptionsWindow::kMissingMusicFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxWatch boxes;
+        click(c.opener);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.seen.empty(); }, 5000));
+        EXPECT_TRUE(boxes.seen[0].text.contains(c.text)) << boxes.seen[0].text.toStdString();
+        EXPECT_EQ(boxes.seen[0].owner, c.window);
+        EXPECT_TRUE(boxes.seen[0].ownerShown);
+        EXPECT_TRUE(boxes.seen[0].active);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == c.window; }, 2000));
+        c.window->close();
+    }
 }
 
 // The main window does not stay on top of other programs' windows, so neither does its report.
