@@ -135,6 +135,13 @@ unmapped() {
     ! e2e_x xwininfo -id "$1" 2>/dev/null | grep -q IsViewable
 }
 
+# screen_before: a screenshot of the whole screen before a box is brought, to tell the box apart.
+screen_before() {
+    e2e_park_pointer
+    e2e_x import -display "$DISPLAY" -window root "$E2E_TMP/before.png" 2>/dev/null ||
+        e2e_fail "a screenshot can be taken" "import failed"
+}
+
 # answer_on_top PATTERN TITLE OWNER LABEL [AFTER]: the box titled PATTERN opens above OWNER: topmost
 # in the stacking order, active, drawn on the screen where it stands. Its OK button is clicked; the
 # box closes and OWNER is active again (or AFTER, where the answer closes OWNER too). A box that
@@ -167,19 +174,20 @@ answer_on_top() {
         local open_shot=$E2E_SHOT
         e2e_shot_root "$label-screen"
         e2e_ok "the $label shows on the screen, its OK button at ${E2E_BOX[*]:0:4}"
+        # Where the box stands, the screen differs from what it showed before the box came: a
+        # twentieth of the pixels at least (its text and buttons; its background may match).
+        convert "$E2E_TMP/before.png" -crop "${E2E_W}x${E2E_H}+${E2E_X}+${E2E_Y}" +repage \
+            "$E2E_TMP/before-box.png" || e2e_fail "the shot before the $label can be cropped" "convert failed"
+        local changed
+        changed=$(compare -metric AE "$open_shot" "$E2E_TMP/before-box.png" null: 2>&1 |
+            awk '{ printf "%d", $1 }')
+        if ! ((changed * 20 >= E2E_W * E2E_H)); then
+            e2e_fail "the screen where the $label stands differs from before it came" \
+                "$changed of $((E2E_W * E2E_H)) pixels"
+        fi
         e2e_click_box "$box" "${E2E_BOX[@]:0:4}"
         if ! e2e_wait 5 unmapped "$box"; then
             e2e_fail "the $label closes with a click on its OK button" "still shown"
-        fi
-        # Where the box stood, the screen shows something else once it closes: a twentieth of its
-        # pixels at least (its text and buttons; its background may match what lies beneath).
-        e2e_x import -display "$DISPLAY" -window root -crop "${E2E_W}x${E2E_H}+${E2E_X}+${E2E_Y}" +repage \
-            "$E2E_TMP/after.png" 2>/dev/null || e2e_fail "a screenshot can be taken" "import failed"
-        local changed
-        changed=$(compare -metric AE "$open_shot" "$E2E_TMP/after.png" null: 2>&1 | awk '{ printf "%d", $1 }')
-        if ! ((changed * 20 >= E2E_W * E2E_H)); then
-            e2e_fail "the screen where the $label stood changes when it closes" \
-                "$changed of $((E2E_W * E2E_H)) pixels"
         fi
         # The focus goes back to the window beneath: the owner, or a box still open over it, which
         # is answered next. Another box may also follow the first.
@@ -233,6 +241,7 @@ e2e_step "the editor's delete-word question"
 open_tool "${KATEGORIE_BUTTON[@]}" '^Edytor kategorii$' "Edytor kategorii"
 EDITOR=$E2E_WIN
 e2e_click "$EDITOR" $((WORD_LIST_LEFT + 40)) $((WORD_LIST_TOP + ROW_HEIGHT / 2))
+screen_before
 e2e_click_box "$EDITOR" "${DELETE_WORD[@]}"
 answer_on_top '^UWAGA !!!$' "UWAGA !!!" "$EDITOR" "delete-word-question"
 expect_file uzytkownik.kat 'OSA\r\nPIES\r\n' "OK deleted the selected word, KOT"
@@ -241,11 +250,13 @@ e2e_step "the editor's notice that a category exists"
 type_into "$EDITOR" uzytkownik "${CATEGORY_NAME[@]}"
 type_into "$EDITOR" Znowu "${DESCRIPTION[@]}"
 type_into "$EDITOR" kot "${FIRST_WORD[@]}"
+screen_before
 e2e_click_box "$EDITOR" "${ADD_CATEGORY[@]}"
 answer_on_top '^Quellmar 2\.0$' "Quellmar 2.0" "$EDITOR" "existing-category-notice"
 expect_file uzytkownik.kat 'OSA\r\nPIES\r\n' "the existing category kept its words"
 
 e2e_step "the editor's error report for a category that cannot be read"
+screen_before
 type_into "$EDITOR" Zepsuta "${COMBO[@]}"
 answer_on_top '^Quellmar 2\.0$' "Quellmar 2.0" "$EDITOR" "editor-error-report"
 e2e_ok "$ANSWERED report(s) answered"
@@ -257,6 +268,7 @@ open_tool "${OPCJE_BUTTON[@]}" '^Opcje$' "Opcje"
 OPCJE=$E2E_WIN
 e2e_click_box "$OPCJE" "${MUSIC_TICK[@]}"
 type_into "$OPCJE" "$E2E_TMP/brak.mid" "${MUSIC_EDIT[@]}"
+screen_before
 e2e_x xdotool key Return || e2e_fail "xdotool presses Enter" "xdotool failed"
 answer_on_top '^Quellmar 2\.0$' "Quellmar 2.0" "$OPCJE" "missing-music-notice"
 e2e_wait 5 no_music_stored ||
@@ -264,6 +276,7 @@ e2e_wait 5 no_music_stored ||
 
 e2e_step "a path typed just before the options window closes: its notice over the window"
 type_into "$OPCJE" "$E2E_TMP/inna.mid" "${MUSIC_EDIT[@]}"
+screen_before
 e2e_click_box "$OPCJE" "${OPCJE_OK[@]}"
 answer_on_top '^Quellmar 2\.0$' "Quellmar 2.0" "$OPCJE" "closing-music-notice" "$MAIN"
 if ! e2e_wait 5 e2e_no_window '^Opcje$'; then
@@ -274,6 +287,7 @@ e2e_wait 5 no_music_stored ||
 
 e2e_step "the notice of a stored music file that does not exist, over the options window as it opens"
 sed -i "s|^\"SoundDir\"=\"\"|\"SoundDir\"=\"$E2E_TMP/stara.mid\"|" "$SETTINGS"
+screen_before
 e2e_click_box "$MAIN" "${OPCJE_BUTTON[@]}"
 e2e_wait_window 5 '^Opcje$' "Opcje"
 OPCJE=$E2E_WIN
@@ -283,6 +297,7 @@ e2e_wait 5 no_music_stored || e2e_fail "the refused name is no longer stored" "$
 e2e_step "the options window's error report for a settings file that cannot be written"
 rm -f "$SETTINGS"
 mkdir "$SETTINGS"
+screen_before
 e2e_click_box "$OPCJE" "${SOUND_TICK[@]}"
 answer_on_top '^Quellmar 2\.0$' "Quellmar 2.0" "$OPCJE" "options-error-report"
 rmdir "$SETTINGS"
