@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QStyleFactory>
 #include <QTranslator>
+#include <QWindow>
 
 #include "settings/SettingsKey.h"
 #include "sound/AudioSystem.h"
@@ -14,6 +15,25 @@
 #include "windows/WindowSet.h"
 
 namespace quellmar {
+namespace {
+
+// The window of the object an event was meant for: a widget's own window, or the widget
+// window that a window-system window belongs to. Null for objects outside every window.
+QWidget* windowOf(QObject* receiver) {
+    if (auto* widget = qobject_cast<QWidget*>(receiver)) {
+        return widget->window();
+    }
+    if (auto* handle = qobject_cast<QWindow*>(receiver)) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->windowHandle() == handle) {
+                return w;
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 void setUpLookAndLanguage(QApplication& app) {
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -69,9 +89,9 @@ bool QuellmarApp::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const Error& e) {
-        showErrorReport(e.text());
+        showErrorReport(windowOf(receiver), e.text());
     } catch (const std::exception& e) {
-        showErrorReport(QString::fromLocal8Bit(e.what()));
+        showErrorReport(windowOf(receiver), QString::fromLocal8Bit(e.what()));
     }
     return false;
 }

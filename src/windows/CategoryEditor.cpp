@@ -347,10 +347,10 @@ void CategoryEditor::addWord() {
     }
     try {
         if (!editing::addWord(m_store, *m_words, currentFile(), word)) {
-            showNotice(editing::noticeText(editing::Notice::WordNotSaved));
+            showNotice(this, editing::noticeText(editing::Notice::WordNotSaved));
         }
     } catch (const PartlyReadFileError& e) {
-        showNotice(e.text());
+        showNotice(this, e.text());
     }
     newWordEdit->clear();
     selectCategory();
@@ -362,13 +362,13 @@ void CategoryEditor::deleteWord() {
         return;
     }
     const qsizetype row = selected.first().row();
-    if (askQuestion(editing::kQuestionTitle, editing::kDeleteWordQuestion)) {
+    if (askQuestion(this, editing::kQuestionTitle, editing::kDeleteWordQuestion)) {
         try {
             if (!editing::deleteWord(m_store, *m_words, currentFile(), row)) {
-                showNotice(editing::noticeText(editing::Notice::WordNotDeleted));
+                showNotice(this, editing::noticeText(editing::Notice::WordNotDeleted));
             }
         } catch (const PartlyReadFileError& e) {
-            showNotice(e.text());
+            showNotice(this, e.text());
         }
     }
     if (m_words->isEmpty()) {
@@ -392,20 +392,21 @@ void CategoryEditor::createCategory() {
          {editing::categoryNameProblem(name), editing::descriptionProblem(description),
           editing::takenDescriptionProblem(shownNames, description)}) {
         if (!problem.isEmpty()) {
-            showNotice(problem);
+            showNotice(this, problem);
             return;
         }
     }
     const QString existing = editing::existingCategoryFile(m_store, name);
     if (!existing.isEmpty()) {
         // Its words stay: adding words to it is what the upper half of the window is for.
-        showNotice(QStringLiteral("Kategoria „%1” już istnieje (plik %2) !!!\r\rPodaj inną nazwę albo dodaj "
+        showNotice(this,
+                   QStringLiteral("Kategoria „%1” już istnieje (plik %2) !!!\r\rPodaj inną nazwę albo dodaj "
                                   "wyrazy do istniejącej kategorii.")
                        .arg(name, existing));
         return;
     }
     if (!editing::writeNewCategory(m_store, name, firstWord)) {
-        showNotice(editing::noticeText(editing::Notice::CategoryNotCreated));
+        showNotice(this, editing::noticeText(editing::Notice::CategoryNotCreated));
     }
     editing::appendIndexLine(m_store, name, description);
     addCategoryButton->setEnabled(false);
@@ -413,19 +414,19 @@ void CategoryEditor::createCategory() {
 }
 
 void CategoryEditor::deleteCategory() {
-    if (!m_hasCategory || !askQuestion(editing::kQuestionTitle, editing::kDeleteCategoryQuestion)) {
+    if (!m_hasCategory || !askQuestion(this, editing::kQuestionTitle, editing::kDeleteCategoryQuestion)) {
         return;
     }
     if (!editing::deleteCategory(m_store, currentFile())) {
-        showNotice(editing::noticeText(editing::Notice::CategoryNotDeleted));
+        showNotice(this, editing::noticeText(editing::Notice::CategoryNotDeleted));
     }
     refresh();
 }
 
 void CategoryEditor::removeEmptyCategory(const QString& fileName) {
-    showNotice(editing::noticeText(editing::Notice::EmptyCategory));
+    showNotice(this, editing::noticeText(editing::Notice::EmptyCategory));
     if (!editing::deleteCategory(m_store, fileName)) {
-        showNotice(editing::noticeText(editing::Notice::CategoryNotDeleted));
+        showNotice(this, editing::noticeText(editing::Notice::CategoryNotDeleted));
     }
     refresh();
 }

@@ -1,6 +1,6 @@
 #include "windows/ErrorReport.h"
 
-#include <QMessageBox>
+#include "windows/OwnedMessageBox.h"
 
 namespace quellmar {
 
@@ -11,8 +11,8 @@ QString errorReportText(const QString& text) {
     return text;
 }
 
-void showErrorReport(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, kAppTitle, errorReportText(text), QMessageBox::Ok);
+void showErrorReport(QWidget* owner, const QString& text) {
+    OwnedMessageBox box(owner, QMessageBox::Critical, kAppTitle, errorReportText(text), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("ErrorReport"));
     box.exec();
 }

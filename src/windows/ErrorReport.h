@@ -5,6 +5,8 @@
 
 #include "text/Errors.h"
 
+class QWidget;
+
 namespace quellmar {
 
 inline const QString kAppTitle = QStringLiteral("Quellmar 2.0");
@@ -14,19 +16,20 @@ inline const QString kAppTitle = QStringLiteral("Quellmar 2.0");
 QString errorReportText(const QString& text);
 
 // Shows the general error report: the text, the application title as caption, an error icon
-// and OK. Modal; the program goes on afterwards.
-void showErrorReport(const QString& text);
+// and OK. Modal, above `owner`'s window (see OwnedMessageBox); the program goes on afterwards.
+void showErrorReport(QWidget* owner, const QString& text);
 
 // Runs a handler; anything that escapes it is shown in the error report, so no exception ever
-// unwinds through the toolkit.
+// unwinds through the toolkit. The report opens over the window that holds the input: the one
+// whose control set the handler off, or the tool window a main-window handler waits behind.
 template <typename F>
 void guarded(F&& handler) {
     try {
         handler();
     } catch (const Error& e) {
-        showErrorReport(e.text());
+        showErrorReport(nullptr, e.text());
     } catch (const std::exception& e) {
-        showErrorReport(QString::fromLocal8Bit(e.what()));
+        showErrorReport(nullptr, QString::fromLocal8Bit(e.what()));
     }
 }
 

@@ -23,6 +23,10 @@ class FileNameEdit : public QLineEdit {
     // the text becomes the name, in double quotes when it holds a blank.
     void setFileName(const QString& name);
 
+    // Counts text typed since the last change at once, as Enter would: for a window that closes
+    // while the edit still has the focus, before the queued count would find it hidden.
+    void commitIfChanged();
+
     QToolButton* browseButton() const { return m_browse; }
     // Opens the file dialog, titled "Browse", over the music files.
     void browse();
@@ -39,7 +43,6 @@ class FileNameEdit : public QLineEdit {
 
   private:
     void setTextAndCommit(const QString& text);
-    void commitIfChanged();
     void onTextEdited(const QString& text);
 
     QToolButton* m_browse;

@@ -451,7 +451,7 @@ void MainWindow::paintEvent(QPaintEvent* event) {
         QTimer::singleShot(0, this, [this] {
             if (m_keptAsideSettings) {
                 const QString keptAside = *std::exchange(m_keptAsideSettings, std::nullopt);
-                showNotice(keptAsideSettingsNotice(m_settings.filePath(), keptAside));
+                showNotice(this, keptAsideSettingsNotice(m_settings.filePath(), keptAside));
             }
             guarded([this] { startMusic(); });
         });
@@ -494,7 +494,7 @@ void MainWindow::startMusic() {
             // The music still stays off for this run; a key that cannot be written is reported
             // where the player changes it.
         }
-        showNotice(interruptedLoadNotice(interrupted));
+        showNotice(this, interruptedLoadNotice(interrupted));
         return;
     }
     const std::optional<QString> file = settings::musicToStartAtLaunch(m_settings);

@@ -98,6 +98,13 @@ void OptionsWindow::onControlKey(int key) {
     }
 }
 
+void OptionsWindow::closeEvent(QCloseEvent* event) {
+    // A path typed but not yet confirmed counts now, while the window is still there for its
+    // notice to stand over.
+    guarded([this] { musicFileEdit->commitIfChanged(); });
+    ToolWindow::closeEvent(event);
+}
+
 void OptionsWindow::storeSwitch(QCheckBox* box, const QString& name) {
     try {
         settings::storeSwitch(m_mainWindow.settingsKey(), name, box->isChecked());
@@ -141,7 +148,7 @@ void OptionsWindow::applyFileRule() {
     }
     musicFileEdit->setFileName(QString());
     m_mainWindow.stopMusic();
-    showNotice(kMissingMusicFile);
+    showNotice(this, kMissingMusicFile);
 }
 
 }  // namespace quellmar

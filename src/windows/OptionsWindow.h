@@ -33,6 +33,7 @@ class OptionsWindow : public ToolWindow {
     void onShown() override;
     // Esc closes the window; a box's access letter, pressed alone, ticks or clears that box.
     void onControlKey(int key) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     std::array<QCheckBox*, 4> boxes() const {

@@ -1,6 +1,7 @@
 #include "windows/ToolWindow.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -94,9 +95,14 @@ void CaptionBar::mouseReleaseEvent(QMouseEvent*) {
 }
 
 void ToolWindow::showTool() {
+    const bool opening = !isVisible();
     show();
     raise();
     activateWindow();
+    // Filled once it is on the screen, so that a message it shows meanwhile stands over it.
+    if (opening) {
+        guarded([this] { onShown(); });
+    }
 }
 
 void ToolWindow::onControlKey(int key) {
@@ -129,10 +135,12 @@ void ToolWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void ToolWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!event->spontaneous()) {
-        guarded([this] { onShown(); });
+void ToolWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // The keyboard goes back to the main window. Left to the window manager, it can go nowhere:
+    // a message box answered while the window closed has just handed it to this window.
+    if (!event->spontaneous() && m_mainWindow.isVisible()) {
+        m_mainWindow.activateWindow();
     }
 }
 

@@ -30,6 +30,7 @@ class ToolWindow : public QWidget {
     void showTool();
 
   protected:
+    // Runs each time showTool() opens the window, once it is shown.
     virtual void onShown() {}
     // Key-down handler shared by the controls given to watchKeys(); closes on Esc.
     virtual void onControlKey(int key);
@@ -39,7 +40,7 @@ class ToolWindow : public QWidget {
     void giveBackControl();
 
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
     MainWindow& m_mainWindow;
