@@ -1,5 +1,6 @@
 #include "text/TextEncoding.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,16 @@
 
 namespace quellmar {
 namespace {
+
+// UTF-8 as text. QString::fromUtf8 drops a byte-order mark at the start of what it is given;
+// within a file's text, after its own mark, U+FEFF is a character like any other and stays.
+QString utf8Text(QByteArrayView bytes) {
+    if (!bytes.startsWith("\xEF\xBB\xBF")) {
+        return QString::fromUtf8(bytes);
+    }
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
 
 bool isLittleEndian(TextEncoding encoding) {
     return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16LeNoMark;
@@ -373,7 +384,7 @@ QByteArray fromLineBytes(const QByteArray& lines, TextEncoding encoding) {
         case TextEncoding::Utf16Be:
         case TextEncoding::Utf16LeNoMark:
         case TextEncoding::Utf16BeNoMark: {
-            const QString text = QString::fromUtf8(lines);
+            const QString text = utf8Text(lines);
             QByteArray out = bomBytes(encoding);
             const qsizetype mark = out.size();
             out.resize(mark + text.size() * 2);
@@ -391,7 +402,7 @@ QByteArray fromLineBytes(const QByteArray& lines, TextEncoding encoding) {
 }
 
 QString decodeLine(QByteArrayView line, TextEncoding encoding) {
-    return linesInUtf8(encoding) ? QString::fromUtf8(line) : fromCp1250(line);
+    return linesInUtf8(encoding) ? utf8Text(line) : fromCp1250(line);
 }
 
 namespace {
