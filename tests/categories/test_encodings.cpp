@@ -186,7 +186,7 @@ QList<WordCase> wordCases() {
         {"a word starting with U+FEFF after the mark keeps it",
          kUtf16BeMark + utf16(QStringLiteral("\uFEFFKOT\r\nOSA"), false),
          TextEncoding::Utf16Be,
-         {"\uFEFFKOT", "OSA"}},
+         {QStringLiteral("\uFEFFKOT"), "OSA"}},
         {"ASCII only", "KOT\r\nPIES\r\n", TextEncoding::Windows1250, {"KOT", "PIES"}},
         {"UTF-8 ending in half a letter",
          utf8(QStringLiteral("ŻÓŁW\r\nKOT")) + "\xC5",
