@@ -142,7 +142,7 @@ TEST(ListOrder, PolishLettersAndTies) {
 
 TEST(WordListFile, LoadsByTheLineRulesAndSavesSortedWithCrLf) {
     ProgramDir dir;
-    dir.writeKatFile(QStringLiteral("a.kat"), QByteArray("\xAFUK\nkot\r\rALA\r\nKOT\r\nza NUL\0\0\0", 30));
+    dir.writeKatFile(QStringLiteral("a.kat"), QByteArray("\xAFUK\nkot\r\rALA\r\nKOT\r\nza NUL\0\0\0", 28));
     WordList list;
     list.load(dir.kat(QStringLiteral("a.kat")));
     EXPECT_EQ(list.items(), (QStringList{"", "ALA", "kot", "KOT", "za NUL", "ŻUK"}));
