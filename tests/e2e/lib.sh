@@ -255,6 +255,27 @@ e2e_word_file_utf8() {
     printf '%s\n' "$@" >"$E2E_GAME_DIR/Kat/$name" || e2e_fail "word file $name is written" "printf failed"
 }
 
+# e2e_kat NAME: the path of Kat/NAME in the game's folder.
+e2e_kat() {
+    printf '%s/Kat/%s' "$E2E_GAME_DIR" "$1"
+}
+
+# e2e_file_is NAME TEXT: Kat/NAME holds exactly TEXT (backslash escapes allowed); SEEN is its bytes.
+e2e_file_is() {
+    local expected
+    expected=$(printf '%b' "$2" | od -An -tx1 | tr -d ' \n')
+    SEEN=$(od -An -tx1 "$(e2e_kat "$1")" 2>/dev/null | tr -d ' \n')
+    [[ $SEEN == "$expected" ]]
+}
+
+# e2e_expect_file NAME TEXT WHAT: waits up to 5 s for Kat/NAME to hold TEXT.
+e2e_expect_file() {
+    if ! e2e_wait 5 e2e_file_is "$1" "$2"; then
+        e2e_fail "$3: Kat/$1 holds $(printf '%q' "$2")" "bytes $SEEN"
+    fi
+    e2e_ok "$3: Kat/$1 as expected"
+}
+
 # e2e_kat_index LINE...: Kat/kat.ini with the section header and the given "file.kat=Name" lines.
 e2e_kat_index() {
     printf '%s\r\n' "[KATEGORIE]" "$@" | iconv -f UTF-8 -t WINDOWS-1250 >"$E2E_GAME_DIR/Kat/kat.ini" ||

@@ -35,25 +35,6 @@ SLOTS=17
 MAIN=""
 EDITOR=""
 
-kat() {
-    printf '%s/Kat/%s' "$E2E_GAME_DIR" "$1"
-}
-
-# file_is NAME TEXT: the file holds exactly TEXT (backslash escapes allowed).
-file_is() {
-    local expected
-    expected=$(printf '%b' "$2" | od -An -tx1 | tr -d ' \n')
-    SEEN=$(od -An -tx1 "$(kat "$1")" 2>/dev/null | tr -d ' \n')
-    [[ $SEEN == "$expected" ]]
-}
-
-expect_file() {
-    if ! e2e_wait 5 file_is "$1" "$2"; then
-        e2e_fail "$3: Kat/$1 holds $(printf '%q' "$2")" "bytes $SEEN"
-    fi
-    e2e_ok "$3: Kat/$1 as expected"
-}
-
 # type_into BOX TEXT: clicks an edit, empties it and types TEXT.
 type_into() {
     local text=$1
@@ -147,17 +128,17 @@ type_into zwierzeta "${CATEGORY_NAME[@]}"
 type_into Zwierzeta "${DESCRIPTION[@]}"
 type_into kot "${FIRST_WORD[@]}"
 e2e_click_box "$EDITOR" "${ADD_CATEGORY[@]}"
-expect_file zwierzeta.kat 'KOT\r\n' "the new category"
-expect_file kat.ini '[KATEGORIE]\r\nuzytkownik.kat=Kategoria u\xbfytkownika\r\nzwierzeta.kat=Zwierzeta\r\n' "the index"
+e2e_expect_file zwierzeta.kat 'KOT\r\n' "the new category"
+e2e_expect_file kat.ini '[KATEGORIE]\r\nuzytkownik.kat=Kategoria u\xbfytkownika\r\nzwierzeta.kat=Zwierzeta\r\n' "the index"
 
 e2e_step "choose it and add the words pies and osa"
 type_into Zwierzeta "${COMBO[@]}"
 type_into pies "${NEW_WORD[@]}"
 e2e_click_box "$EDITOR" "${ADD_WORD[@]}"
-expect_file zwierzeta.kat 'KOT\r\nPIES\r\n' "after adding PIES"
+e2e_expect_file zwierzeta.kat 'KOT\r\nPIES\r\n' "after adding PIES"
 type_into osa "${NEW_WORD[@]}"
 e2e_click_box "$EDITOR" "${ADD_WORD[@]}"
-expect_file zwierzeta.kat 'KOT\r\nOSA\r\nPIES\r\n' "after adding OSA"
+e2e_expect_file zwierzeta.kat 'KOT\r\nOSA\r\nPIES\r\n' "after adding OSA"
 e2e_park_pointer
 if ! e2e_wait 5 rows_with_text 3; then
     e2e_fail "the word list shows 3 rows of text" "dark pixels per row: $ROWS"
@@ -168,7 +149,7 @@ e2e_step "delete the first word, KOT, after the question"
 e2e_click "$EDITOR" $((WORD_LIST_LEFT + 40)) $((WORD_LIST_TOP + ROW_HEIGHT / 2))
 e2e_click_box "$EDITOR" "${DELETE_WORD[@]}"
 answer_ok
-expect_file zwierzeta.kat 'OSA\r\nPIES\r\n' "after deleting KOT"
+e2e_expect_file zwierzeta.kat 'OSA\r\nPIES\r\n' "after deleting KOT"
 close_editor
 
 e2e_step "a game draws its word from the new category"
@@ -177,7 +158,7 @@ new_game_from_new_category "first game" "first-game"
 e2e_step "restart the game: the words are still there"
 e2e_click_box "$MAIN" "${ZAKONCZ_BUTTON[@]}"
 e2e_expect_exit "\"Zakończ\"" "$MAIN"
-expect_file zwierzeta.kat 'OSA\r\nPIES\r\n' "after the restart"
+e2e_expect_file zwierzeta.kat 'OSA\r\nPIES\r\n' "after the restart"
 e2e_start_game
 e2e_wait_main
 MAIN=$E2E_WIN
@@ -193,10 +174,10 @@ e2e_ok "2 rows of text"
 e2e_step "delete the category after the question"
 e2e_click_box "$EDITOR" "${DELETE_CATEGORY[@]}"
 answer_ok
-if ! e2e_wait 5 test ! -e "$(kat zwierzeta.kat)"; then
+if ! e2e_wait 5 test ! -e "$(e2e_kat zwierzeta.kat)"; then
     e2e_fail "Kat/zwierzeta.kat is deleted" "still there"
 fi
-expect_file kat.ini '[KATEGORIE]\r\nuzytkownik.kat=Kategoria u\xbfytkownika\r\n' "the index after deleting"
+e2e_expect_file kat.ini '[KATEGORIE]\r\nuzytkownik.kat=Kategoria u\xbfytkownika\r\n' "the index after deleting"
 e2e_park_pointer
 # The editor shows the default category again: its one word.
 if ! e2e_wait 5 rows_with_text 1; then

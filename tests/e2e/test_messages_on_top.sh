@@ -38,27 +38,8 @@ OPCJE=""
 BOX=""
 SETTINGS=""
 
-kat() {
-    printf '%s/Kat/%s' "$E2E_GAME_DIR" "$1"
-}
-
 hex() {
     printf '0x%x' "$1"
-}
-
-# file_is NAME TEXT: Kat/NAME holds exactly TEXT (backslash escapes allowed).
-file_is() {
-    local expected
-    expected=$(printf '%b' "$2" | od -An -tx1 | tr -d ' \n')
-    SEEN=$(od -An -tx1 "$(kat "$1")" 2>/dev/null | tr -d ' \n')
-    [[ $SEEN == "$expected" ]]
-}
-
-expect_file() {
-    if ! e2e_wait 5 file_is "$1" "$2"; then
-        e2e_fail "$3: Kat/$1 holds $(printf '%q' "$2")" "bytes $SEEN"
-    fi
-    e2e_ok "$3: Kat/$1 as expected"
 }
 
 # type_into WINDOW TEXT BOX...: clicks an edit, empties it and types TEXT.
@@ -230,7 +211,7 @@ e2e_setup "${1:-}"
 e2e_install_game
 e2e_word_file uzytkownik.kat KOT OSA PIES
 # A listed category whose word file is a folder: choosing it cannot read its words.
-mkdir "$(kat zepsuta.kat)"
+mkdir "$(e2e_kat zepsuta.kat)"
 e2e_kat_index "uzytkownik.kat=Kategoria użytkownika" "zepsuta.kat=Zepsuta"
 SETTINGS=$E2E_TMP/config/Brenvale/Quellmar.reg
 e2e_start_game
@@ -244,7 +225,7 @@ e2e_click "$EDITOR" $((WORD_LIST_LEFT + 40)) $((WORD_LIST_TOP + ROW_HEIGHT / 2))
 screen_before
 e2e_click_box "$EDITOR" "${DELETE_WORD[@]}"
 answer_on_top '^UWAGA !!!$' "UWAGA !!!" "$EDITOR" "delete-word-question"
-expect_file uzytkownik.kat 'OSA\r\nPIES\r\n' "OK deleted the selected word, KOT"
+e2e_expect_file uzytkownik.kat 'OSA\r\nPIES\r\n' "OK deleted the selected word, KOT"
 
 e2e_step "the editor's notice that a category exists"
 type_into "$EDITOR" uzytkownik "${CATEGORY_NAME[@]}"
@@ -253,7 +234,7 @@ type_into "$EDITOR" kot "${FIRST_WORD[@]}"
 screen_before
 e2e_click_box "$EDITOR" "${ADD_CATEGORY[@]}"
 answer_on_top '^Quellmar 2\.0$' "Quellmar 2.0" "$EDITOR" "existing-category-notice"
-expect_file uzytkownik.kat 'OSA\r\nPIES\r\n' "the existing category kept its words"
+e2e_expect_file uzytkownik.kat 'OSA\r\nPIES\r\n' "the existing category kept its words"
 
 e2e_step "the editor's error report for a category that cannot be read"
 screen_before
