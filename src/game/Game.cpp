@@ -25,7 +25,7 @@ GuessOutcome Game::checkLetter(const QString& letter) {
     }
     out.missCount = m_missCount;
     out.remaining = remaining();
-    out.lost = out.miss && m_missCount == kMaxMisses;
+    out.lost = out.miss && m_missCount == rules::kMaxMisses;
     return out;
 }
 

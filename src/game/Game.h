@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include "game/Rules.h"
+
 namespace quellmar {
 
 // What one guess changed, for the main window to apply.
@@ -18,9 +20,6 @@ struct GuessOutcome {
 // The game in progress: the puzzle word, the letters hit so far and the misses.
 class Game {
   public:
-    static constexpr int kMaxMisses = 13;
-    static constexpr int kMaxSlots = 17;
-
     const QString& puzzleWord() const { return m_puzzleWord; }
     const QString& hitLetters() const { return m_hitLetters; }
     int missCount() const { return m_missCount; }

@@ -6,6 +6,7 @@
 #include "categories/CategoryStore.h"
 #include "categories/SortedList.h"
 #include "categories/WordFile.h"
+#include "game/Rules.h"
 #include "text/PolishText.h"
 #include "text/TextEncoding.h"
 
@@ -13,12 +14,12 @@ namespace quellmar {
 namespace {
 
 bool playableLength(const QString& word) {
-    return word.size() >= WordDraw::kMinLength && word.size() <= WordDraw::kMaxLength;
+    return word.size() >= rules::kMinWordLength && word.size() <= rules::kMaxWordLength;
 }
 
 // No encoding needs more than four bytes for a character, so a longer line can never hold a
 // playable word and is rejected by its size, before it is read whole or converted.
-constexpr qsizetype kMaxWordBytes = 4 * WordDraw::kMaxLength;
+constexpr qsizetype kMaxWordBytes = 4 * rules::kMaxWordLength;
 
 }  // namespace
 

@@ -47,8 +47,6 @@ struct DrawResult {
 // word file afresh; a word file that cannot be read throws FileError.
 class WordDraw {
   public:
-    static constexpr int kMinLength = 2;
-    static constexpr int kMaxLength = 17;
     // Rejected passes repeat while the clock stands still; past this many, the draw checks
     // every category once so that it always ends.
     static constexpr int kPassesBeforeCheck = 64;

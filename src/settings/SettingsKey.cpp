@@ -723,16 +723,16 @@ std::optional<KeyFile> openKeyForQuestions(const QString& path) {
     }
 }
 
-ERegistryException failedToGet(const QString& name) {
-    return ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(name));
+SettingsError failedToGet(const QString& name) {
+    return SettingsError(QStringLiteral("Failed to get data for '%1'").arg(name));
 }
 
-ERegistryException invalidType(const QString& name) {
-    return ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
+SettingsError invalidType(const QString& name) {
+    return SettingsError(QStringLiteral("Invalid data type for '%1'").arg(name));
 }
 
-ERegistryException failedToSet(const QString& name) {
-    return ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
+SettingsError failedToSet(const QString& name) {
+    return SettingsError(QStringLiteral("Failed to set data for '%1'").arg(name));
 }
 
 // Writes the value `make` gives for the file's form. A REGEDIT4 file becomes a Unicode one first

@@ -62,7 +62,7 @@ class SettingsValues {
 // Opening the key creates a missing file holding the key alone. A file that cannot be read or has
 // no header (not a registry file at all) is a key that cannot be opened: every value reads as absent
 // and every write fails, so the player's file is never overwritten; keepAsideIfUnreadable moves such
-// a file out of the way. Writes throw ERegistryException "Failed to set data for '<name>'".
+// a file out of the way. Writes throw SettingsError "Failed to set data for '<name>'".
 class SettingsKey {
   public:
     explicit SettingsKey(QString filePath);

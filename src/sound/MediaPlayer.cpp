@@ -62,7 +62,7 @@ MediaPlayer::~MediaPlayer() {
 
 void MediaPlayer::requireOpen() const {
     if (m_state == State::Closed) {
-        throw EMCIDeviceError(QStringLiteral("No MCI device open"));
+        throw SoundError(QStringLiteral("No MCI device open"));
     }
 }
 
@@ -72,13 +72,13 @@ void MediaPlayer::open() {
         // Without a sound device an effect says why (the player can switch sounds off); the
         // music, whose errors nobody reports, carries on in silence.
         if (m_kind == Kind::Effect) {
-            throw EMCIDeviceError(
+            throw SoundError(
                 QStringLiteral("Nie można odtworzyć dźwięku: brak urządzenia dźwiękowego (%1). "
                                "Dźwięki można wyłączyć w oknie Opcje")
                     .arg(m_audio.failure()));
         }
         if (!QFileInfo(m_fileName).isFile()) {
-            throw EMCIDeviceError(cannotPlay(m_fileName, QStringLiteral("plik nie istnieje")));
+            throw SoundError(cannotPlay(m_fileName, QStringLiteral("plik nie istnieje")));
         }
         m_silent = true;
         m_state = State::Ready;
@@ -87,17 +87,17 @@ void MediaPlayer::open() {
     const OpenedSoundFile opened =
         openSoundFile(m_fileName, m_kind == Kind::Music ? SoundUse::Music : SoundUse::Effect);
     if (!opened.source) {
-        throw EMCIDeviceError(cannotPlay(m_fileName, opened.failure));
+        throw SoundError(cannotPlay(m_fileName, opened.failure));
     }
     if (m_kind == Kind::Music) {
         m_music = Mix_LoadMUSType_RW(opened.source, mixerMusicType(opened.format), SDL_TRUE);
         if (!m_music) {
-            throw EMCIDeviceError(cannotPlay(m_fileName, mixerError()));
+            throw SoundError(cannotPlay(m_fileName, mixerError()));
         }
     } else {
         m_chunk = Mix_LoadWAV_RW(opened.source, 1);
         if (!m_chunk) {
-            throw EMCIDeviceError(cannotPlay(m_fileName, mixerError()));
+            throw SoundError(cannotPlay(m_fileName, mixerError()));
         }
     }
     m_silent = false;

@@ -34,7 +34,7 @@ class MediaPlayer : public QObject {
     bool isPlaying() const { return m_state == State::Playing; }
     NotifyResult notifyResult() const { return m_notifyResult; }
 
-    // Closes what is open, then opens fileName(); throws EMCIDeviceError on failure.
+    // Closes what is open, then opens fileName(); throws SoundError on failure.
     void open();
     // Music only: closes what is open, then opens fileName() on a worker thread and plays it once
     // loaded, so that a sound font never holds up the window. A failure is silent. Any open, stop
@@ -42,7 +42,7 @@ class MediaPlayer : public QObject {
     // The audio system's load guard keeps naming the file until the music has played a moment.
     void openAndPlayInBackground();
     bool isLoading() const { return m_loading; }
-    // Throws EMCIDeviceError "No MCI device open" when nothing is open.
+    // Throws SoundError "No MCI device open" when nothing is open.
     void play();
     void stop();
     void close();

@@ -31,20 +31,20 @@ class PartlyReadFileError : public FileError {
     using FileError::FileError;
 };
 
-// The media player's failures keep the name the rest of the game knows them by.
-class EMCIDeviceError : public Error {
+// The media player's failures: a sound that cannot be opened or played.
+class SoundError : public Error {
   public:
     using Error::Error;
 };
 
 // Failures of the settings key; the texts name the value, as the registry's do.
-class ERegistryException : public Error {
+class SettingsError : public Error {
   public:
     using Error::Error;
 };
 
 // A file-name edit refuses a name that holds characters no file name may hold.
-class EComboEditError : public Error {
+class FileNameError : public Error {
   public:
     using Error::Error;
 };

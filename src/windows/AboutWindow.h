@@ -26,7 +26,6 @@ class LinkLabel : public QLabel {
     Q_OBJECT
   public:
     LinkLabel(QWidget* parent, const QString& name, const QString& text);
-    bool isPressedLook() const { return m_pressed; }
 
   Q_SIGNALS:
     void clicked();

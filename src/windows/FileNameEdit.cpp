@@ -70,7 +70,7 @@ void FileNameEdit::setFileName(const QString& name) {
     const QString read = fileNameFromText(name);
     for (QChar c : read) {
         if (refused.contains(c)) {
-            throw EComboEditError(QStringLiteral("Invalid file name - %1").arg(name));
+            throw FileNameError(QStringLiteral("Invalid file name - %1").arg(name));
         }
     }
     setTextAndCommit(quotedWhenBlank(name));

@@ -18,7 +18,7 @@ class FileNameEdit : public QLineEdit {
     static QString fileNameFromText(const QString& text);
     QString fileName() const { return fileNameFromText(text()); }
 
-    // Empties the text for an empty name. Otherwise throws EComboEditError "Invalid file name - %s"
+    // Empties the text for an empty name. Otherwise throws FileNameError "Invalid file name - %s"
     // when the name holds a double quote or any of < > [ ] |, and leaves the text as it was; else
     // the text becomes the name, in double quotes when it holds a blank.
     void setFileName(const QString& name);

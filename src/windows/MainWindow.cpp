@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "categories/SortedList.h"
+#include "game/Rules.h"
 #include "settings/Settings.h"
 #include "sound/MediaPlayer.h"
 #include "sound/MusicLoadGuard.h"
@@ -42,20 +43,6 @@ QString blanks(int n) {
 }
 
 }  // namespace
-
-const std::array<QString, 32>& MainWindow::letters() {
-    static const std::array<QString, 32> all = {
-        QStringLiteral("A"), QStringLiteral("Ą"), QStringLiteral("B"), QStringLiteral("C"),
-        QStringLiteral("Ć"), QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("Ę"),
-        QStringLiteral("F"), QStringLiteral("G"), QStringLiteral("H"), QStringLiteral("I"),
-        QStringLiteral("J"), QStringLiteral("K"), QStringLiteral("L"), QStringLiteral("Ł"),
-        QStringLiteral("M"), QStringLiteral("N"), QStringLiteral("Ń"), QStringLiteral("O"),
-        QStringLiteral("Ó"), QStringLiteral("P"), QStringLiteral("R"), QStringLiteral("S"),
-        QStringLiteral("Ś"), QStringLiteral("T"), QStringLiteral("U"), QStringLiteral("W"),
-        QStringLiteral("Y"), QStringLiteral("Z"), QStringLiteral("Ź"), QStringLiteral("Ż"),
-    };
-    return all;
-}
 
 MainWindow::MainWindow(const QString& programDir, const QString& settingsFile, AudioSystem& audio,
                        Clock clock, std::unique_ptr<DrawRandom> random)
@@ -117,19 +104,19 @@ void MainWindow::buildPictures() {
         new Picture(picturePanel, QStringLiteral("gallowsPicture"), QStringLiteral(":/pictures/gallows.jpg")),
         8, 8, 237, 282);
     // Where each stage of the drawing lies over the empty gallows.
-    static constexpr std::array<QRect, 13> stageSpots = {{{51, 11, 50, 42},
-                                                          {33, 53, 71, 74},
-                                                          {44, 126, 61, 53},
-                                                          {28, 131, 16, 44},
-                                                          {104, 130, 16, 44},
-                                                          {18, 175, 26, 27},
-                                                          {104, 174, 26, 24},
-                                                          {44, 172, 59, 29},
-                                                          {48, 199, 25, 25},
-                                                          {76, 198, 25, 27},
-                                                          {45, 223, 32, 44},
-                                                          {75, 220, 29, 46},
-                                                          {49, 74, 48, 51}}};
+    static constexpr std::array<QRect, rules::kMaxMisses> stageSpots = {{{51, 11, 50, 42},
+                                                                         {33, 53, 71, 74},
+                                                                         {44, 126, 61, 53},
+                                                                         {28, 131, 16, 44},
+                                                                         {104, 130, 16, 44},
+                                                                         {18, 175, 26, 27},
+                                                                         {104, 174, 26, 24},
+                                                                         {44, 172, 59, 29},
+                                                                         {48, 199, 25, 25},
+                                                                         {76, 198, 25, 27},
+                                                                         {45, 223, 32, 44},
+                                                                         {75, 220, 29, 46},
+                                                                         {49, 74, 48, 51}}};
     for (size_t k = 0; k < stageSpots.size(); ++k) {
         auto* stage = new Picture(picturePanel, QStringLiteral("stagePicture%1").arg(k + 1),
                                   QStringLiteral(":/pictures/stage%1.jpg").arg(k + 1));
@@ -204,12 +191,13 @@ void MainWindow::buildCategoryPanel() {
 }
 
 void MainWindow::buildKeyboard() {
-    for (int i = 0; i < 32; ++i) {
+    for (int i = 0; i < rules::kLetterCount; ++i) {
         const int row = i / 8;
         const int col = i % 8;
-        auto* b = place(new FlatButton(keyboard, QStringLiteral("letterButton") + letters()[size_t(i)],
-                                       letters()[size_t(i)]),
-                        36 + 48 * col, 8 + 40 * row, 40, 33);
+        auto* b = place(
+            new FlatButton(keyboard, QStringLiteral("letterButton") + rules::keyboardLetters()[size_t(i)],
+                           rules::keyboardLetters()[size_t(i)]),
+            36 + 48 * col, 8 + 40 * row, 40, 33);
         b->setFont(keyboard->font());
         letterButtons[size_t(i)] = b;
         connect(b, &FlatButton::clicked, this, [this, b] { guarded([this, b] { guessLetter(b); }); });
@@ -217,7 +205,7 @@ void MainWindow::buildKeyboard() {
 }
 
 void MainWindow::buildLetterStrip() {
-    for (int k = 1; k <= 17; ++k) {
+    for (int k = 1; k <= rules::kMaxWordLength; ++k) {
         auto* slot = place(new BevelPanel(letterStrip, QStringLiteral("letterSlot%1").arg(k)),
                            19 + 39 * (k - 1), 8, 41, 41);
         slot->setFont(letterStrip->font());
@@ -262,8 +250,8 @@ void MainWindow::setInputEnabled(bool enabled) {
 }
 
 FlatButton* MainWindow::letterButton(const QString& letter) const {
-    for (size_t i = 0; i < letters().size(); ++i) {
-        if (letters()[i] == letter) {
+    for (size_t i = 0; i < rules::keyboardLetters().size(); ++i) {
+        if (rules::keyboardLetters()[i] == letter) {
             return letterButtons[i];
         }
     }
@@ -374,8 +362,8 @@ void MainWindow::showWord(const QString& word) {
     const auto n = int(word.size());
     wordLengthLabel->setText(QStringLiteral("Hasło ma liter: %1").arg(n));
     remainingLabel->setText(QStringLiteral("Pozostało: %1").arg(n));
-    missesLabel->setText(QStringLiteral("Błędy: 0/13"));
-    for (int k = 0; k < n && k < Game::kMaxSlots; ++k) {
+    missesLabel->setText(QStringLiteral("Błędy: 0/%1").arg(rules::kMaxMisses));
+    for (int k = 0; k < n && k < rules::kMaxWordLength; ++k) {
         letterSlots[size_t(k)]->setCaption(word.mid(k, 1));
     }
     const int left = 39 * n + 21;
@@ -391,7 +379,7 @@ void MainWindow::guessLetter(FlatButton* sender) {
 void MainWindow::checkLetter(const QString& letter) {
     const GuessOutcome outcome = m_game.checkLetter(letter);
     for (int i : outcome.revealed) {
-        if (i < Game::kMaxSlots) {
+        if (i < rules::kMaxWordLength) {
             letterSlots[size_t(i)]->setTextColor(Qt::black);
         }
     }
@@ -401,8 +389,8 @@ void MainWindow::checkLetter(const QString& letter) {
     if (outcome.won) {
         showWin();
     }
-    missesLabel->setText(QStringLiteral("Błędy: %1/13").arg(outcome.missCount));
-    if (outcome.missCount >= 1 && outcome.missCount <= 12) {
+    missesLabel->setText(QStringLiteral("Błędy: %1/%2").arg(outcome.missCount).arg(rules::kMaxMisses));
+    if (outcome.missCount >= 1 && outcome.missCount < rules::kMaxMisses) {
         stagePictures[size_t(outcome.missCount - 1)]->show();
     } else if (outcome.lost) {
         showLoss();
@@ -421,7 +409,7 @@ void MainWindow::showWin() {
 }
 
 void MainWindow::showLoss() {
-    stagePictures[12]->show();
+    stagePictures.back()->show();
     keyboard->setEnabled(false);
     endMessage->setText(QStringLiteral("Niestety przegrałeś.  Hasło to:"));
     endWord->setText(m_game.puzzleWord());

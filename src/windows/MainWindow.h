@@ -35,8 +35,6 @@ class MainWindow : public QWidget {
   public:
     static constexpr int kClientWidth = 721;
     static constexpr int kClientHeight = 378;
-    // The 32 letters of the keyboard, row by row.
-    static const std::array<QString, 32>& letters();
 
     // `settingsFile` holds the player's settings key.
     MainWindow(const QString& programDir, const QString& settingsFile, AudioSystem& audio,
@@ -82,7 +80,7 @@ class MainWindow : public QWidget {
     BevelPanel* letterStrip = nullptr;
     BevelPanel* endPanel = nullptr;
     BevelPanel* slotCover = nullptr;
-    std::array<BevelPanel*, 17> letterSlots{};  // left to right
+    std::array<BevelPanel*, rules::kMaxWordLength> letterSlots{};  // left to right
     FlatButton* newGameButton = nullptr;
     FlatButton* aboutButton = nullptr;
     FlatButton* categoriesButton = nullptr;
@@ -90,7 +88,7 @@ class MainWindow : public QWidget {
     FlatButton* quitButton = nullptr;
     FlatButton* yesButton = nullptr;
     FlatButton* noButton = nullptr;
-    std::array<FlatButton*, 32> letterButtons{};  // keyboard order
+    std::array<FlatButton*, rules::kLetterCount> letterButtons{};  // keyboard order
     QLabel* categoryHeading = nullptr;
     QLabel* categoryName = nullptr;
     QLabel* wordLengthLabel = nullptr;
@@ -100,7 +98,7 @@ class MainWindow : public QWidget {
     QLabel* endWord = nullptr;
     QLabel* endQuestion = nullptr;
     Picture* gallowsPicture = nullptr;
-    std::array<Picture*, 13> stagePictures{};  // stagePictures[k - 1] appears at the k-th miss
+    std::array<Picture*, rules::kMaxMisses> stagePictures{};  // stagePictures[k - 1] appears at the k-th miss
     Picture* winPicture = nullptr;
     MediaPlayer* effectPlayer = nullptr;
     MediaPlayer* musicPlayer = nullptr;

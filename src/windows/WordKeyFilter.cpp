@@ -1,5 +1,6 @@
 #include "windows/WordKeyFilter.h"
 
+#include "game/Rules.h"
 #include "text/PolishText.h"
 
 namespace quellmar {
@@ -25,12 +26,12 @@ QValidator::State WordKeyFilter::validate(QString& input, int& pos) const {
         }
     }
     // Too long: the characters just put in at the cursor give way, never those already there.
-    const int excess = int(kept.size()) - kMaxLength;
+    const int excess = int(kept.size()) - rules::kMaxWordLength;
     if (excess > 0) {
         const int from = std::max(0, keptPos - excess);
         kept.remove(from, keptPos - from);
         keptPos = from;
-        kept.truncate(kMaxLength);
+        kept.truncate(rules::kMaxWordLength);
     }
     input = kept;
     pos = keptPos;

@@ -10,8 +10,6 @@ namespace quellmar {
 class WordKeyFilter : public QValidator {
     Q_OBJECT
   public:
-    static constexpr int kMaxLength = 17;
-
     using QValidator::QValidator;
 
     static bool isAllowed(QChar c);

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool refused = false;
     try {
         edit->setFileName(text);
-    } catch (const EComboEditError& e) {
+    } catch (const FileNameError& e) {
         refused = true;
         FUZZ_CHECK(e.text() == QStringLiteral("Invalid file name - ") + text);
     }

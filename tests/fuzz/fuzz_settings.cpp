@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray was = fuzz::fileBytes(path);
     try {
         key.writeValue(name, value);
-    } catch (const ERegistryException&) {
+    } catch (const SettingsError&) {
         FUZZ_CHECK(fuzz::fileBytes(path) == was);
         return 0;
     }

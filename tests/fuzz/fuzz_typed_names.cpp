@@ -10,6 +10,7 @@
 #include "FuzzSupport.h"
 #include "categories/CategoryEditing.h"
 #include "categories/CategoryStore.h"
+#include "game/Rules.h"
 #include "windows/WordKeyFilter.h"
 
 using namespace quellmar;
@@ -23,7 +24,7 @@ void checkKeyFilter(const QString& typed, int pos) {
     QString text = typed;
     int cursor = std::clamp(pos, 0, int(typed.size()));
     filter.validate(text, cursor);
-    FUZZ_CHECK(text.size() <= WordKeyFilter::kMaxLength);
+    FUZZ_CHECK(text.size() <= rules::kMaxWordLength);
     FUZZ_CHECK(cursor >= 0 && cursor <= text.size());
     for (QChar c : text) {
         FUZZ_CHECK(kLetters.contains(c));
@@ -31,7 +32,7 @@ void checkKeyFilter(const QString& typed, int pos) {
     // Letters alone, short enough, get in whole, in upper case.
     const QString lowerLetters = kLetters.toLower();
     const bool onlyLetters =
-        typed.size() <= WordKeyFilter::kMaxLength && std::all_of(typed.begin(), typed.end(), [&](QChar c) {
+        typed.size() <= rules::kMaxWordLength && std::all_of(typed.begin(), typed.end(), [&](QChar c) {
             return kLetters.contains(c) || lowerLetters.contains(c);
         });
     if (onlyLetters) {

@@ -67,7 +67,7 @@ template <class Call>
 QString outcome(Call&& call) {
     try {
         return call();
-    } catch (const ERegistryException& e) {
+    } catch (const SettingsError& e) {
         return QStringLiteral("!") + e.text();
     }
 }
@@ -530,7 +530,7 @@ TEST(SettingsOnAFullDisk, AFailedWriteKeepsTheOldFile) {
         try {
             key.writeString(QStringLiteral("SoundDir"), QString(4096, u'x'));
             return 3;
-        } catch (const ERegistryException& e) {
+        } catch (const SettingsError& e) {
             if (e.text() != QStringLiteral("Failed to set data for 'SoundDir'")) {
                 return 4;
             }

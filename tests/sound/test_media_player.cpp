@@ -77,7 +77,7 @@ TEST_F(DiskAudio, NothingOpenRefusesPlayAndStop) {
         try {
             (player.*op)();
             ADD_FAILURE() << "no error";
-        } catch (const EMCIDeviceError& e) {
+        } catch (const SoundError& e) {
             EXPECT_EQ(e.text(), QStringLiteral("No MCI device open"));
         }
     }
@@ -97,7 +97,7 @@ TEST_F(DiskAudio, OpenFailsWithTheMixersTextAndLeavesNothingOpen) {
             try {
                 player.open();
                 ADD_FAILURE() << "opened " << file.toStdString();
-            } catch (const EMCIDeviceError& e) {
+            } catch (const SoundError& e) {
                 // Which file, in Polish, then the library's reason.
                 const QString prefix = QStringLiteral("Nie można odtworzyć pliku \"%1\": ").arg(file);
                 EXPECT_TRUE(e.text().startsWith(prefix)) << e.text().toStdString();
@@ -118,7 +118,7 @@ TEST_F(DiskAudio, WithoutADeviceAnEffectSaysWhyAndTheMusicIsSilent) {
     try {
         effect.open();
         ADD_FAILURE() << "an effect opened without a sound device";
-    } catch (const EMCIDeviceError& e) {
+    } catch (const SoundError& e) {
         EXPECT_TRUE(
             e.text().startsWith(QStringLiteral("Nie można odtworzyć dźwięku: brak urządzenia dźwiękowego (")))
             << e.text().toStdString();

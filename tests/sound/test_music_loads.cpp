@@ -62,7 +62,7 @@ TEST(DamagedSoundFile, IsRefusedAsMusicAndAsAnEffectWithoutACrash) {
             try {
                 player.open();
                 return 11;
-            } catch (const EMCIDeviceError& e) {
+            } catch (const SoundError& e) {
                 if (!e.text().startsWith(report)) {
                     return 12;
                 }
@@ -108,7 +108,7 @@ TEST(HugeMusicFile, NeitherPilesUpLoadsNorFillsMemory) {
                 music.openAndPlayInBackground();
                 try {
                     music.stop();  // as unticking the music box does
-                } catch (const EMCIDeviceError&) {
+                } catch (const SoundError&) {
                     // Nothing was open yet: the load alone is dropped.
                 }
             }

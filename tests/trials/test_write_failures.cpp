@@ -218,7 +218,7 @@ const std::vector<SavePath>& savePaths() {
                  try {
                      SettingsKey(QFileInfo(store.katDir()).absolutePath() + u'/' + kSettings)
                          .writeString(QStringLiteral("SoundDir"), QStringLiteral("/home/uczeń/muzyka.mid"));
-                 } catch (const ERegistryException& e) {
+                 } catch (const SettingsError& e) {
                      return e.text() == QStringLiteral("Failed to set data for 'SoundDir'");
                  }
                  return false;

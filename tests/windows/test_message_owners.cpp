@@ -215,7 +215,7 @@ TEST_F(MessageOwners, AnErrorEscapingAHandlerIsReportedOverItsWindow) {
     struct Throwing : QObject {
         bool eventFilter(QObject*, QEvent* event) override {
             if (event->type() == QEvent::User) {
-                throw ERegistryException(QStringLiteral("Zepsuty przełącznik"));
+                throw SettingsError(QStringLiteral("Zepsuty przełącznik"));
             }
             return false;
         }

@@ -297,7 +297,7 @@ TEST(FileNameRules, ReadingAndSettingAName) {
         try {
             edit.setFileName(s.name);
             EXPECT_EQ(edit.text(), s.text) << s.name.toStdString();
-        } catch (const EComboEditError& e) {
+        } catch (const FileNameError& e) {
             EXPECT_TRUE(s.text.isEmpty()) << s.name.toStdString();
             EXPECT_EQ(e.text(), QStringLiteral("Invalid file name - ") + s.name);
             EXPECT_EQ(edit.text(), QStringLiteral("before"));

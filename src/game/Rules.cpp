@@ -1,0 +1,19 @@
+#include "game/Rules.h"
+
+namespace quellmar::rules {
+
+const std::array<QString, kLetterCount>& keyboardLetters() {
+    static const std::array<QString, kLetterCount> all = {
+        QStringLiteral("A"), QStringLiteral("Ą"), QStringLiteral("B"), QStringLiteral("C"),
+        QStringLiteral("Ć"), QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("Ę"),
+        QStringLiteral("F"), QStringLiteral("G"), QStringLiteral("H"), QStringLiteral("I"),
+        QStringLiteral("J"), QStringLiteral("K"), QStringLiteral("L"), QStringLiteral("Ł"),
+        QStringLiteral("M"), QStringLiteral("N"), QStringLiteral("Ń"), QStringLiteral("O"),
+        QStringLiteral("Ó"), QStringLiteral("P"), QStringLiteral("R"), QStringLiteral("S"),
+        QStringLiteral("Ś"), QStringLiteral("T"), QStringLiteral("U"), QStringLiteral("W"),
+        QStringLiteral("Y"), QStringLiteral("Z"), QStringLiteral("Ź"), QStringLiteral("Ż"),
+    };
+    return all;
+}
+
+}  // namespace quellmar::rules

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <array>
+
+// The numbers the game is played by.
+namespace quellmar::rules {
+
+// Misses that lose a game: one piece of the drawing each.
+inline constexpr int kMaxMisses = 13;
+// A puzzle word has 2 to 17 letters; the letter strip has a slot for each of the 17, and a new
+// word typed in the editor stops at 17 too.
+inline constexpr int kMinWordLength = 2;
+inline constexpr int kMaxWordLength = 17;
+// The on-screen keyboard: the 32 letters of the Polish alphabet, row by row.
+inline constexpr int kLetterCount = 32;
+const std::array<QString, kLetterCount>& keyboardLetters();
+
+}  // namespace quellmar::rules
