@@ -38,6 +38,7 @@
 #include "app/QuellmarApp.h"
 #include "categories/TextLines.h"
 #include "categories/WordList.h"
+#include "model/GameModel.h"
 #include "sound/AudioSystem.h"
 #include "text/Cp1250.h"
 #include "windows/CategoryEditor.h"
@@ -192,7 +193,7 @@ int measureHuge(int argc, char** argv, const QString& program, const char* label
     settle();
     const double openMs = ms(timer);
     const long peak = statusKb("VmHWM:");
-    const qsizetype words = editor.wordList().count();
+    const qsizetype words = windows.model->wordList().count();
     if (editor.currentFile() != QStringLiteral("polish.kat") || words < 1000000) {
         std::fprintf(stderr, "%s: the editor did not show the word list (%lld words)\n", label,
                      (long long)words);
@@ -244,7 +245,7 @@ int measureHuge(int argc, char** argv, const QString& program, const char* label
         settle();
         adds.push_back(ms(t));
 
-        const qsizetype row = editor.wordList().count() / 2;
+        const qsizetype row = windows.model->wordList().count() / 2;
         view->selectionModel()->select(view->model()->index(int(row), 0),
                                        QItemSelectionModel::ClearAndSelect);
         t.restart();
@@ -252,7 +253,7 @@ int measureHuge(int argc, char** argv, const QString& program, const char* label
         settle();
         deletes.push_back(ms(t));
     }
-    if (editor.wordList().count() != words) {
+    if (windows.model->wordList().count() != words) {
         std::fprintf(stderr, "%s: adding and deleting changed the count\n", label);
         ++failed;
     }

@@ -60,8 +60,8 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* e) {
     }
 }
 
-AboutWindow::AboutWindow(MainWindow& mainWindow)
-    : ToolWindow(mainWindow, QStringLiteral("aboutWindow"), QStringLiteral("About"), QSize(366, 207), false,
+AboutWindow::AboutWindow(QWidget& owner)
+    : ToolWindow(owner, QStringLiteral("aboutWindow"), QStringLiteral("About"), QSize(366, 207), false,
                  std::nullopt) {
     picture = place(new Picture(client(), QStringLiteral("picture"), QStringLiteral(":/pictures/about.jpg")),
                     248, 8, 112, 137);

@@ -45,7 +45,7 @@ class LinkLabel : public QLabel {
 class AboutWindow : public ToolWindow {
     Q_OBJECT
   public:
-    explicit AboutWindow(MainWindow& mainWindow);
+    explicit AboutWindow(QWidget& owner);
 
     // The texts handed to the desktop for the two links.
     static QUrl mailUrl();

@@ -1,23 +1,20 @@
 #include "windows/CategoryEditor.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPainter>
 #include <QScopedValueRollback>
 
 #include "categories/CategoryEditing.h"
 #include "categories/SortedList.h"
 #include "categories/WordList.h"
+#include "model/GameModel.h"
 #include "text/Errors.h"
 #include "windows/Controls.h"
 #include "windows/ErrorReport.h"
-#include "windows/MainWindow.h"
 #include "windows/Notices.h"
-#include "windows/OptionsWindow.h"
 #include "windows/WordKeyFilter.h"
 #include "windows/WordListView.h"
 
@@ -27,17 +24,6 @@ namespace {
 const QString kTitlePrefix = QStringLiteral("Kategoria: ");
 const QString kCategoryCount = QStringLiteral("Wszystkich kategorii: ");
 const QString kWordCount = QStringLiteral("Wyrazów w tej kategorii: ");
-
-QListView* makeListView(QWidget* parent, const QString& name, QAbstractItemModel* model) {
-    auto* view = new QListView(parent);
-    view->setObjectName(name);
-    // Uniform rows let the view show millions of words without measuring each one.
-    view->setUniformItemSizes(true);
-    view->setModel(model);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    return view;
-}
 
 // A raised frame around the right-hand column.
 class RaisedFrame : public QWidget {
@@ -78,19 +64,17 @@ FlatButton* makeButton(QWidget* parent, const QString& name, const QString& capt
 
 }  // namespace
 
-CategoryEditor::CategoryEditor(MainWindow& mainWindow, const QString& programDir)
-    : ToolWindow(mainWindow, QStringLiteral("categoryEditor"), QStringLiteral("Edytor kategorii"),
-                 QSize(508, 449), true, QPoint(384, 174)),
-      m_store(programDir),
-      m_categories(new SortedList(this)),
-      m_words(new WordList(this)) {
+CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
+    : ToolWindow(owner, QStringLiteral("categoryEditor"), QStringLiteral("Edytor kategorii"), QSize(508, 449),
+                 true, QPoint(384, 174)),
+      m_model(model) {
     wordPanel = place(new BevelPanel(this, QStringLiteral("wordPanel")), 0, 0, 289, 397);
     categoryTitle =
         makeTextLabel(wordPanel, QStringLiteral("categoryTitle"), QStringLiteral("Kategoria:"), 8, 8);
     // Rows of one height: the view never visits all of a huge category's words.
     wordListView = place(new WordListView(wordPanel, 13), 8, 24, 273, 361);
     wordListView->setObjectName(QStringLiteral("wordListView"));
-    wordListView->setModel(m_words);
+    wordListView->setModel(&m_model.wordList());
     wordListView->setSelectionMode(QAbstractItemView::SingleSelection);
     wordListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     wordListView->setFrameShape(QFrame::NoFrame);
@@ -156,14 +140,6 @@ CategoryEditor::CategoryEditor(MainWindow& mainWindow, const QString& programDir
                      408, 11, 89, 30);
     okButton->setGlyph(QStringLiteral(":/glyphs/ok.png"));
 
-    // The current file and the category list are kept for the operations and the game, never
-    // shown: they lie below the client area.
-    currentFileLabel = makeTextLabel(this, QStringLiteral("currentFileLabel"), QString(), 288, 464);
-    categoryListView =
-        place(makeListView(this, QStringLiteral("categoryListView"), m_categories), 320, 464, 169, 57);
-    categoryListView->setEnabled(false);
-    categoryListView->hide();
-
     for (QLineEdit* edit : {newWordEdit, firstWordEdit}) {
         edit->setValidator(new WordKeyFilter(edit));
     }
@@ -195,20 +171,16 @@ CategoryEditor::CategoryEditor(MainWindow& mainWindow, const QString& programDir
             [this] { guarded([this] { deleteCategory(); }); });
 }
 
-void CategoryEditor::attach(OptionsWindow& optionsWindow) {
-    m_options = &optionsWindow;
-}
-
-QString CategoryEditor::currentFile() const {
-    return currentFileLabel->text();
+const QString& CategoryEditor::currentFile() const {
+    return m_model.currentFile();
 }
 
 bool CategoryEditor::deletingWordsAllowed() const {
-    return m_options && m_options->deleteWordsBox->isChecked();
+    return m_model.isOn(GameModel::Switch::WordDeletion);
 }
 
 bool CategoryEditor::deletingCategoriesAllowed() const {
-    return m_options && m_options->deleteCategoriesBox->isChecked();
+    return m_model.isOn(GameModel::Switch::CategoryDeletion);
 }
 
 void CategoryEditor::setTitle(const QString& name) {
@@ -224,26 +196,26 @@ void CategoryEditor::setComboText(const QString& text) {
 // After add word and delete word this shows what the save left on disk; a file the list has
 // just written is not read and sorted again.
 void CategoryEditor::loadWords(const QString& fileName) {
-    m_words->load(m_store.wordFilePath(fileName));
+    m_model.openCategory(fileName);
     wordListView->selectionModel()->clear();
 }
 
 void CategoryEditor::showWordCount() {
-    wordCountLabel->setText(kWordCount + QString::number(m_words->count()));
+    wordCountLabel->setText(kWordCount + QString::number(m_model.wordList().count()));
     wordCountLabel->resize(wordCountLabel->sizeHint().width(), 13);
 }
 
 void CategoryEditor::onShown() {
-    const KatIndex index = m_store.index();
-    categoryCountLabel->setText(kCategoryCount + QString::number(m_categories->count()));
+    const SortedList& categories = m_model.categoryList();
+    const KatIndex index = m_model.store().index();
+    categoryCountLabel->setText(kCategoryCount + QString::number(categories.count()));
     categoryCountLabel->resize(categoryCountLabel->sizeHint().width(), 13);
     deleteWordButton->setEnabled(false);
 
-    if (m_categories->isEmpty()) {
-        m_words->clear();
+    if (categories.isEmpty()) {
         // Nothing to browse: only a new category can be made.
+        m_model.closeCategory();
         m_hasCategory = false;
-        currentFileLabel->clear();
         showWordCount();
         setTitle(QString());
         categoryCombo->clear();
@@ -251,11 +223,9 @@ void CategoryEditor::onShown() {
         deleteCategoryButton->setEnabled(false);
     } else {
         // One reading of the index for the title and all entries: there may be thousands.
-        const QStringList files = m_categories->items();
+        const QStringList files = categories.items();
         const QList<std::optional<QString>> names = index.values(files);
-        const QString first = m_categories->at(0);
-        loadWords(first);
-        currentFileLabel->setText(first);
+        loadWords(files.first());
         m_hasCategory = true;
         showWordCount();
         setTitle(names.first().value_or(CategoryStore::kUnknownName));
@@ -295,8 +265,8 @@ void CategoryEditor::selectCategory() {
         }
     }
     deleteWordButton->setEnabled(false);
-    if (match < 0 || match >= m_categories->count()) {
-        m_words->clear();
+    if (match < 0 || match >= m_model.categoryList().count()) {
+        m_model.clearWords();
         m_hasCategory = false;
         deleteCategoryButton->setEnabled(false);
         addWordButton->setEnabled(false);
@@ -312,14 +282,13 @@ void CategoryEditor::selectCategory() {
         categoryCombo->setCurrentIndex(int(match));
         edit->setCursorPosition(cursor);
     }
-    const QString file = m_categories->at(match);
-    currentFileLabel->setText(file);
+    const QString file = m_model.categoryList().at(match);
     m_hasCategory = true;
     deleteCategoryButton->setEnabled(deletingCategoriesAllowed());
     setTitle(text);
     loadWords(file);
     showWordCount();
-    if (m_words->isEmpty()) {
+    if (m_model.wordList().isEmpty()) {
         removeEmptyCategory(file);
     }
 }
@@ -346,7 +315,7 @@ void CategoryEditor::addWord() {
         return;
     }
     try {
-        if (!editing::addWord(m_store, *m_words, currentFile(), word)) {
+        if (!editing::addWord(m_model.store(), m_model.wordList(), currentFile(), word)) {
             showNotice(this, editing::noticeText(editing::Notice::WordNotSaved));
         }
     } catch (const PartlyReadFileError& e) {
@@ -364,14 +333,14 @@ void CategoryEditor::deleteWord() {
     const qsizetype row = selected.first().row();
     if (askQuestion(this, editing::kQuestionTitle, editing::kDeleteWordQuestion)) {
         try {
-            if (!editing::deleteWord(m_store, *m_words, currentFile(), row)) {
+            if (!editing::deleteWord(m_model.store(), m_model.wordList(), currentFile(), row)) {
                 showNotice(this, editing::noticeText(editing::Notice::WordNotDeleted));
             }
         } catch (const PartlyReadFileError& e) {
             showNotice(this, e.text());
         }
     }
-    if (m_words->isEmpty()) {
+    if (m_model.wordList().isEmpty()) {
         removeEmptyCategory(currentFile());
     }
     selectCategory();
@@ -396,7 +365,7 @@ void CategoryEditor::createCategory() {
             return;
         }
     }
-    const QString existing = editing::existingCategoryFile(m_store, name);
+    const QString existing = editing::existingCategoryFile(m_model.store(), name);
     if (!existing.isEmpty()) {
         // Its words stay: adding words to it is what the upper half of the window is for.
         showNotice(this,
@@ -405,10 +374,10 @@ void CategoryEditor::createCategory() {
                        .arg(name, existing));
         return;
     }
-    if (!editing::writeNewCategory(m_store, name, firstWord)) {
+    if (!editing::writeNewCategory(m_model.store(), name, firstWord)) {
         showNotice(this, editing::noticeText(editing::Notice::CategoryNotCreated));
     }
-    editing::appendIndexLine(m_store, name, description);
+    editing::appendIndexLine(m_model.store(), name, description);
     addCategoryButton->setEnabled(false);
     refresh();
 }
@@ -417,7 +386,7 @@ void CategoryEditor::deleteCategory() {
     if (!m_hasCategory || !askQuestion(this, editing::kQuestionTitle, editing::kDeleteCategoryQuestion)) {
         return;
     }
-    if (!editing::deleteCategory(m_store, currentFile())) {
+    if (!editing::deleteCategory(m_model.store(), currentFile())) {
         showNotice(this, editing::noticeText(editing::Notice::CategoryNotDeleted));
     }
     refresh();
@@ -425,14 +394,15 @@ void CategoryEditor::deleteCategory() {
 
 void CategoryEditor::removeEmptyCategory(const QString& fileName) {
     showNotice(this, editing::noticeText(editing::Notice::EmptyCategory));
-    if (!editing::deleteCategory(m_store, fileName)) {
+    if (!editing::deleteCategory(m_model.store(), fileName)) {
         showNotice(this, editing::noticeText(editing::Notice::CategoryNotDeleted));
     }
     refresh();
 }
 
 void CategoryEditor::refresh() {
-    m_mainWindow.openCategoryEditor();
+    m_model.scanCategories();
+    showTool();
     onShown();
 }
 

@@ -1,37 +1,28 @@
 #pragma once
 
-#include "categories/CategoryStore.h"
 #include "windows/ToolWindow.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListView;
 
 namespace quellmar {
 
 class Bevel;
 class BevelPanel;
 class FlatButton;
-class OptionsWindow;
-class SortedList;
-class WordList;
+class GameModel;
 class WordListView;
 
-// The category editor. It owns the two sorted lists the game reads: the category list (never
-// shown) and the word list. Every change is written to Kat at once and then shown from disk.
+// The category editor over the model's category list and word list. Every change is written to
+// Kat at once and then shown from disk.
 class CategoryEditor : public ToolWindow {
     Q_OBJECT
   public:
-    CategoryEditor(MainWindow& mainWindow, const QString& programDir);
+    CategoryEditor(GameModel& model, QWidget& owner);
 
-    // The options window's delete boxes decide whether the delete buttons may be used.
-    void attach(OptionsWindow& optionsWindow);
-
-    SortedList& categoryList() { return *m_categories; }
-    WordList& wordList() { return *m_words; }
     // Word file name of the category the word list shows; empty before the first one.
-    QString currentFile() const;
+    const QString& currentFile() const;
 
     // Handlers, bound to the controls and called by the operations.
     void onShown() override;         // fills the window with the first category
@@ -75,8 +66,6 @@ class CategoryEditor : public ToolWindow {
     QLabel* wordCountLabel = nullptr;
     BevelPanel* buttonPanel = nullptr;
     FlatButton* okButton = nullptr;
-    QLabel* currentFileLabel = nullptr;
-    QListView* categoryListView = nullptr;
 
   private:
     void setTitle(const QString& name);
@@ -86,10 +75,7 @@ class CategoryEditor : public ToolWindow {
     bool deletingWordsAllowed() const;
     bool deletingCategoriesAllowed() const;
 
-    CategoryStore m_store;
-    SortedList* m_categories;
-    WordList* m_words;
-    OptionsWindow* m_options = nullptr;
+    GameModel& m_model;
     // Whether the combo box names a category; the word operations act only then.
     bool m_hasCategory = false;
     bool m_selecting = false;

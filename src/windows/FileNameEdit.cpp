@@ -6,19 +6,12 @@
 #include <QFileInfo>
 #include <QToolButton>
 
-#include "text/Errors.h"
+#include "model/FileNameText.h"
 
 namespace quellmar {
 namespace {
 
 constexpr int kButtonWidth = 21;
-
-QString quotedWhenBlank(const QString& name) {
-    if (name.contains(u' ') && !name.startsWith(u'"')) {
-        return u'"' + name + u'"';
-    }
-    return name;
-}
 
 }  // namespace
 
@@ -38,27 +31,8 @@ FileNameEdit::FileNameEdit(QWidget* parent, const QString& name) : QLineEdit(par
     connect(this, &QLineEdit::editingFinished, this, &FileNameEdit::commitIfChanged, Qt::QueuedConnection);
 }
 
-QString FileNameEdit::fileNameFromText(const QString& text) {
-    if (!text.isEmpty() && QFileInfo(text).isFile()) {
-        return text;
-    }
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == u' ') {
-        ++i;
-    }
-    QString word;
-    bool quoted = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'"') {
-            quoted = !quoted;
-        } else if (c == u' ' && !quoted) {
-            break;
-        } else {
-            word += c;
-        }
-    }
-    return word;
+QString FileNameEdit::fileName() const {
+    return filename::nameFromText(text());
 }
 
 void FileNameEdit::setFileName(const QString& name) {
@@ -66,14 +40,8 @@ void FileNameEdit::setFileName(const QString& name) {
         setTextAndCommit(QString());
         return;
     }
-    static const QString refused = QStringLiteral("\"<>[]|");
-    const QString read = fileNameFromText(name);
-    for (QChar c : read) {
-        if (refused.contains(c)) {
-            throw FileNameError(QStringLiteral("Invalid file name - %1").arg(name));
-        }
-    }
-    setTextAndCommit(quotedWhenBlank(name));
+    filename::checkName(name);
+    setTextAndCommit(filename::textFor(name));
 }
 
 void FileNameEdit::browse() {
@@ -103,7 +71,7 @@ void FileNameEdit::browse() {
     }
     const QString path = QDir::cleanPath(dialog.selectedFiles().first());
     m_dialogFolder = QFileInfo(path).absolutePath();
-    setTextAndCommit(quotedWhenBlank(path));
+    setTextAndCommit(filename::textFor(path));
 }
 
 void FileNameEdit::setTextAndCommit(const QString& text) {

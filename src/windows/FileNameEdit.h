@@ -13,10 +13,8 @@ class FileNameEdit : public QLineEdit {
   public:
     FileNameEdit(QWidget* parent, const QString& name);
 
-    // The text itself when it names an existing file; otherwise its first word, where a part in
-    // double quotes counts as one word, without its quotes.
-    static QString fileNameFromText(const QString& text);
-    QString fileName() const { return fileNameFromText(text()); }
+    // The name the text reads as (see filename::nameFromText).
+    QString fileName() const;
 
     // Empties the text for an empty name. Otherwise throws FileNameError "Invalid file name - %s"
     // when the name holds a double quote or any of < > [ ] |, and leaves the text as it was; else

@@ -1,10 +1,6 @@
 #include "windows/MainWindow.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
@@ -12,26 +8,15 @@
 
 #include "categories/SortedList.h"
 #include "game/Rules.h"
-#include "settings/Settings.h"
+#include "model/GameModel.h"
 #include "sound/MediaPlayer.h"
-#include "sound/MusicLoadGuard.h"
-#include "windows/AboutWindow.h"
-#include "windows/CategoryEditor.h"
 #include "windows/Controls.h"
 #include "windows/ErrorReport.h"
-#include "windows/FileNameEdit.h"
 #include "windows/Makers.h"
 #include "windows/Notices.h"
-#include "windows/OptionsWindow.h"
 
 namespace quellmar {
 
-QString keptAsideSettingsNotice(const QString& settingsFile, const QString& keptAside) {
-    return QStringLiteral(
-               "Plik ustawień „%1” był uszkodzony. Zachowano go jako „%2”, a gra zaczyna z "
-               "ustawieniami domyślnymi.")
-        .arg(QDir::toNativeSeparators(settingsFile), QDir::toNativeSeparators(keptAside));
-}
 namespace {
 
 const QString kWinSound = QStringLiteral("Data/win.wav");
@@ -44,14 +29,10 @@ QString blanks(int n) {
 
 }  // namespace
 
-MainWindow::MainWindow(const QString& programDir, const QString& settingsFile, AudioSystem& audio,
-                       Clock clock, std::unique_ptr<DrawRandom> random)
+MainWindow::MainWindow(GameModel& model, AudioSystem& audio, Clock clock, std::unique_ptr<DrawRandom> random)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_programDir(programDir),
-      m_executablePath(programDir + u'/' + QFileInfo(QCoreApplication::applicationFilePath()).fileName()),
-      m_settings(settingsFile),
-      m_store(programDir),
+      m_model(model),
       m_clock(std::move(clock)),
       m_random(std::move(random)) {
     setObjectName(QStringLiteral("mainWindow"));
@@ -80,24 +61,10 @@ MainWindow::MainWindow(const QString& programDir, const QString& settingsFile, A
 
     effectPlayer = new MediaPlayer(audio, MediaPlayer::Kind::Effect, this);
     effectPlayer->setObjectName(QStringLiteral("effectPlayer"));
-    musicPlayer = new MediaPlayer(audio, MediaPlayer::Kind::Music, this);
-    musicPlayer->setObjectName(QStringLiteral("musicPlayer"));
-    connect(musicPlayer, &MediaPlayer::notify, this, [this] { guarded([this] { onMusicFinished(); }); });
-
-    // A settings file no registry reader takes is moved aside, so the game starts from an empty key
-    // instead of failing every write; the player is told where it went once the window shows.
-    m_keptAsideSettings = m_settings.keepAsideIfUnreadable(QDateTime::currentDateTime());
-    guarded([this] { settings::initialiseSettings(m_settings, m_executablePath, m_programDir); });
+    guarded([this] { m_model.initialiseSettings(); });
 }
 
 MainWindow::~MainWindow() = default;
-
-void MainWindow::attach(CategoryEditor& categoryEditor, AboutWindow& aboutWindow,
-                        OptionsWindow& optionsWindow) {
-    m_categoryEditor = &categoryEditor;
-    m_aboutWindow = &aboutWindow;
-    m_optionsWindow = &optionsWindow;
-}
 
 void MainWindow::buildPictures() {
     gallowsPicture = place(
@@ -262,18 +229,18 @@ FlatButton* MainWindow::letterButton(const QString& letter) const {
 
 void MainWindow::showAbout() {
     setInputEnabled(false);
-    m_aboutWindow->showTool();
+    Q_EMIT aboutWanted();
 }
 
 void MainWindow::openCategoryEditor() {
     setInputEnabled(false);
-    scanCategories();
-    m_categoryEditor->showTool();
+    m_model.scanCategories();
+    Q_EMIT categoryEditorWanted();
 }
 
 void MainWindow::showOptions() {
     setInputEnabled(false);
-    m_optionsWindow->showTool();
+    Q_EMIT optionsWanted();
 }
 
 // --- New game and the end panel ------------------------------------------------------------
@@ -293,7 +260,7 @@ void MainWindow::enterNoCategories(int leadingBlanks) {
 }
 
 void MainWindow::startNewGame() {
-    if (!m_store.katDirExists()) {
+    if (!m_model.store().katDirExists()) {
         enterNoCategories(7);
         return;
     }
@@ -320,8 +287,8 @@ void MainWindow::startNewGame() {
     noButton->show();
     m_game.reset();
 
-    scanCategories();
-    if (m_categoryEditor->categoryList().isEmpty()) {
+    m_model.scanCategories();
+    if (m_model.categoryList().isEmpty()) {
         enterNoCategories(8);
         return;
     }
@@ -332,15 +299,11 @@ void MainWindow::quit() {
     close();
 }
 
-void MainWindow::scanCategories() {
-    m_store.scanCategories(m_categoryEditor->categoryList(), m_categoryEditor->wordList());
-}
-
 void MainWindow::drawWord() {
-    WordDraw draw(m_store, m_clock, *m_random);
+    WordDraw draw(m_model.store(), m_clock, *m_random);
     DrawResult result;
     try {
-        result = draw.draw(m_categoryEditor->categoryList(), m_game.puzzleWord(),
+        result = draw.draw(m_model.categoryList(), m_game.puzzleWord(),
                            [this](const QString& name) { categoryName->setText(name); });
     } catch (...) {
         // No word was laid out: the letters must not play until the next new game.
@@ -420,8 +383,8 @@ void MainWindow::showLoss() {
 }
 
 void MainWindow::playEffect(const QString& fileName) {
-    const QString path = m_programDir + u'/' + fileName;
-    if (!QFileInfo::exists(path) || !m_optionsWindow->soundBox->isChecked()) {
+    const QString path = m_model.programDir() + u'/' + fileName;
+    if (!QFileInfo::exists(path) || !m_model.isOn(GameModel::Switch::Sounds)) {
         return;
     }
     effectPlayer->setFileName(path);
@@ -437,11 +400,14 @@ void MainWindow::paintEvent(QPaintEvent* event) {
     if (m_musicPending) {
         m_musicPending = false;
         QTimer::singleShot(0, this, [this] {
-            if (m_keptAsideSettings) {
-                const QString keptAside = *std::exchange(m_keptAsideSettings, std::nullopt);
-                showNotice(this, keptAsideSettingsNotice(m_settings.filePath(), keptAside));
+            if (const std::optional<QString> notice = m_model.takeKeptAsideNotice()) {
+                showNotice(this, *notice);
             }
-            guarded([this] { startMusic(); });
+            guarded([this] {
+                if (const std::optional<QString> notice = m_model.startLaunchMusic()) {
+                    showNotice(this, *notice);
+                }
+            });
         });
     }
 }
@@ -458,59 +424,8 @@ void MainWindow::changeEvent(QEvent* event) {
     }
 }
 
-QString interruptedLoadNotice(const QStringList& files) {
-    QStringList quoted;
-    for (const QString& file : files) {
-        quoted.append(QStringLiteral("„%1”").arg(QDir::toNativeSeparators(file)));
-    }
-    return QStringLiteral(
-               "Poprzednie uruchomienie gry zakończyło się błędem podczas wczytywania muzyki z %1 %2. "
-               "Muzyka nie zostanie włączona.")
-        .arg(files.size() == 1 ? QStringLiteral("pliku") : QStringLiteral("plików"),
-             quoted.join(QStringLiteral(", ")));
-}
-
-void MainWindow::startMusic() {
-    // A previous run that died while loading music must not die again on the same file: the
-    // music stays off, and the player is told why, once.
-    const QStringList interrupted =
-        MusicLoadGuard::takeInterrupted(QFileInfo(m_settings.filePath()).absolutePath());
-    if (!interrupted.isEmpty()) {
-        try {
-            settings::storeSwitch(m_settings, settings::kPlayMusic, false);
-        } catch (const Error&) {
-            // The music still stays off for this run; a key that cannot be written is reported
-            // where the player changes it.
-        }
-        showNotice(this, interruptedLoadNotice(interrupted));
-        return;
-    }
-    const std::optional<QString> file = settings::musicToStartAtLaunch(m_settings);
-    if (!file) {
-        return;
-    }
-    m_optionsWindow->musicFileEdit->setFileName(*file);
-    playMusic(*file);
-}
-
-void MainWindow::playMusic(const QString& file) {
-    musicPlayer->setFileName(file);
-    musicPlayer->setAutoRewind(true);
-    musicPlayer->openAndPlayInBackground();
-}
-
-void MainWindow::stopMusic() {
-    try {
-        musicPlayer->stop();
-    } catch (const Error&) {
-        // Nothing was open: there is nothing to stop.
-    }
-}
-
-void MainWindow::onMusicFinished() {
-    if (musicPlayer->notifyResult() == MediaPlayer::NotifyResult::Successful) {
-        musicPlayer->play();
-    }
+void MainWindow::onToolClosed() {
+    setInputEnabled(true);
 }
 
 }  // namespace quellmar

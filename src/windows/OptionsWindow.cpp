@@ -9,25 +9,24 @@
 #include "windows/Controls.h"
 #include "windows/ErrorReport.h"
 #include "windows/FileNameEdit.h"
-#include "windows/MainWindow.h"
 #include "windows/Notices.h"
 
 namespace quellmar {
 
-OptionsWindow::OptionsWindow(MainWindow& mainWindow)
-    : ToolWindow(mainWindow, QStringLiteral("optionsWindow"), QStringLiteral("Opcje"), QSize(317, 230), true,
-                 QPoint(301, 244)) {
+OptionsWindow::OptionsWindow(GameModel& model, QWidget& owner)
+    : ToolWindow(owner, QStringLiteral("optionsWindow"), QStringLiteral("Opcje"), QSize(317, 230), true,
+                 QPoint(301, 244)),
+      m_model(model) {
     struct Box {
         const char* name;
         QString caption;
         int top, width;
-        bool checked;
     };
     const std::array<Box, 4> boxLayout = {{
-        {"soundBox", QStringLiteral("&Odgrywaj dźwięki (gdy wygrasz/przegrasz)"), 16, 219, true},
-        {"deleteWordsBox", QStringLiteral("Zezwalaj na usunięcie &wyrazów z kategorii"), 40, 225, true},
-        {"deleteCategoriesBox", QStringLiteral("Zezwalaj na usunięcie &kategorii"), 64, 169, true},
-        {"musicBox", QStringLiteral("O&dgrywaj w czasie gry:"), 88, 129, false},
+        {"soundBox", QStringLiteral("&Odgrywaj dźwięki (gdy wygrasz/przegrasz)"), 16, 219},
+        {"deleteWordsBox", QStringLiteral("Zezwalaj na usunięcie &wyrazów z kategorii"), 40, 225},
+        {"deleteCategoriesBox", QStringLiteral("Zezwalaj na usunięcie &kategorii"), 64, 169},
+        {"musicBox", QStringLiteral("O&dgrywaj w czasie gry:"), 88, 129},
     }};
     std::array<QCheckBox*, 4> made{};
     for (size_t i = 0; i < boxLayout.size(); ++i) {
@@ -35,7 +34,7 @@ OptionsWindow::OptionsWindow(MainWindow& mainWindow)
         // Wide enough for the whole caption, whatever the width of the font.
         place(box, 8, boxLayout[i].top, std::max(boxLayout[i].width, box->sizeHint().width()), 17);
         box->setObjectName(QString::fromLatin1(boxLayout[i].name));
-        box->setChecked(boxLayout[i].checked);
+        box->setChecked(m_model.isOn(GameModel::kSwitches[i]));
         watchKeys(box);
         made[i] = box;
     }
@@ -56,20 +55,22 @@ OptionsWindow::OptionsWindow(MainWindow& mainWindow)
     // Every change of a box stores it, however it came about: a click, its access key, the space
     // bar, or loading the settings.
     connect(soundBox, &QCheckBox::toggled, this,
-            [this] { guarded([this] { storeSwitch(soundBox, settings::kPlaySounds); }); });
+            [this] { guarded([this] { storeSwitch(soundBox, GameModel::Switch::Sounds); }); });
     connect(deleteWordsBox, &QCheckBox::toggled, this,
-            [this] { guarded([this] { storeSwitch(deleteWordsBox, settings::kAllowWordDeletion); }); });
+            [this] { guarded([this] { storeSwitch(deleteWordsBox, GameModel::Switch::WordDeletion); }); });
     connect(deleteCategoriesBox, &QCheckBox::toggled, this, [this] {
-        guarded([this] { storeSwitch(deleteCategoriesBox, settings::kAllowCategoryDeletion); });
+        guarded([this] { storeSwitch(deleteCategoriesBox, GameModel::Switch::CategoryDeletion); });
     });
     connect(musicBox, &QCheckBox::toggled, this, [this] { guarded([this] { onMusicBoxToggled(); }); });
     connect(musicFileEdit, &FileNameEdit::fileNameChanged, this,
             [this] { guarded([this] { onMusicFileChanged(); }); });
+    connect(&m_model, &GameModel::switchChanged, this, &OptionsWindow::showSwitch);
+    connect(&m_model, &GameModel::musicFileChanged, this, &OptionsWindow::showMusicFile);
 }
 
 void OptionsWindow::onShown() {
-    const SettingsKey& key = m_mainWindow.settingsKey();
-    settings::refreshProgramPath(key, m_mainWindow.executablePath());
+    const SettingsKey& key = m_model.settingsKey();
+    settings::refreshProgramPath(key, m_model.executablePath());
     // One reading for every box and the file: a box stores only the state it was just given.
     const SettingsValues stored = key.read();
     const auto all = boxes();
@@ -105,9 +106,9 @@ void OptionsWindow::closeEvent(QCloseEvent* event) {
     ToolWindow::closeEvent(event);
 }
 
-void OptionsWindow::storeSwitch(QCheckBox* box, const QString& name) {
+void OptionsWindow::storeSwitch(QCheckBox* box, GameModel::Switch which) {
     try {
-        settings::storeSwitch(m_mainWindow.settingsKey(), name, box->isChecked());
+        m_model.setSwitch(which, box->isChecked());
     } catch (const Error&) {
         // A box shows only what is stored: a write that failed puts it back, and the error report
         // says why.
@@ -117,23 +118,42 @@ void OptionsWindow::storeSwitch(QCheckBox* box, const QString& name) {
     }
 }
 
+void OptionsWindow::showSwitch(GameModel::Switch which, bool on) {
+    QCheckBox* box = boxes()[size_t(which)];
+    if (box->isChecked() != on) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(on);
+        if (box == musicBox) {
+            musicFileEdit->setEnabled(on);
+        }
+    }
+}
+
+void OptionsWindow::showMusicFile(const QString& file) {
+    // A name the edit already reads as this file stays as the player wrote it.
+    if (musicFileEdit->fileName() != file) {
+        const QSignalBlocker quiet(musicFileEdit);
+        musicFileEdit->setFileName(file);
+    }
+}
+
 void OptionsWindow::onMusicBoxToggled() {
-    storeSwitch(musicBox, settings::kPlayMusic);
+    storeSwitch(musicBox, GameModel::Switch::Music);
     musicFileEdit->setEnabled(musicBox->isChecked());
     applyMusicRule();
 }
 
 void OptionsWindow::onMusicFileChanged() {
-    m_mainWindow.settingsKey().writeString(settings::kMusicFile, musicFileEdit->fileName());
+    m_model.chooseMusicFile(musicFileEdit->fileName());
     applyFileRule();
 }
 
 void OptionsWindow::applyMusicRule() {
     const QString file = musicFileEdit->fileName();
     if (!file.isEmpty() && musicFileEdit->isEnabled() && QFileInfo(file).isFile()) {
-        m_mainWindow.playMusic(file);
+        m_model.playMusic(file);
     } else {
-        m_mainWindow.stopMusic();
+        m_model.stopMusic();
     }
 }
 
@@ -143,11 +163,11 @@ void OptionsWindow::applyFileRule() {
         return;
     }
     if (QFileInfo(file).isFile()) {
-        m_mainWindow.playMusic(file);
+        m_model.playMusic(file);
         return;
     }
     musicFileEdit->setFileName(QString());
-    m_mainWindow.stopMusic();
+    m_model.stopMusic();
     showNotice(this, kMissingMusicFile);
 }
 

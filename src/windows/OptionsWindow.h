@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "model/GameModel.h"
 #include "windows/ToolWindow.h"
 
 class QCheckBox;
@@ -11,12 +12,12 @@ namespace quellmar {
 class FileNameEdit;
 class FlatButton;
 
-// The options window. Its check boxes are the live switches the game and the editor read; every
+// The options window: its check boxes show the model's live switches and change them; every
 // change is stored in the settings key at once.
 class OptionsWindow : public ToolWindow {
     Q_OBJECT
   public:
-    explicit OptionsWindow(MainWindow& mainWindow);
+    OptionsWindow(GameModel& model, QWidget& owner);
 
     QCheckBox* soundBox = nullptr;             // sounds at a win or a loss
     QCheckBox* deleteWordsBox = nullptr;       // deleting words allowed
@@ -39,13 +40,17 @@ class OptionsWindow : public ToolWindow {
     std::array<QCheckBox*, 4> boxes() const {
         return {soundBox, deleteWordsBox, deleteCategoriesBox, musicBox};
     }
-    void storeSwitch(QCheckBox* box, const QString& name);
+    void storeSwitch(QCheckBox* box, GameModel::Switch which);
+    void showSwitch(GameModel::Switch which, bool on);
+    void showMusicFile(const QString& file);
     void onMusicBoxToggled();
     void onMusicFileChanged();
     // Plays the named file while the music box is ticked, else stops the music.
     void applyMusicRule();
     // A newly named file starts at once; a name of no file is refused with a notice.
     void applyFileRule();
+
+    GameModel& m_model;
 };
 
 }  // namespace quellmar

@@ -10,17 +10,15 @@
 
 #include "windows/Controls.h"
 #include "windows/ErrorReport.h"
-#include "windows/MainWindow.h"
 
 namespace quellmar {
 
-ToolWindow::ToolWindow(MainWindow& mainWindow, const QString& name, const QString& caption, QSize clientSize,
+ToolWindow::ToolWindow(QWidget& owner, const QString& name, const QString& caption, QSize clientSize,
                        bool closeBox, std::optional<QPoint> position)
-    : QWidget(&mainWindow,
+    : QWidget(&owner,
               Qt::Tool | Qt::WindowStaysOnTopHint |
                   (closeBox ? Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                            : Qt::FramelessWindowHint)),
-      m_mainWindow(mainWindow) {
+                            : Qt::FramelessWindowHint)) {
     setObjectName(name);
     setWindowTitle(caption);
     if (closeBox) {
@@ -126,12 +124,8 @@ bool ToolWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void ToolWindow::giveBackControl() {
-    m_mainWindow.setInputEnabled(true);
-}
-
 void ToolWindow::closeEvent(QCloseEvent* event) {
-    giveBackControl();
+    Q_EMIT closed();
     event->accept();
 }
 
@@ -139,8 +133,8 @@ void ToolWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // The keyboard goes back to the main window. Left to the window manager, it can go nowhere:
     // a message box answered while the window closed has just handed it to this window.
-    if (!event->spontaneous() && m_mainWindow.isVisible()) {
-        m_mainWindow.activateWindow();
+    if (QWidget* owner = parentWidget(); !event->spontaneous() && owner->isVisible()) {
+        owner->activateWindow();
     }
 }
 

@@ -6,10 +6,8 @@
 
 namespace quellmar {
 
-class MainWindow;
-
-// A tool window: shown modeless and on top while the main window waits disabled; closing it
-// (OK, Esc or the close box) only hides it and gives control back to the main window.
+// A tool window: shown on top of its owner, the main window, which waits disabled meanwhile;
+// closing it (OK, Esc or the close box) only hides it and says so through closed().
 class ToolWindow : public QWidget {
     Q_OBJECT
   public:
@@ -17,8 +15,8 @@ class ToolWindow : public QWidget {
     // close box the window draws its own small caption bar and border instead of the window
     // manager's frame: some window managers add buttons to every frame they draw, whatever the
     // window asks for.
-    ToolWindow(MainWindow& mainWindow, const QString& name, const QString& caption, QSize clientSize,
-               bool closeBox, std::optional<QPoint> position);
+    ToolWindow(QWidget& owner, const QString& name, const QString& caption, QSize clientSize, bool closeBox,
+               std::optional<QPoint> position);
 
     // The client area, which holds the window's controls: the window itself, or the part of it
     // inside the caption bar and border it draws.
@@ -29,6 +27,10 @@ class ToolWindow : public QWidget {
     // Shows the window, or only brings it to the front when it is already visible.
     void showTool();
 
+  Q_SIGNALS:
+    // The window has closed: its owner takes the input back.
+    void closed();
+
   protected:
     // Runs each time showTool() opens the window, once it is shown.
     virtual void onShown() {}
@@ -36,14 +38,10 @@ class ToolWindow : public QWidget {
     virtual void onControlKey(int key);
     void watchKeys(QWidget* control);
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Gives control back to the main window; runs whenever the window closes.
-    void giveBackControl();
 
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-
-    MainWindow& m_mainWindow;
 
   private:
     QWidget* m_client = this;

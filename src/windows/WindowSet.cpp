@@ -1,5 +1,6 @@
 #include "windows/WindowSet.h"
 
+#include "model/GameModel.h"
 #include "windows/AboutWindow.h"
 #include "windows/CategoryEditor.h"
 #include "windows/MainWindow.h"
@@ -9,13 +10,20 @@ namespace quellmar {
 
 WindowSet::WindowSet(const QString& programDir, const QString& settingsFile, AudioSystem& audio, Clock clock,
                      std::unique_ptr<DrawRandom> random)
-    : mainWindow(std::make_unique<MainWindow>(programDir, settingsFile, audio, std::move(clock),
-                                              std::move(random))) {
-    categoryEditor = new CategoryEditor(*mainWindow, programDir);
+    : model(std::make_unique<GameModel>(programDir, settingsFile, audio)),
+      mainWindow(std::make_unique<MainWindow>(*model, audio, std::move(clock), std::move(random))) {
+    categoryEditor = new CategoryEditor(*model, *mainWindow);
     aboutWindow = new AboutWindow(*mainWindow);
-    optionsWindow = new OptionsWindow(*mainWindow);
-    mainWindow->attach(*categoryEditor, *aboutWindow, *optionsWindow);
-    categoryEditor->attach(*optionsWindow);
+    optionsWindow = new OptionsWindow(*model, *mainWindow);
+
+    MainWindow* main = mainWindow.get();
+    QObject::connect(main, &MainWindow::categoryEditorWanted, categoryEditor, &ToolWindow::showTool);
+    QObject::connect(main, &MainWindow::aboutWanted, aboutWindow, &ToolWindow::showTool);
+    QObject::connect(main, &MainWindow::optionsWanted, optionsWindow, &ToolWindow::showTool);
+    for (ToolWindow* tool : {static_cast<ToolWindow*>(categoryEditor), static_cast<ToolWindow*>(aboutWindow),
+                             static_cast<ToolWindow*>(optionsWindow)}) {
+        QObject::connect(tool, &ToolWindow::closed, main, &MainWindow::onToolClosed);
+    }
 }
 
 WindowSet::~WindowSet() = default;

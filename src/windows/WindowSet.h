@@ -8,19 +8,24 @@
 namespace quellmar {
 
 class AudioSystem;
+class GameModel;
 class MainWindow;
 class CategoryEditor;
 class AboutWindow;
 class OptionsWindow;
 
-// The four windows, created in their fixed order: the main window first, then the category
-// editor, the about window and the options window, all hidden until shown.
+// The model and the four windows over it, created in their fixed order: the main window first,
+// then the category editor, the about window and the options window, all hidden until shown.
+// Only this knows all four: it opens each tool window when the main window asks for it, and
+// gives the main window its input back when the tool window closes.
 struct WindowSet {
+    // `settingsFile` holds the player's settings key.
     WindowSet(const QString& programDir, const QString& settingsFile, AudioSystem& audio,
               Clock clock = systemClock(),
               std::unique_ptr<DrawRandom> random = std::make_unique<MersenneRandom>());
     ~WindowSet();
 
+    std::unique_ptr<GameModel> model;
     std::unique_ptr<MainWindow> mainWindow;
     CategoryEditor* categoryEditor = nullptr;
     AboutWindow* aboutWindow = nullptr;

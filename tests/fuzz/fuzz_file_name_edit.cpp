@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
+#include "model/FileNameText.h"
 #include "text/Errors.h"
 #include "windows/FileNameEdit.h"
 
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    FUZZ_CHECK(FileNameEdit::fileNameFromText(text) == readName(text));
+    FUZZ_CHECK(filename::nameFromText(text) == readName(text));
 
     const QString previous = edit->text();
     bool refused = false;

@@ -16,6 +16,7 @@
 #include "sound/MediaPlayer.h"
 #include "support/TestSupport.h"
 #include "text/Errors.h"
+#include "model/GameModel.h"
 #include "windows/Controls.h"
 #include "windows/FileNameEdit.h"
 #include "windows/MainWindow.h"
@@ -201,7 +202,7 @@ TEST_F(DiskAudio, MusicStartsOverEachTimeItEnds) {
     AudioSystem audio;
     test::ProgramDir dir;
     WindowSet windows(dir.path(), dir.settingsFile(), audio);
-    MediaPlayer& music = *windows.mainWindow->musicPlayer;
+    MediaPlayer& music = windows.model->musicPlayer();
     QSignalSpy spy(&music, &MediaPlayer::notify);
     music.setFileName(kWin);
     music.setAutoRewind(true);
@@ -227,7 +228,7 @@ TEST_F(DiskAudio, StoredMusicStartsWithTheWindowLoopsAndStopsWhenSwitchedOff) {
     {
         AudioSystem audio;
         WindowSet windows(dir.path(), dir.settingsFile(), audio);
-        MediaPlayer& music = *windows.mainWindow->musicPlayer;
+        MediaPlayer& music = windows.model->musicPlayer();
         QSignalSpy spy(&music, &MediaPlayer::notify);
         windows.mainWindow->show();
         EXPECT_EQ(waitForNotices(spy, 2, 8000), (QList<Result>{Result::Successful, Result::Successful}));
@@ -249,8 +250,8 @@ TEST_F(DiskAudio, StoredMusicStartsWithTheWindowLoopsAndStopsWhenSwitchedOff) {
     WindowSet windows(dir.path(), dir.settingsFile(), audio);
     windows.mainWindow->show();
     QTest::qWait(300);
-    EXPECT_FALSE(windows.mainWindow->musicPlayer->isOpen());
-    EXPECT_FALSE(windows.mainWindow->musicPlayer->isLoading());
+    EXPECT_FALSE(windows.model->musicPlayer().isOpen());
+    EXPECT_FALSE(windows.model->musicPlayer().isLoading());
     EXPECT_EQ(loudest(), 0);
 }
 

@@ -95,7 +95,7 @@ class EditorTest : public WindowTest {
         }
         return entries;
     }
-    QStringList words() { return editor().wordList().items(); }
+    QStringList words() { return model().wordList().items(); }
 };
 
 }  // namespace quellmar::test

@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <memory>
 
+#include "model/GameModel.h"
 #include "sound/AudioSystem.h"
 #include "support/TestSupport.h"
 #include "windows/AboutWindow.h"
@@ -30,6 +31,7 @@ class WindowTest : public ::testing::Test {
         mainWindow().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow()));
     }
+    GameModel& model() { return *m_windows->model; }
     MainWindow& mainWindow() { return *m_windows->mainWindow; }
     CategoryEditor& categoryEditor() { return *m_windows->categoryEditor; }
     AboutWindow& aboutWindow() { return *m_windows->aboutWindow; }
@@ -70,7 +72,7 @@ class WindowTest : public ::testing::Test {
     }
     int visibleStages() const {
         int n = 0;
-        for (int k = 0; k < 13; ++k) {
+        for (int k = 0; k < rules::kMaxMisses; ++k) {
             n += m_windows->mainWindow->stagePictures[size_t(k)]->isVisible() ? 1 : 0;
         }
         return n;

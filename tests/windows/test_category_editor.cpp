@@ -39,7 +39,6 @@ TEST_F(EditorWindow, EveryControlAtItsPlaceWithItsTextAndHint) {
         {e.countsRule, {304, 355, 193, 1}, ""},
         {e.buttonPanel, {0, 402, 505, 47}, ""},
         {e.okButton, {408, 11, 89, 30}, ""},
-        {e.categoryListView, {320, 464, 169, 57}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control->objectName().toStdString());
@@ -82,10 +81,12 @@ TEST_F(EditorWindow, EveryControlAtItsPlaceWithItsTextAndHint) {
     EXPECT_TRUE(e.categoryCombo->isEditable());
     EXPECT_EQ(e.categoryCombo->completer(), nullptr);
     EXPECT_FALSE(e.addCategoryButton->isEnabled());
-    EXPECT_FALSE(e.categoryListView->isEnabled());
-    EXPECT_GE(e.currentFileLabel->y(), e.height());  // below the client area, never seen
-    EXPECT_EQ(e.wordListView->model(), static_cast<QAbstractItemModel*>(&e.wordList()));
-    EXPECT_EQ(e.categoryListView->model(), static_cast<QAbstractItemModel*>(&e.categoryList()));
+    EXPECT_EQ(e.wordListView->model(), static_cast<QAbstractItemModel*>(&model().wordList()));
+    // Every control lies inside the window: nothing is kept in widgets the player never sees.
+    for (QWidget* control : e.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_TRUE(e.rect().contains(control->geometry()));
+    }
 }
 
 // Kat for the state table: a first category without an index entry, two display names that
@@ -312,7 +313,7 @@ TEST_F(EditorWindow, WithNoCategoryOnlyCreatingIsPossible) {
     start();
     openEditor();
     CategoryEditor& e = editor();
-    EXPECT_TRUE(e.categoryList().isEmpty());
+    EXPECT_TRUE(model().categoryList().isEmpty());
     EXPECT_EQ(e.categoryCountLabel->text(), QStringLiteral("Wszystkich kategorii: 0"));
     EXPECT_EQ(e.wordCountLabel->text(), QStringLiteral("Wyrazów w tej kategorii: 0"));
     EXPECT_EQ(e.categoryTitle->text(), QStringLiteral("Kategoria: \"\""));

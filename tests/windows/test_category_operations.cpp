@@ -103,7 +103,7 @@ TEST_F(EditorOperations, DeletingTheLastWordRemovesTheCategory) {
     EXPECT_EQ(dir.readKatFile(QStringLiteral("kat.ini")), QByteArray("[KATEGORIE]\r\nb.kat=Psy\r\n"));
     EXPECT_EQ(editor().currentFile(), QStringLiteral("b.kat"));
     EXPECT_EQ(comboEntries(), (QStringList{"Psy", "uzytkownik.kat"}));
-    EXPECT_EQ(editor().categoryList().items(), (QStringList{"b.kat", "uzytkownik.kat"}));
+    EXPECT_EQ(model().categoryList().items(), (QStringList{"b.kat", "uzytkownik.kat"}));
 }
 
 TEST_F(EditorOperations, DeletingTheDefaultCategoryBringsItBack) {
@@ -117,7 +117,7 @@ TEST_F(EditorOperations, DeletingTheDefaultCategoryBringsItBack) {
     EXPECT_EQ(boxes.seen[0].title, QStringLiteral("UWAGA !!!"));
     EXPECT_EQ(boxes.seen[0].text, QStringLiteral("Czy na pewno chcesz usunąć wybraną kategorię ???"));
     EXPECT_EQ(boxes.seen[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
-    EXPECT_EQ(editor().wordList().count(), 32);
+    EXPECT_EQ(model().wordList().count(), 32);
     EXPECT_EQ(comboEntries(), QStringList{QStringLiteral("Kategoria użytkownika")});
     EXPECT_TRUE(editor().isVisible());
     EXPECT_FALSE(mainWindow().inputEnabled());
@@ -146,7 +146,7 @@ TEST_F(EditorOperations, DeleteCategoryCancelledOrFailing) {
     EXPECT_EQ(dir.readKatFile(QStringLiteral("kat.ini")),
               cp1250(QStringLiteral("[KATEGORIE]\r\nuzytkownik.kat=Kategoria użytkownika\r\n")));
     // Still listed, under its file name; showing it first fails like any unreadable word file.
-    EXPECT_EQ(editor().categoryList().items(), (QStringList{"owoce.kat", "uzytkownik.kat"}));
+    EXPECT_EQ(model().categoryList().items(), (QStringList{"owoce.kat", "uzytkownik.kat"}));
     ASSERT_EQ(boxes.seen.size(), 3u);
     EXPECT_EQ(boxes.seen[2].icon, QMessageBox::Critical);
     EXPECT_TRUE(boxes.seen[2].text.contains(QStringLiteral("owoce.kat")));
@@ -388,7 +388,7 @@ TEST_F(EditorOperations, CreateWithoutAnIndexReportsAndKeepsTheListsUsable) {
     EXPECT_FALSE(QFile::exists(dir.kat(QStringLiteral("kat.ini"))));
     EXPECT_TRUE(e.addCategoryButton->isEnabled());
     // The category list is whole and sorted, and still matches the combo box entry by entry.
-    EXPECT_EQ(e.categoryList().items(), (QStringList{"owoce.kat", "uzytkownik.kat"}));
+    EXPECT_EQ(model().categoryList().items(), (QStringList{"owoce.kat", "uzytkownik.kat"}));
     chooseEntry(1);
     EXPECT_EQ(e.currentFile(), QStringLiteral("uzytkownik.kat"));
     EXPECT_EQ(words(), QStringList{QStringLiteral("DOM")});

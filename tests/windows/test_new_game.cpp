@@ -136,7 +136,7 @@ TEST_F(NewGame, KategorieOpensOnlyBetweenGames) {
     click(mainWindow().categoriesButton);
     EXPECT_TRUE(categoryEditor().isVisible());
     EXPECT_FALSE(mainWindow().inputEnabled());
-    EXPECT_EQ(categoryEditor().categoryList().items(), QStringList{QStringLiteral("uzytkownik.kat")});
+    EXPECT_EQ(model().categoryList().items(), QStringList{QStringLiteral("uzytkownik.kat")});
 }
 
 }  // namespace

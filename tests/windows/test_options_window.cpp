@@ -10,6 +10,8 @@
 #include <QToolButton>
 
 #include "WindowFixture.h"
+#include "model/FileNameText.h"
+#include "model/GameModel.h"
 #include "settings/Settings.h"
 #include "settings/SettingsKey.h"
 #include "sound/MediaPlayer.h"
@@ -205,7 +207,7 @@ TEST_F(OptionsWindowTest, TypedPathsCountWhenTypingEndsPastedOnesAtOnce) {
     QTest::keyClick(&edit(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(key().readString(settings::kMusicFile), song);
-    EXPECT_EQ(mainWindow().musicPlayer->fileName(), song);
+    EXPECT_EQ(model().musicPlayer().fileName(), song);
 
     // A paste counts at once, also for a name of no file.
     QGuiApplication::clipboard()->setText(dir.path() + QStringLiteral("/nothing.wav"));
@@ -274,7 +276,7 @@ TEST(FileNameRules, ReadingAndSettingAName) {
         {QString(), QString()},
     };
     for (const Read& r : reads) {
-        EXPECT_EQ(FileNameEdit::fileNameFromText(r.text), r.name) << r.text.toStdString();
+        EXPECT_EQ(filename::nameFromText(r.text), r.name) << r.text.toStdString();
     }
 
     FileNameEdit edit(nullptr, QStringLiteral("edit"));

@@ -1,0 +1,153 @@
+#include "model/GameModel.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include "categories/SortedList.h"
+#include "categories/WordList.h"
+#include "model/FileNameText.h"
+#include "settings/Settings.h"
+#include "sound/MediaPlayer.h"
+#include "sound/MusicLoadGuard.h"
+#include "text/Errors.h"
+
+namespace quellmar {
+
+QString keptAsideSettingsNotice(const QString& settingsFile, const QString& keptAside) {
+    return QStringLiteral(
+               "Plik ustawień „%1” był uszkodzony. Zachowano go jako „%2”, a gra zaczyna z "
+               "ustawieniami domyślnymi.")
+        .arg(QDir::toNativeSeparators(settingsFile), QDir::toNativeSeparators(keptAside));
+}
+
+QString interruptedLoadNotice(const QStringList& files) {
+    QStringList quoted;
+    for (const QString& file : files) {
+        quoted.append(QStringLiteral("„%1”").arg(QDir::toNativeSeparators(file)));
+    }
+    return QStringLiteral(
+               "Poprzednie uruchomienie gry zakończyło się błędem podczas wczytywania muzyki z %1 %2. "
+               "Muzyka nie zostanie włączona.")
+        .arg(files.size() == 1 ? QStringLiteral("pliku") : QStringLiteral("plików"),
+             quoted.join(QStringLiteral(", ")));
+}
+
+GameModel::GameModel(const QString& programDir, const QString& settingsFile, AudioSystem& audio)
+    : m_programDir(programDir),
+      m_executablePath(programDir + u'/' + QFileInfo(QCoreApplication::applicationFilePath()).fileName()),
+      m_settings(settingsFile),
+      m_musicPlayer(new MediaPlayer(audio, MediaPlayer::Kind::Music, this)),
+      m_store(programDir),
+      m_categories(new SortedList(this)),
+      m_words(new WordList(this)) {
+    m_musicPlayer->setObjectName(QStringLiteral("musicPlayer"));
+    connect(m_musicPlayer, &MediaPlayer::notify, this, &GameModel::onMusicFinished);
+    m_keptAsideSettings = m_settings.keepAsideIfUnreadable(QDateTime::currentDateTime());
+}
+
+GameModel::~GameModel() = default;
+
+void GameModel::initialiseSettings() const {
+    settings::initialiseSettings(m_settings, m_executablePath, m_programDir);
+}
+
+std::optional<QString> GameModel::takeKeptAsideNotice() {
+    if (!m_keptAsideSettings) {
+        return std::nullopt;
+    }
+    const QString keptAside = *std::exchange(m_keptAsideSettings, std::nullopt);
+    return keptAsideSettingsNotice(m_settings.filePath(), keptAside);
+}
+
+const QString& GameModel::settingName(Switch which) {
+    return settings::kSwitches[size_t(which)].name;
+}
+
+void GameModel::setSwitch(Switch which, bool on) {
+    settings::storeSwitch(m_settings, settingName(which), on);
+    if (m_switches[size_t(which)] != on) {
+        m_switches[size_t(which)] = on;
+        Q_EMIT switchChanged(which, on);
+    }
+}
+
+void GameModel::showMusicFile(const QString& file) {
+    if (m_musicFile != file) {
+        m_musicFile = file;
+        Q_EMIT musicFileChanged(file);
+    }
+}
+
+void GameModel::chooseMusicFile(const QString& file) {
+    // The choice is what the options window shows even when it cannot be stored.
+    showMusicFile(file);
+    m_settings.writeString(settings::kMusicFile, file);
+}
+
+void GameModel::playMusic(const QString& file) {
+    m_musicPlayer->setFileName(file);
+    m_musicPlayer->setAutoRewind(true);
+    m_musicPlayer->openAndPlayInBackground();
+}
+
+void GameModel::stopMusic() {
+    try {
+        m_musicPlayer->stop();
+    } catch (const Error&) {
+        // Nothing was open: there is nothing to stop.
+    }
+}
+
+void GameModel::onMusicFinished() {
+    if (m_musicPlayer->notifyResult() == MediaPlayer::NotifyResult::Successful) {
+        m_musicPlayer->play();
+    }
+}
+
+std::optional<QString> GameModel::startLaunchMusic() {
+    // A previous run that died while loading music must not die again on the same file: the
+    // music stays off, and the player is told why, once.
+    const QStringList interrupted =
+        MusicLoadGuard::takeInterrupted(QFileInfo(m_settings.filePath()).absolutePath());
+    if (!interrupted.isEmpty()) {
+        try {
+            settings::storeSwitch(m_settings, settings::kPlayMusic, false);
+        } catch (const Error&) {
+            // The music still stays off for this run; a key that cannot be written is reported
+            // where the player changes it.
+        }
+        return interruptedLoadNotice(interrupted);
+    }
+    const std::optional<QString> file = settings::musicToStartAtLaunch(m_settings);
+    if (!file) {
+        return std::nullopt;
+    }
+    // Shown and stored as the options window takes a name it is given.
+    filename::checkName(*file);
+    showMusicFile(*file);
+    m_settings.writeString(settings::kMusicFile, *file);
+    playMusic(*file);
+    return std::nullopt;
+}
+
+void GameModel::scanCategories() {
+    m_store.scanCategories(*m_categories, *m_words);
+}
+
+void GameModel::openCategory(const QString& fileName) {
+    m_currentFile = fileName;
+    m_words->load(m_store.wordFilePath(fileName));
+}
+
+void GameModel::clearWords() {
+    m_words->clear();
+}
+
+void GameModel::closeCategory() {
+    m_words->clear();
+    m_currentFile.clear();
+}
+
+}  // namespace quellmar

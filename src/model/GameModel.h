@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+#include "categories/CategoryStore.h"
+#include "settings/SettingsKey.h"
+
+namespace quellmar {
+
+class AudioSystem;
+class MediaPlayer;
+class SortedList;
+class WordList;
+
+// The notice for music loads a crash interrupted: the files, and that the music stays off.
+QString interruptedLoadNotice(const QStringList& files);
+// The notice shown once at start-up when the settings file was damaged and kept aside.
+QString keptAsideSettingsNotice(const QString& settingsFile, const QString& keptAside);
+
+// What the four windows share, without a widget: the settings key, the live switches, the music,
+// and the category folder with its category list and the word list of the category at hand.
+// The windows change it through its calls and follow it through its signals.
+class GameModel : public QObject {
+    Q_OBJECT
+  public:
+    // The four switches, in the order the options window loads them (settings::kSwitches).
+    enum class Switch { Sounds, WordDeletion, CategoryDeletion, Music };
+    static constexpr std::array<Switch, 4> kSwitches = {Switch::Sounds, Switch::WordDeletion,
+                                                        Switch::CategoryDeletion, Switch::Music};
+
+    // `settingsFile` holds the player's settings key. A settings file no registry reader takes is
+    // moved aside here, so the game starts from an empty key instead of failing every write.
+    GameModel(const QString& programDir, const QString& settingsFile, AudioSystem& audio);
+    ~GameModel() override;
+
+    const QString& programDir() const { return m_programDir; }
+    const QString& executablePath() const { return m_executablePath; }
+
+    // --- Settings
+    const SettingsKey& settingsKey() const { return m_settings; }
+    // Version, Path and the default music file, as every start writes them; throws SettingsError.
+    void initialiseSettings() const;
+    // The notice about a damaged settings file kept aside at start-up; given once.
+    std::optional<QString> takeKeptAsideNotice();
+
+    // --- Switches: they hold their start values (sounds on, both deletions allowed, music off)
+    // until the options window loads the stored ones.
+    bool isOn(Switch which) const { return m_switches[size_t(which)]; }
+    // Stores the switch at once; a write that fails leaves it as it was and throws SettingsError.
+    void setSwitch(Switch which, bool on);
+    static const QString& settingName(Switch which);
+
+    // --- Music
+    // The music file the options window shows; what the player chose, or the stored one at start.
+    const QString& musicFile() const { return m_musicFile; }
+    void showMusicFile(const QString& file);
+    // Takes the file as chosen and stores it; throws SettingsError when it cannot be stored.
+    void chooseMusicFile(const QString& file);
+    // Music, with its errors ignored: nobody is told when it cannot play.
+    void playMusic(const QString& file);
+    void stopMusic();
+    MediaPlayer& musicPlayer() { return *m_musicPlayer; }
+    // Plays the stored music when the stored settings ask for it. After a previous run died while
+    // loading music, the music stays off instead, and the notice to show is returned.
+    std::optional<QString> startLaunchMusic();
+
+    // --- Categories
+    const CategoryStore& store() const { return m_store; }
+    SortedList& categoryList() { return *m_categories; }
+    WordList& wordList() { return *m_words; }
+    // Writes the default category when its file is missing, then lists the word files of Kat.
+    void scanCategories();
+    // The word file whose words the word list holds; empty before the first one.
+    const QString& currentFile() const { return m_currentFile; }
+    void openCategory(const QString& fileName);
+    // Empties the word list; the current file stays named.
+    void clearWords();
+    // Empties the word list and forgets the current file.
+    void closeCategory();
+
+  Q_SIGNALS:
+    void switchChanged(quellmar::GameModel::Switch which, bool on);
+    void musicFileChanged(const QString& file);
+
+  private:
+    void onMusicFinished();
+
+    QString m_programDir;
+    QString m_executablePath;
+    SettingsKey m_settings;
+    std::optional<QString> m_keptAsideSettings;  // where a damaged settings file went at start-up
+    std::array<bool, 4> m_switches = {true, true, true, false};
+    QString m_musicFile;
+    MediaPlayer* m_musicPlayer;
+    CategoryStore m_store;
+    SortedList* m_categories;
+    WordList* m_words;
+    QString m_currentFile;
+};
+
+}  // namespace quellmar
