@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+
+#include "model/GameModel.h"
+#include "settings/Settings.h"
+#include "settings/SettingsKey.h"
+#include "sound/AudioSystem.h"
+#include "sound/MediaPlayer.h"
+#include "sound/MusicLoadGuard.h"
+#include "support/TestSupport.h"
+#include "text/Errors.h"
+
+namespace quellmar {
+namespace {
+
+class Model : public ::testing::Test {
+  protected:
+    test::ProgramDir dir;
+    AudioSystem audio;
+    GameModel model{dir.path(), dir.settingsFile(), audio};
+    SettingsKey key{dir.settingsFile()};
+};
+
+TEST_F(Model, ASwitchIsStoredWhenItChangesAndStaysAsItWasWhenTheWriteFails) {
+    using S = GameModel::Switch;
+    // The start values hold until the stored ones are loaded, whatever the key says.
+    key.writeInteger(settings::kPlaySounds, 0);
+    key.writeInteger(settings::kPlayMusic, 1);
+    EXPECT_TRUE(model.isOn(S::Sounds));
+    EXPECT_TRUE(model.isOn(S::WordDeletion));
+    EXPECT_TRUE(model.isOn(S::CategoryDeletion));
+    EXPECT_FALSE(model.isOn(S::Music));
+
+    QList<std::pair<S, bool>> seen;
+    QObject::connect(&model, &GameModel::switchChanged, [&](S which, bool on) { seen.append({which, on}); });
+    model.setSwitch(S::CategoryDeletion, false);
+    model.setSwitch(S::Music, false);  // already off: stored, but nothing changed
+    EXPECT_FALSE(model.isOn(S::CategoryDeletion));
+    EXPECT_EQ(key.readInteger(settings::kAllowCategoryDeletion), 0);
+    EXPECT_EQ(key.readInteger(settings::kPlayMusic), 0);
+    EXPECT_EQ(seen, (QList<std::pair<S, bool>>{{S::CategoryDeletion, false}}));
+
+    // A folder where the settings file should be: no write can succeed.
+    ASSERT_TRUE(QFile::remove(dir.settingsFile()));
+    ASSERT_TRUE(QDir().mkpath(dir.settingsFile()));
+    try {
+        model.setSwitch(S::Sounds, false);
+        ADD_FAILURE() << "the write did not fail";
+    } catch (const SettingsError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Failed to set data for 'PlaySound1'"));
+    }
+    EXPECT_TRUE(model.isOn(S::Sounds));
+    EXPECT_EQ(seen.size(), 1);
+}
+
+TEST_F(Model, AChosenMusicFileIsStoredAndShownOnlyAFileGivenToShowIsNot) {
+    QStringList shown;
+    QObject::connect(&model, &GameModel::musicFileChanged, [&](const QString& file) { shown.append(file); });
+    model.showMusicFile(QStringLiteral("/muzyka/a.mid"));
+    EXPECT_FALSE(key.valueExists(settings::kMusicFile));
+    model.chooseMusicFile(QStringLiteral("/muzyka/b c.mid"));
+    EXPECT_EQ(key.readString(settings::kMusicFile), QStringLiteral("/muzyka/b c.mid"));
+    model.chooseMusicFile(QStringLiteral("/muzyka/b c.mid"));
+    EXPECT_EQ(model.musicFile(), QStringLiteral("/muzyka/b c.mid"));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("/muzyka/a.mid"), QStringLiteral("/muzyka/b c.mid")}));
+}
+
+// What the first frame's music does with what the key holds.
+TEST(LaunchMusic, PlaysWhatTheKeyAsksForAndNothingElse) {
+    struct Case {
+        const char* name;
+        const char* musicFile;  // created in the program folder
+        qint32 playMusic;
+        bool interrupted;  // a copy died loading it
+        bool plays;
+        const char* error;  // thrown, with the file's path after it
+        bool notice;
+    };
+    const Case cases[] = {
+        {"stored music plays", "muzyka.mid", 1, false, true, nullptr, false},
+        {"switched off", "muzyka.mid", 0, false, false, nullptr, false},
+        {"a name the file edit refuses", "muzyka[1].mid", 1, false, false, "Invalid file name - ", false},
+        {"a load a crash interrupted", "muzyka.mid", 1, true, false, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ProgramDir dir;
+        const QString music = dir.path() + u'/' + QString::fromUtf8(c.musicFile);
+        QFile::copy(QStringLiteral(QUELLMAR_SOURCE_DIR "/data/Data/SoundMid.mid"), music);
+        const SettingsKey key(dir.settingsFile());
+        key.writeString(settings::kMusicFile, music);
+        key.writeInteger(settings::kPlayMusic, c.playMusic);
+        if (c.interrupted) {
+            // The marker of a copy that is no longer running.
+            test::Child ended([] { return 0; });
+            ASSERT_TRUE(ended.wait().exited);
+            QFile marker(QFileInfo(dir.settingsFile()).absolutePath() + u'/' +
+                         MusicLoadGuard::markerName(ended.pid()));
+            ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+            marker.write(music.toUtf8() + '\n');
+        }
+        AudioSystem audio;
+        GameModel model(dir.path(), dir.settingsFile(), audio);
+
+        std::optional<QString> notice;
+        QString error;
+        try {
+            notice = model.startLaunchMusic();
+        } catch (const Error& e) {
+            error = e.text();
+        }
+        EXPECT_EQ(error, c.error ? QString::fromUtf8(c.error) + music : QString());
+        EXPECT_EQ(notice, c.notice ? std::optional(interruptedLoadNotice({music})) : std::nullopt);
+        EXPECT_EQ(model.musicPlayer().fileName(), c.plays ? music : QString());
+        EXPECT_EQ(model.musicFile(), c.plays ? music : QString());
+        // Music that a crash interrupted stays off in the key too.
+        EXPECT_EQ(key.readInteger(settings::kPlayMusic), c.interrupted ? 0 : c.playMusic);
+        model.stopMusic();
+    }
+}
+
+}  // namespace
+}  // namespace quellmar
