@@ -16,4 +16,18 @@ const std::array<QString, kLetterCount>& keyboardLetters() {
     return all;
 }
 
+std::optional<int> keyboardIndexOfTyped(const QString& text) {
+    const QString letter = text.normalized(QString::NormalizationForm_C).toUpper();
+    if (letter.size() != 1) {
+        return std::nullopt;
+    }
+    const auto& all = keyboardLetters();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i] == letter) {
+            return int(i);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace quellmar::rules

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
 // The numbers the game is played by.
 namespace quellmar::rules {
@@ -15,5 +16,9 @@ inline constexpr int kMaxWordLength = 17;
 // The on-screen keyboard: the 32 letters of the Polish alphabet, row by row.
 inline constexpr int kLetterCount = 32;
 const std::array<QString, kLetterCount>& keyboardLetters();
+// The keyboard letter that typed text stands for, in either case, however the keyboard composed
+// it (one character, or a letter followed by its combining mark): its place in keyboardLetters().
+// None for anything else: Q, V, X, digits, blanks, several letters.
+std::optional<int> keyboardIndexOfTyped(const QString& text);
 
 }  // namespace quellmar::rules

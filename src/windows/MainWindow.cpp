@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 #include <utility>
@@ -41,6 +43,9 @@ MainWindow::MainWindow(GameModel& model, AudioSystem& audio, Clock clock, std::u
     setFont(fonts::base());
     setAutoFillBackground(true);
     centreWhenFirstShown(this);
+    // Letters typed on the keyboard come here, composed by dead keys or an input method too.
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
 
     // Created bottom to top, so later siblings lie above earlier ones.
     picturePanel = place(new BevelPanel(this, QStringLiteral("picturePanel")), 465, 0, 248, 313);
@@ -337,6 +342,46 @@ void MainWindow::showWord(const QString& word) {
 void MainWindow::guessLetter(FlatButton* sender) {
     sender->setEnabled(false);
     checkLetter(sender->text());
+}
+
+bool MainWindow::typeLetter(const QString& text) {
+    const bool playing = m_inputEnabled && keyboard->isEnabled() && !endPanel->isVisible();
+    const std::optional<int> index = rules::keyboardIndexOfTyped(text);
+    if (!playing || !index) {
+        return false;
+    }
+    FlatButton* button = letterButtons[size_t(*index)];
+    // A letter already guessed is taken and does nothing more, as its disabled button would.
+    if (button->isEnabled()) {
+        guessLetter(button);
+    }
+    return true;
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // Shortcuts with Ctrl, Alt or the system key are not letters; AltGr is, on layouts that type
+    // Polish letters with it.
+    const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    bool taken = false;
+    if (!shortcut && m_inputEnabled) {
+        guarded([&] { taken = typeLetter(event->text()); });
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        // On the end panel Enter answers "Tak", where "Tak" is offered; no key ever answers "Nie".
+        if (enter && endPanel->isVisible() && yesButton->isVisible() && yesButton->isEnabled()) {
+            guarded([this] { startNewGame(); });
+            taken = true;
+        }
+    }
+    if (!taken) {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void MainWindow::inputMethodEvent(QInputMethodEvent* event) {
+    if (!event->commitString().isEmpty()) {
+        guarded([&] { typeLetter(event->commitString()); });
+    }
+    event->accept();
 }
 
 void MainWindow::checkLetter(const QString& letter) {

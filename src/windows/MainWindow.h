@@ -41,6 +41,9 @@ class MainWindow : public QWidget {
     void showOptions();                    // "Opcje"
     void quit();                           // "Zakończ", "NIE"/"OK"
     void guessLetter(FlatButton* sender);  // the 32 letter buttons
+    // A letter typed on the physical keyboard guesses as a click on its button would, while a
+    // game is being played; true when the text was taken as a letter.
+    bool typeLetter(const QString& text);
     // A tool window has closed: the input comes back.
     void onToolClosed();
 
@@ -88,6 +91,8 @@ class MainWindow : public QWidget {
     void optionsWanted();
 
   protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QCheckBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 
 #include "WindowFixture.h"
@@ -181,15 +183,78 @@ TEST_F(MainWindowTest, PlayingToALoss) {
     EXPECT_TRUE(mainWindow().letterButton(QStringLiteral("A"))->testAttribute(Qt::WA_ForceDisabled));
 }
 
-TEST_F(MainWindowTest, PhysicalKeysDoNothing) {
-    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("KOT")});
+// Text typed on the physical keyboard, as the window gets it from a key or from an input method.
+void typeKey(QWidget& w, const QString& text, Qt::Key key = Qt::Key_unknown,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(&w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(&w, &release);
+}
+void commitText(QWidget& w, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(&w, &event);
+}
+
+TEST_F(MainWindowTest, TypedLettersGuessAsTheirButtonsWouldAndNoKeyEndsTheGame) {
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("ŻÓŁW")});
     start();
-    click(mainWindow().newGameButton);
-    for (Qt::Key key : {Qt::Key_K, Qt::Key_O, Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape}) {
+    MainWindow& w = mainWindow();
+    // Before the first game the end panel is up: no key plays, Enter answers nothing.
+    typeKey(w, QStringLiteral("w"), Qt::Key_W);
+    typeKey(w, QStringLiteral("\r"), Qt::Key_Return);
+    EXPECT_TRUE(w.game().puzzleWord().isEmpty());
+
+    click(w.newGameButton);
+    typeKey(w, QStringLiteral("ż"));
+    EXPECT_EQ(revealed(), QStringLiteral("Ż___"));
+    EXPECT_FALSE(w.letterButton(QStringLiteral("Ż"))->isEnabled());
+    commitText(w, QStringLiteral("o\u0301"));  // a dead acute, then o
+    EXPECT_EQ(revealed(), QStringLiteral("ŻÓ__"));
+    for (const QString& nothing :
+         {QStringLiteral("q"), QStringLiteral("X"), QStringLiteral("7"), QStringLiteral(" ")}) {
+        typeKey(w, nothing);
+    }
+    typeKey(w, QStringLiteral("\x1b"), Qt::Key_Escape);
+    typeKey(w, QStringLiteral("l"), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(w.game().missCount(), 0);
+    typeKey(w, QStringLiteral("A"), Qt::Key_A, Qt::ShiftModifier);
+    EXPECT_EQ(w.game().missCount(), 1);
+    EXPECT_FALSE(w.letterButton(QStringLiteral("A"))->isEnabled());
+    typeKey(w, QStringLiteral("a"), Qt::Key_A);  // guessed already
+    EXPECT_EQ(w.game().missCount(), 1);
+    EXPECT_EQ(w.missesLabel->text(), QStringLiteral("Błędy: 1/13"));
+
+    // While a tool window is up the keys belong to it.
+    click(w.optionsButton);
+    ASSERT_TRUE(optionsWindow().isVisible());
+    typeKey(w, QStringLiteral("ł"));
+    EXPECT_EQ(revealed(), QStringLiteral("ŻÓ__"));
+    optionsWindow().close();
+
+    typeKey(w, QStringLiteral("ł"));
+    typeKey(w, QStringLiteral("W"), Qt::Key_W, Qt::ShiftModifier);
+    ASSERT_TRUE(w.endPanel->isVisible());
+    EXPECT_EQ(w.endMessage->text(), QStringLiteral("Gratuluję. Odgadłeś hasło"));
+    typeKey(w, QStringLiteral("b"));
+    typeKey(w, QStringLiteral("\x1b"), Qt::Key_Escape);
+    EXPECT_EQ(w.game().missCount(), 1);
+    EXPECT_TRUE(w.isVisible());
+    // Enter answers "Tak": the next game begins.
+    typeKey(w, QStringLiteral("\r"), Qt::Key_Return);
+    EXPECT_FALSE(w.endPanel->isVisible());
+    EXPECT_EQ(w.game().missCount(), 0);
+    EXPECT_TRUE(w.letterButton(QStringLiteral("A"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, EnterDoesNotAnswerTheOkThatEndsTheProgram) {
+    start();
+    click(mainWindow().newGameButton);  // no Kat: only "OK" is offered, and it ends the program
+    ASSERT_EQ(mainWindow().noButton->text(), QStringLiteral("OK"));
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space}) {
         QTest::keyClick(mainWindow().windowHandle(), key);
     }
-    EXPECT_EQ(mainWindow().game().missCount(), 0);
-    EXPECT_TRUE(mainWindow().game().hitLetters().isEmpty());
     EXPECT_TRUE(mainWindow().isVisible());
 }
 
