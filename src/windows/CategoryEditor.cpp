@@ -165,6 +165,12 @@ CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
         connect(edit, &QLineEdit::textChanged, this, &CategoryEditor::updateAddCategoryButton);
     }
     connect(addWordButton, &FlatButton::clicked, this, [this] { guarded([this] { addWord(); }); });
+    // Enter in the new-word edit adds the word, as a click on "Dodaj wyraz" would.
+    connect(newWordEdit, &QLineEdit::returnPressed, this, [this] {
+        if (addWordButton->isEnabled()) {
+            guarded([this] { addWord(); });
+        }
+    });
     connect(deleteWordButton, &FlatButton::clicked, this, [this] { guarded([this] { deleteWord(); }); });
     connect(addCategoryButton, &FlatButton::clicked, this, [this] { guarded([this] { createCategory(); }); });
     connect(deleteCategoryButton, &FlatButton::clicked, this,
@@ -374,12 +380,31 @@ void CategoryEditor::createCategory() {
                        .arg(name, existing));
         return;
     }
-    if (!editing::writeNewCategory(m_model.store(), name, firstWord)) {
+    const bool written = editing::writeNewCategory(m_model.store(), name, firstWord);
+    if (!written) {
         showNotice(this, editing::noticeText(editing::Notice::CategoryNotCreated));
     }
     editing::appendIndexLine(m_model.store(), name, description);
     addCategoryButton->setEnabled(false);
     refresh();
+    if (written) {
+        // The teacher goes on adding words to the category she has just made.
+        showCategory(name + QStringLiteral(".kat"));
+    }
+}
+
+void CategoryEditor::showCategory(const QString& fileName) {
+    const qsizetype at = m_model.categoryList().items().indexOf(fileName);
+    if (at < 0 || at >= categoryCombo->count()) {
+        return;
+    }
+    {
+        const QSignalBlocker block(categoryCombo);
+        categoryCombo->setCurrentIndex(int(at));
+    }
+    setComboText(categoryCombo->itemText(int(at)));
+    selectCategory();
+    newWordEdit->setFocus();
 }
 
 void CategoryEditor::deleteCategory() {

@@ -39,6 +39,8 @@ class CategoryEditor : public ToolWindow {
     void removeEmptyCategory(const QString& fileName);
     // Scans Kat again and shows the first category.
     void refresh();
+    // Shows the category of `fileName` as if chosen in the combo box, the new-word edit ready.
+    void showCategory(const QString& fileName);
 
     // Controls; each one's object name is its member name.
     BevelPanel* wordPanel = nullptr;

@@ -254,7 +254,7 @@ TEST_F(EditorOperations, FailedWordSavesShowTheirNoticesAndTheFileStays) {
     EXPECT_TRUE(QFileInfo(dir.kat(QStringLiteral("owoce.kat"))).isDir());
 }
 
-TEST_F(EditorOperations, CreateCategoryWritesItsFileAndIndexLineThenShowsTheFirstCategory) {
+TEST_F(EditorOperations, CreateCategoryWritesItsFileAndIndexLineThenShowsTheNewCategory) {
     writeTwoCategories(dir);
     dir.writeKatFile(
         QStringLiteral("kat.ini"),
@@ -274,12 +274,27 @@ TEST_F(EditorOperations, CreateCategoryWritesItsFileAndIndexLineThenShowsTheFirs
         cp1250(QStringLiteral("[KATEGORIE]\r\nowoce.kat=Owoce\r\nuzytkownik.kat=Kategoria użytkownika\r\n"
                               "Zwierzęta.kat=Zwierzęta domowe\r\n")));
     EXPECT_EQ(comboEntries(), (QStringList{"Owoce", "Kategoria użytkownika", "Zwierzęta domowe"}));
-    EXPECT_EQ(e.currentFile(), QStringLiteral("owoce.kat"));
     EXPECT_EQ(e.categoryCountLabel->text(), QStringLiteral("Wszystkich kategorii: 3"));
     EXPECT_FALSE(e.addCategoryButton->isEnabled());
     for (QLineEdit* edit : {e.categoryNameEdit, e.descriptionEdit, e.firstWordEdit}) {
         EXPECT_TRUE(edit->text().isEmpty());
     }
+    // The editor stays on the new category, ready for its next word: Enter adds it.
+    EXPECT_EQ(e.currentFile(), QStringLiteral("Zwierzęta.kat"));
+    EXPECT_EQ(e.categoryCombo->currentText(), QStringLiteral("Zwierzęta domowe"));
+    EXPECT_EQ(e.categoryTitle->text(), QStringLiteral("Kategoria: \"Zwierzęta domowe\""));
+    EXPECT_EQ(words(), QStringList{QStringLiteral("ŻÓŁW")});
+    EXPECT_EQ(e.focusWidget(), e.newWordEdit);
+    type(e.newWordEdit, QStringLiteral("kot"));
+    QTest::keyClick(e.newWordEdit, Qt::Key_Return);
+    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("Zwierzęta.kat")), cp1250(QStringLiteral("KOT\r\nŻÓŁW\r\n")));
+    EXPECT_EQ(words(), (QStringList{QStringLiteral("KOT"), QStringLiteral("ŻÓŁW")}));
+    EXPECT_EQ(e.wordCountLabel->text(), QStringLiteral("Wyrazów w tej kategorii: 2"));
+    EXPECT_TRUE(e.newWordEdit->text().isEmpty());
+    // With nothing typed, Enter adds nothing.
+    QTest::keyClick(e.newWordEdit, Qt::Key_Return);
+    EXPECT_EQ(words().size(), 2);
 }
 
 TEST_F(EditorOperations, CreatingOverAnExistingCategoryIsRefusedWhateverTheCase) {
