@@ -70,27 +70,47 @@ bool isBlankByte(char c) {
     return c == ' ' || c == '\t';
 }
 
-// The header line, every key line and the lines of our key, each with its line end: the lines
-// of other keys are dropped as bytes, before any text is decoded.
+// Where the line of the next key line at or after `from` begins: a "[" with nothing but blanks
+// before it on its line (a line begins after a CR or an LF). The "[" is searched for directly, so
+// the lines of other keys are passed over at the speed of a byte search. -1 when there is none.
+qsizetype nextKeyLine(QByteArrayView bytes, qsizetype from) {
+    for (qsizetype at = bytes.indexOf('[', from); at >= 0; at = bytes.indexOf('[', at + 1)) {
+        qsizetype begin = at;
+        while (begin > 0 && isBlankByte(bytes[begin - 1])) {
+            --begin;
+        }
+        if (begin > 0 && (bytes[begin - 1] == '\n' || bytes[begin - 1] == '\r') && begin >= from) {
+            return begin;
+        }
+    }
+    return -1;
+}
+
+bool opensOurKey(QByteArrayView section) {
+    QByteArrayView line = lineAt(section, 0);
+    while (!line.isEmpty() && isBlankByte(line.front())) {
+        line = line.sliced(1);
+    }
+    // The key's name is ASCII: a line with other bytes names another key.
+    return isOurKeyLine(QString::fromLatin1(line));
+}
+
+// What comes before the first key (the header) and the sections of our key, each from its key
+// line to the next key line: the sections of other keys are dropped as bytes, before any text
+// is decoded.
 QByteArray ourKeyLinesOf(QByteArrayView bytes) {
-    const QList<QByteArrayView> lines = splitLines(bytes);
-    QByteArray kept;
-    bool inOurKey = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArrayView line = lines[i];
-        QByteArrayView first = line;
-        while (!first.isEmpty() && isBlankByte(first.front())) {
-            first = first.sliced(1);
+    qsizetype key = nextKeyLine(bytes, 0);
+    if (key < 0) {
+        return bytes.toByteArray();
+    }
+    QByteArray kept = bytes.first(key).toByteArray();
+    while (key >= 0) {
+        const qsizetype next = nextKeyLine(bytes, key + 1);
+        const QByteArrayView section = bytes.sliced(key, (next < 0 ? bytes.size() : next) - key);
+        if (opensOurKey(section)) {
+            kept += section;
         }
-        const bool keyLine = i > 0 && first.startsWith('[');
-        if (keyLine) {
-            // The key's name is ASCII: a line with other bytes names another key.
-            inOurKey = isOurKeyLine(QString::fromLatin1(first));
-        }
-        if (i == 0 || keyLine || inOurKey) {
-            const char* next = i + 1 < lines.size() ? lines[i + 1].data() : bytes.data() + bytes.size();
-            kept += QByteArrayView(line.data(), next);
-        }
+        key = next;
     }
     return kept;
 }
