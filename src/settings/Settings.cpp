@@ -12,6 +12,23 @@ bool namesExistingFile(const QString& path) {
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
+// The text of a REG_SZ value; none when the value is absent or of another type.
+std::optional<QString> stringValue(const SettingsValues& values, const QString& name) {
+    if (!values.valueExists(name) || values.dataType(name) != ValueType::Sz) {
+        return std::nullopt;
+    }
+    return values.readString(name);
+}
+
+// The number of an integer value; none when the value is absent or of another type. A REG_DWORD
+// with more than four bytes throws, as readInteger does.
+std::optional<qint32> integerValue(const SettingsValues& values, const QString& name) {
+    if (!values.valueExists(name) || values.dataType(name) != ValueType::Dword) {
+        return std::nullopt;
+    }
+    return values.readInteger(name);
+}
+
 void storeProgramPath(const SettingsKey& key, const QString& executablePath) {
     key.writeString(kVersion, kVersionText);
     key.writeString(kProgramPath, executablePath);
@@ -30,10 +47,8 @@ QString defaultMusicFile(const QString& programDir) {
 void initialiseSettings(const SettingsKey& key, const QString& executablePath, const QString& programDir) {
     removeStaleSaves(QFileInfo(key.filePath()).absolutePath());
     const SettingsValues values = key.read();
-    const bool pathHolds = values.valueExists(kProgramPath) &&
-                           values.dataType(kProgramPath) == ValueType::Sz &&
-                           namesExistingFile(values.readString(kProgramPath));
-    if (!pathHolds) {
+    const auto path = stringValue(values, kProgramPath);
+    if (!path || !namesExistingFile(*path)) {
         storeProgramPath(key, executablePath);
     }
     if (!values.valueExists(kMusicFile)) {
@@ -53,10 +68,8 @@ bool storedSwitch(const SettingsKey& key, const QString& name, bool defaultState
 }
 
 bool storedSwitch(const SettingsValues& values, const QString& name, bool defaultState) {
-    if (!values.valueExists(name) || values.dataType(name) != ValueType::Dword) {
-        return defaultState;
-    }
-    return values.readInteger(name) != 0;
+    const auto number = integerValue(values, name);
+    return number ? *number != 0 : defaultState;
 }
 
 void storeSwitch(const SettingsKey& key, const QString& name, bool on) {
@@ -64,23 +77,17 @@ void storeSwitch(const SettingsKey& key, const QString& name, bool on) {
 }
 
 QString storedMusicFile(const SettingsValues& values) {
-    if (!values.valueExists(kMusicFile) || values.dataType(kMusicFile) != ValueType::Sz) {
-        return {};
-    }
-    return values.readString(kMusicFile);
+    return stringValue(values, kMusicFile).value_or(QString());
 }
 
 std::optional<QString> musicToStartAtLaunch(const SettingsKey& key) {
     const SettingsValues values = key.read();
-    if (!values.valueExists(kMusicFile) || values.dataType(kMusicFile) != ValueType::Sz) {
+    const auto file = stringValue(values, kMusicFile);
+    if (!file || !namesExistingFile(*file)) {
         return std::nullopt;
     }
-    const QString file = values.readString(kMusicFile);
-    if (!namesExistingFile(file)) {
-        return std::nullopt;
-    }
-    if (!values.valueExists(kPlayMusic) || values.dataType(kPlayMusic) != ValueType::Dword ||
-        values.readInteger(kPlayMusic) <= 0) {
+    const auto play = integerValue(values, kPlayMusic);
+    if (!play || *play <= 0) {
         return std::nullopt;
     }
     return file;

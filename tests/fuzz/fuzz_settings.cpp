@@ -1,7 +1,8 @@
-// The settings file with any bytes, then one value written. A write that fails leaves every byte
-// as it was (a file the key cannot parse is never overwritten); one that succeeds reads back
-// exactly and changes no other value; every value read can be written back and read again
-// unchanged.
+// A settings file with any bytes, then one value set, all through the bytes alone. Questions find
+// the values a full parse finds; a file left unchanged gives back its bytes (a single-byte one
+// exactly, but for NULs after its text) and reads the same again; every value read can be set
+// back and reads back unchanged; a set that fails leaves every byte as it was; one that succeeds
+// reads back exactly and changes no other value.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -9,9 +10,9 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "settings/SettingsKey.h"
+#include "settings/RegFile.h"
+#include "settings/RegText.h"
 #include "text/Cp1250.h"
-#include "text/Errors.h"
 
 using namespace quellmar;
 
@@ -31,12 +32,45 @@ QStringList namesIn(const QByteArray& bytes) {
     return names;
 }
 
-QList<std::optional<RegistryValue>> valuesOf(const SettingsKey& key, const QStringList& names) {
-    QList<std::optional<RegistryValue>> values;
+QList<std::optional<RegistryValue>> valuesOf(const SettingsValues& values, const QStringList& names) {
+    QList<std::optional<RegistryValue>> found;
     for (const QString& n : names) {
-        values.append(key.readValue(n));
+        found.append(values.readValue(n));
     }
-    return values;
+    return found;
+}
+
+// What a question finds in the file's bytes, so that every check goes through a save and a read.
+SettingsValues readBack(const RegFile& file) {
+    const auto bytes = file.toBytes();
+    FUZZ_CHECK(bytes);
+    const auto values = RegFile::valuesOf(*bytes);
+    FUZZ_CHECK(values);
+    return *values;
+}
+
+// The bytes of a single-byte file without its padding: what an unchanged file gives back.
+std::optional<QByteArray> singleByteText(QByteArray bytes) {
+    if (regtext::isUtf16File(bytes)) {
+        return std::nullopt;
+    }
+    while (bytes.endsWith('\0')) {
+        bytes.chop(1);
+    }
+    if (bytes.startsWith("\xef\xbb\xbf")) {
+        return std::nullopt;  // UTF-8: bytes that are no UTF-8 come back replaced
+    }
+    return bytes;
+}
+
+void checkUnchangedFile(const QByteArray& bytes, const RegFile& file) {
+    const auto same = file.toBytes();
+    FUZZ_CHECK(same);
+    if (const auto text = singleByteText(bytes)) {
+        FUZZ_CHECK(*same == *text);
+    }
+    const auto again = RegFile::parse(*same);
+    FUZZ_CHECK(again && again->values() == file.values() && again->toBytes() == same);
 }
 
 }  // namespace
@@ -49,9 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     value.type = input.PickValueInArray(kTypes);
     value.data = QByteArray::fromStdString(input.ConsumeRandomLengthString(24));
     const QByteArray bytes = QByteArray::fromStdString(input.ConsumeRemainingBytesAsString());
-    const QString path = fuzz::workDir() + QStringLiteral("/Quellmar.reg");
-    fuzz::putFile(path, bytes);
-    const SettingsKey key(path);
+
+    const auto parsed = RegFile::parse(bytes);
+    const auto asked = RegFile::valuesOf(bytes);
+    FUZZ_CHECK(parsed.has_value() == asked.has_value());
+    if (!parsed) {
+        return 0;  // no registry file: the key never writes over it
+    }
+    FUZZ_CHECK(*asked == parsed->values());
+    checkUnchangedFile(bytes, *parsed);
 
     QStringList others;
     for (const QString& n : namesIn(bytes)) {
@@ -59,25 +99,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             others.append(n);
         }
     }
-    const QList<std::optional<RegistryValue>> before = valuesOf(key, others);
+    const QList<std::optional<RegistryValue>> before = valuesOf(*asked, others);
 
-    // Read, write back, read again.
+    // Read, set back, read again.
+    RegFile file = *parsed;
     for (qsizetype i = 0; i < others.size(); ++i) {
         if (before[i]) {
-            key.writeValue(others[i], *before[i]);
-            FUZZ_CHECK(key.readValue(others[i]) == before[i]);
+            FUZZ_CHECK(file.setValue(others[i], *before[i]));
+            FUZZ_CHECK(readBack(file).readValue(others[i]) == before[i]);
         }
     }
-    FUZZ_CHECK(valuesOf(key, others) == before);
+    FUZZ_CHECK(valuesOf(readBack(file), others) == before);
 
-    const QByteArray was = fuzz::fileBytes(path);
-    try {
-        key.writeValue(name, value);
-    } catch (const SettingsError&) {
-        FUZZ_CHECK(fuzz::fileBytes(path) == was);
+    const auto was = file.toBytes();
+    if (!file.setValue(name, value)) {
+        FUZZ_CHECK(file.toBytes() == was);
         return 0;
     }
-    FUZZ_CHECK(key.readValue(name) == value);
-    FUZZ_CHECK(valuesOf(key, others) == before);
+    const SettingsValues after = readBack(file);
+    FUZZ_CHECK(after.readValue(name) == value);
+    FUZZ_CHECK(valuesOf(after, others) == before);
     return 0;
 }

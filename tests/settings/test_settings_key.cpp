@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <array>
 #include <climits>
 #include <csignal>
+#include <functional>
 #include <ostream>
 
 #include "settings/Settings.h"
@@ -199,10 +202,74 @@ TEST_F(SettingsFile, ReadsEveryStoredFormByTheRegistryRules) {
     }
 }
 
-TEST_F(SettingsFile, OpeningCreatesAMissingKeyWithItsFolders) {
-    EXPECT_FALSE(QFileInfo::exists(folder()));
-    EXPECT_FALSE(key().valueExists(kProgramPath));
-    EXPECT_EQ(stored(), withKey(""));
+// Every question the windows ask, with its answer from the empty key.
+struct Question {
+    const char* what;
+    std::function<QString(const SettingsKey&)> ask;
+    QString emptyKeyAnswer;
+};
+
+const Question kQuestions[] = {
+    {"valueExists", [](const SettingsKey& k) { return QString::number(k.valueExists(kProgramPath)); }, "0"},
+    {"dataType", [](const SettingsKey& k) { return QString::number(qint64(k.dataType(kPlaySounds))); }, "-1"},
+    {"readString", [](const SettingsKey& k) { return k.readString(kMusicFile); }, ""},
+    {"readInteger",
+     [](const SettingsKey& k) { return outcome([&] { return QString::number(k.readInteger(kPlayMusic)); }); },
+     "!Failed to get data for 'PlaySound2'"},
+    {"readValue", [](const SettingsKey& k) { return QString::number(k.readValue(kVersion).has_value()); },
+     "0"},
+    {"storedSwitch", [](const SettingsKey& k) { return QString::number(storedSwitch(k, kPlaySounds, true)); },
+     "1"},
+    {"storedMusicFile", [](const SettingsKey& k) { return storedMusicFile(k.read()); }, ""},
+    {"musicToStartAtLaunch",
+     [](const SettingsKey& k) { return musicToStartAtLaunch(k).value_or(QStringLiteral("none")); }, "none"},
+};
+
+// Questions never create the key: a missing file reads as the empty key and leaves no file and
+// no folder behind; only a write creates them.
+TEST_F(SettingsFile, AskingAMissingKeyCreatesNothing) {
+    for (bool folderExists : {false, true}) {
+        if (folderExists) {
+            ASSERT_TRUE(QDir().mkpath(folder()));
+        }
+        for (const Question& q : kQuestions) {
+            EXPECT_EQ(q.ask(key()), q.emptyKeyAnswer) << q.what;
+            EXPECT_EQ(entriesOf(root()), folderExists ? QStringList{"Brenvale"} : QStringList()) << q.what;
+            EXPECT_EQ(entriesOf(folder()), QStringList()) << q.what;
+        }
+    }
+    storeSwitch(key(), kPlayMusic, true);
+    EXPECT_EQ(stored(), withKey("\"PlaySound2\"=dword:00000001\r\n"));
+}
+
+// The file's identity and last change, which a save in place or a replacing rename both alter.
+std::array<qint64, 3> fileStamp(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        return {-1, -1, -1};
+    }
+    return {qint64(st.st_ino), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec)};
+}
+
+// A question reads the file and nothing more: the file is not saved again, even with the same
+// bytes, so another running copy never sees it replaced under it.
+TEST_F(SettingsFile, AskingLeavesTheFileAsItWas) {
+    const QString music = existingFile(QStringLiteral("a.mid"));
+    const QByteArray files[] = {
+        withKey("\"PlaySound2\"=dword:00000001\r\n" + quotedLine(kMusicFile, music)),
+        "REGEDIT4",
+        kKey + "no header",
+    };
+    for (const QByteArray& bytes : files) {
+        store(bytes);
+        const auto before = fileStamp(path());
+        for (const Question& q : kQuestions) {
+            q.ask(key());
+            EXPECT_EQ(fileStamp(path()), before) << q.what;
+            EXPECT_EQ(stored(), bytes) << q.what;
+        }
+        EXPECT_EQ(entriesOf(folder()), QStringList{QStringLiteral("Quellmar.reg")});
+    }
 }
 
 TEST_F(SettingsFile, EveryCallReadsTheFileAfresh) {
