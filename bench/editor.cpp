@@ -5,9 +5,8 @@
 // list; the worst keystroke while typing a category name among 5,000 categories. The word list
 // is measured twice, in its own order and shuffled, each in a process of its own so that one
 // measurement's heap does not hide the next one's memory.
-// Usage: bench_editor [path of a UTF-8 word list, /usr/share/dict/polish by default]
+// Usage: bench_editor [UTF-8 word list; by default QUELLMAR_BENCH_DICT or /usr/share/dict/polish]
 // Exits with 0 when every figure is within its limit.
-#include <iconv.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,7 +34,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/QuellmarApp.h"
+#include "categories/CategoryStore.h"
 #include "categories/TextLines.h"
 #include "categories/WordList.h"
 #include "model/GameModel.h"
@@ -48,107 +49,22 @@
 
 namespace {
 
+using quellmar::CategoryStore;
+using quellmar::bench::median;
+using quellmar::bench::ms;
+using quellmar::bench::resetPeak;
+using quellmar::bench::statusKb;
+namespace bench = quellmar::bench;
+
 constexpr int kCategories = 5000;
+constexpr int kWordsPerCategory = 20;
 constexpr int kWriteRuns = 5;
-
-// The word list in Windows-1250 with CR LF, a line dropped whole when it has a character the
-// code page lacks.
-QList<QByteArray> convertDictionary(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error("cannot read " + path.toStdString());
-    }
-    const QByteArray utf8 = file.readAll();
-    iconv_t cd = iconv_open("WINDOWS-1250", "UTF-8");
-    if (cd == iconv_t(-1)) {
-        throw std::runtime_error("iconv cannot convert UTF-8 to WINDOWS-1250");
-    }
-    QList<QByteArray> lines;
-    std::vector<char> out;
-    for (QByteArrayView line : quellmar::splitLines(utf8)) {
-        out.resize(size_t(line.size()) + 1);
-        char* in = const_cast<char*>(line.data());
-        size_t inLeft = size_t(line.size());
-        char* o = out.data();
-        size_t outLeft = out.size();
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd, &in, &inLeft, &o, &outLeft) != size_t(-1) && !line.isEmpty()) {
-            lines.append(QByteArray(out.data(), o - out.data()));
-        }
-    }
-    iconv_close(cd);
-    return lines;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        throw std::runtime_error("cannot write " + path.toStdString());
-    }
-}
-
-QByteArray crlf(const QStringList& lines) {
-    return quellmar::toCp1250OrThrow(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-}
 
 // A program folder whose first category is the word list.
 void makeHugeProgram(const QString& root, const QList<QByteArray>& lines) {
-    QDir().mkpath(root + QStringLiteral("/Kat"));
-    QByteArray bytes;
-    for (const QByteArray& l : lines) {
-        bytes += l;
-        bytes += "\r\n";
-    }
-    writeFile(root + QStringLiteral("/Kat/polish.kat"), bytes);
-    writeFile(root + QStringLiteral("/Kat/uzytkownik.kat"), "DOM\r\n");
-    writeFile(root + QStringLiteral("/Kat/kat.ini"),
-              crlf({QStringLiteral("[KATEGORIE]"), QStringLiteral("polish.kat=Słownik polski"),
-                    QStringLiteral("uzytkownik.kat=Kategoria użytkownika")}));
-}
-
-void makeManyCategories(const QString& root, const QList<QByteArray>& lines) {
-    QDir().mkpath(root + QStringLiteral("/Kat"));
-    QStringList index{QStringLiteral("[KATEGORIE]")};
-    for (int i = 0; i < kCategories; ++i) {
-        const QString name = i == 0 ? QStringLiteral("uzytkownik.kat")
-                                    : QStringLiteral("kategoria_%1.kat").arg(i, 4, 10, QLatin1Char('0'));
-        QByteArray words;
-        for (int w = 0; w < 20; ++w) {
-            words += lines.at((qsizetype(i) * 20 + w) * 37 % lines.size()) + "\r\n";
-        }
-        writeFile(root + QStringLiteral("/Kat/") + name, words);
-        index.append(name + QStringLiteral("=Kategoria numer %1").arg(i));
-    }
-    writeFile(root + QStringLiteral("/Kat/kat.ini"), crlf(index));
-}
-
-long statusKb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) {
-            return line.mid(int(std::strlen(field))).trimmed().split(' ').first().toLong();
-        }
-    }
-    return -1;
-}
-
-void resetPeak() {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1) {
-        std::fprintf(stderr, "cannot reset the peak memory figure\n");
-    }
-}
-
-double ms(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    bench::makeProgram(
+        root, {{QStringLiteral("polish.kat"), QStringLiteral("Słownik polski"), bench::crlfText(lines)},
+               {CategoryStore::kDefaultFile, CategoryStore::kDefaultName, "DOM\r\n"}});
 }
 
 void settle() {
@@ -355,9 +271,7 @@ int inChild(const char* self, const QString& kind, const QString& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    bench::offscreenByDefault();
     qputenv("SDL_AUDIODRIVER", "dummy");
     if (argc == 4 && std::strcmp(argv[1], "--measure") == 0) {
         int one = 1;
@@ -369,17 +283,17 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         return std::min(failed, 100);
     }
-    const QString dict =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/usr/share/dict/polish");
+    const QString dict = argc > 1 ? QString::fromLocal8Bit(argv[1]) : bench::dictionaryPath();
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/quellmar-editor-XXXXXX"));
     if (!root.isValid()) {
         std::fprintf(stderr, "cannot make a temporary folder\n");
         return 1;
     }
     try {
-        QList<QByteArray> lines = convertDictionary(dict);
+        QList<QByteArray> lines = bench::readDictionary(dict).words();
         makeHugeProgram(root.path() + QStringLiteral("/own"), lines);
-        makeManyCategories(root.path() + QStringLiteral("/many"), lines);
+        bench::makeProgram(root.path() + QStringLiteral("/many"),
+                           bench::smallCategories(lines, kCategories, kWordsPerCategory));
         std::mt19937 random(11);
         std::shuffle(lines.begin(), lines.end(), random);
         makeHugeProgram(root.path() + QStringLiteral("/shuffled"), lines);

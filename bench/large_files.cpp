@@ -4,11 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <stdexcept>
 
+#include "BenchSupport.h"
 #include "categories/KatIndex.h"
 #include "categories/WordFile.h"
 #include "categories/WordList.h"
@@ -27,10 +26,7 @@ QTemporaryDir& folder() {
 
 QString makeFile(const QString& name, const QByteArray& bytes) {
     const QString path = folder().path() + u'/' + name;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        throw std::runtime_error("cannot write " + path.toStdString());
-    }
+    quellmar::bench::writeFile(path, bytes);
     return path;
 }
 

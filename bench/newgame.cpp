@@ -6,7 +6,6 @@
 // them.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <iconv.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -22,121 +21,36 @@
 #include <utility>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/QuellmarApp.h"
 #include "categories/CategoryStore.h"
 #include "categories/SortedList.h"
 #include "sound/AudioSystem.h"
-#include "text/Cp1250.h"
 #include "windows/MainWindow.h"
 #include "windows/WindowSet.h"
 
 namespace {
 
+using quellmar::CategoryStore;
+namespace bench = quellmar::bench;
+
 constexpr int kScanFiles = 5000;
 constexpr int kWordsPerSmallFile = 20;
 constexpr int kRepetitions = 5;
-
-struct Dictionary {
-    QByteArray lf;
-    QByteArray crlf;
-    QByteArray utf8;
-    qsizetype lines = 0;
-    qsizetype skipped = 0;
-};
-
-// A line holding a character Windows-1250 lacks (or bytes that are not UTF-8) is dropped whole
-// rather than stored mangled.
-Dictionary convertDictionary(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error("cannot read " + path.toStdString());
-    }
-    QByteArray utf8 = file.readAll();
-    iconv_t cd = iconv_open("WINDOWS-1250", "UTF-8");
-    if (cd == iconv_t(-1)) {
-        throw std::runtime_error("iconv cannot convert UTF-8 to WINDOWS-1250");
-    }
-    Dictionary d;
-    d.lf.reserve(utf8.size());
-    d.crlf.reserve(utf8.size() + utf8.size() / 8);
-    d.utf8.reserve(utf8.size());
-    std::vector<char> out;
-    char* p = utf8.data();
-    char* const end = p + utf8.size();
-    while (p < end) {
-        char* nl = static_cast<char*>(std::memchr(p, '\n', std::size_t(end - p)));
-        char* const lineEnd = nl ? nl : end;
-        out.resize(std::size_t(lineEnd - p) + 1);
-        char* in = p;
-        std::size_t inLeft = std::size_t(lineEnd - p);
-        char* o = out.data();
-        std::size_t outLeft = out.size();
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd, &in, &inLeft, &o, &outLeft) == std::size_t(-1)) {
-            ++d.skipped;
-        } else {
-            const QByteArrayView line(out.data(), o - out.data());
-            d.lf.append(line).append('\n');
-            d.crlf.append(line).append("\r\n");
-            d.utf8.append(p, lineEnd - p).append('\n');
-            ++d.lines;
-        }
-        p = lineEnd + 1;
-    }
-    iconv_close(cd);
-    return d;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        throw std::runtime_error("cannot write " + path.toStdString());
-    }
-}
-
-QByteArray crlfLines(const QStringList& lines) {
-    return quellmar::toCp1250OrThrow(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-}
 
 // A program folder whose only word source is the dictionary. The game writes its default
 // category beside any other on the first scan; here that file is the dictionary too (a hard
 // link), so every new game draws from the huge file whichever category the clock picks.
 QString makeDictionaryProgram(const QString& root, const QByteArray& words) {
-    const QString kat = root + QStringLiteral("/Kat");
-    QDir().mkpath(kat);
-    QDir().mkpath(root + QStringLiteral("/Data"));
-    const QString polish = kat + QStringLiteral("/polish.kat");
-    writeFile(polish, words);
-    const QString fallback = kat + u'/' + quellmar::CategoryStore::kDefaultFile;
-    if (::link(QFile::encodeName(polish).constData(), QFile::encodeName(fallback).constData()) != 0 &&
-        !QFile::copy(polish, fallback)) {
-        throw std::runtime_error("cannot place " + fallback.toStdString());
-    }
-    writeFile(
-        kat + QStringLiteral("/kat.ini"),
-        crlfLines({QStringLiteral("[KATEGORIE]"), QStringLiteral("polish.kat=Słownik polski"),
-                   quellmar::CategoryStore::kDefaultFile + u'=' + quellmar::CategoryStore::kDefaultName}));
+    bench::makeProgram(
+        root, {{QStringLiteral("polish.kat"), QStringLiteral("Słownik polski"), words},
+               {CategoryStore::kDefaultFile, CategoryStore::kDefaultName, {}, QStringLiteral("polish.kat")}});
     return root;
 }
 
 // 5,000 small word files, the default category among them so that the scan writes nothing.
-QString makeScanProgram(const QString& root, const QByteArray& dictionary) {
-    const QString kat = root + QStringLiteral("/Kat");
-    QDir().mkpath(kat);
-    const QList<QByteArray> lines = dictionary.split('\n');
-    QStringList index{QStringLiteral("[KATEGORIE]")};
-    for (int i = 0; i < kScanFiles; ++i) {
-        const QString name = i == 0 ? quellmar::CategoryStore::kDefaultFile
-                                    : QStringLiteral("kategoria_%1.kat").arg(i, 4, 10, QLatin1Char('0'));
-        QByteArray words;
-        for (int w = 0; w < kWordsPerSmallFile; ++w) {
-            words += lines.at((qsizetype(i) * kWordsPerSmallFile + w) * 37 % (lines.size() - 1));
-            words += "\r\n";
-        }
-        writeFile(kat + u'/' + name, words);
-        index.append(name + QStringLiteral("=Kategoria %1").arg(i));
-    }
-    writeFile(kat + QStringLiteral("/kat.ini"), crlfLines(index));
+QString makeScanProgram(const QString& root, const bench::Dictionary& dictionary) {
+    bench::makeProgram(root, bench::smallCategories(dictionary.words(), kScanFiles, kWordsPerSmallFile));
     return root;
 }
 
@@ -246,20 +160,20 @@ void scan(benchmark::State& state, const QString& program) {
 }
 
 Data prepare(const QString& root) {
-    const QString dictPath =
-        qEnvironmentVariable("QUELLMAR_BENCH_DICT", QStringLiteral("/usr/share/dict/polish"));
+    const QString dictPath = bench::dictionaryPath();
     QElapsedTimer timer;
     timer.start();
-    const Dictionary dictionary = convertDictionary(dictPath);
+    const bench::Dictionary dictionary = bench::readDictionary(dictPath);
+    const QByteArray crlf = bench::withCrLf(dictionary.cp1250);
     Data data;
     data.lines = dictionary.lines;
-    data.lfBytes = dictionary.lf.size();
-    data.crlfBytes = dictionary.crlf.size();
+    data.lfBytes = dictionary.cp1250.size();
+    data.crlfBytes = crlf.size();
     data.utf8Bytes = dictionary.utf8.size();
-    data.lfProgram = makeDictionaryProgram(root + QStringLiteral("/lf"), dictionary.lf);
-    data.crlfProgram = makeDictionaryProgram(root + QStringLiteral("/crlf"), dictionary.crlf);
+    data.lfProgram = makeDictionaryProgram(root + QStringLiteral("/lf"), dictionary.cp1250);
+    data.crlfProgram = makeDictionaryProgram(root + QStringLiteral("/crlf"), crlf);
     data.utf8Program = makeDictionaryProgram(root + QStringLiteral("/utf8"), dictionary.utf8);
-    data.scanProgram = makeScanProgram(root + QStringLiteral("/scan"), dictionary.lf);
+    data.scanProgram = makeScanProgram(root + QStringLiteral("/scan"), dictionary);
     std::fprintf(stderr,
                  "data: %s -> %lld lines in Windows-1250 (%lld skipped), %.1f MB with LF, %.1f MB with "
                  "CR LF, %.1f MB in UTF-8 with LF; %d small word files; made in %.1f s\n",
@@ -283,9 +197,7 @@ void add(const char* name, F f, Args&&... args) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    bench::offscreenByDefault();
     quellmar::QuellmarApp app(argc, argv);
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/quellmar-newgame-XXXXXX"));
     if (!root.isValid()) {

@@ -8,6 +8,7 @@
 #include "categories/CategoryStore.h"
 #include "categories/SortedList.h"
 #include "game/WordDraw.h"
+#include "support/ScriptedRandom.h"
 #include "support/TestSupport.h"
 #include "text/Errors.h"
 

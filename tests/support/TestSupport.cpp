@@ -10,12 +10,8 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QTimer>
-#include <QWidget>
 
 #include <cerrno>
 #include <chrono>
@@ -87,29 +83,6 @@ void ProgramDir::copyShippedSounds() const {
         QFile::copy(QStringLiteral(QUELLMAR_SOURCE_DIR "/data/Data/") + QLatin1String(name),
                     path() + QStringLiteral("/Data/") + QLatin1String(name));
     }
-}
-
-std::uint64_t ScriptedRandom::below(std::uint64_t n) {
-    ranges.push_back(n);
-    if (!m_values.empty()) {
-        m_last = m_values.front();
-        m_values.pop_front();
-    }
-    return m_last % n;
-}
-
-void whenModalOpens(const std::function<void(QWidget*)>& check) {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, check] {
-        // Tool windows are modal too; only a dialog (a message box, the file dialog) counts.
-        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            check(modal);
-            modal->close();
-        }
-    });
-    timer->start(10);
 }
 
 QStringList entriesOf(const QString& folder) {

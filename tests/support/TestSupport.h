@@ -5,12 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
-
-#include "game/WordDraw.h"
 
 namespace quellmar::test {
 
@@ -33,19 +29,6 @@ class ProgramDir {
 
   private:
     QTemporaryDir m_dir;
-};
-
-// Pins the draw: the clock returns what the test sets, the generator hands out a script of
-// values (each taken modulo the range asked for), repeating the last one when the script ends.
-class ScriptedRandom final : public DrawRandom {
-  public:
-    explicit ScriptedRandom(std::deque<std::uint64_t> values = {}) : m_values(std::move(values)) {}
-    void seed(std::uint32_t s) override { seeds.push_back(s); }
-    std::uint64_t below(std::uint64_t n) override;
-    std::deque<std::uint64_t> m_values;
-    std::uint64_t m_last = 0;
-    std::vector<std::uint32_t> seeds;
-    std::vector<std::uint64_t> ranges;
 };
 
 QByteArray cp1250(const QString& text);
@@ -105,7 +88,5 @@ void makeSocket(const QString& path);
 // Lets the heap of this process grow by at most `bytes` from now on (RLIMIT_DATA); for a child.
 void limitHeapGrowth(long long bytes);
 
-// Runs `check` on the first modal dialog that opens, then closes it, while `action` runs.
-void whenModalOpens(const std::function<void(class QWidget*)>& check);
-
 }  // namespace quellmar::test
+

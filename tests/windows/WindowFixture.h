@@ -9,7 +9,9 @@
 
 #include "model/GameModel.h"
 #include "sound/AudioSystem.h"
+#include "support/ScriptedRandom.h"
 #include "support/TestSupport.h"
+#include "support/WindowSupport.h"
 #include "windows/AboutWindow.h"
 #include "windows/CategoryEditor.h"
 #include "windows/Controls.h"
