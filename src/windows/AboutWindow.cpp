@@ -65,6 +65,7 @@ AboutWindow::AboutWindow(QWidget& owner)
                  std::nullopt) {
     picture = place(new Picture(client(), QStringLiteral("picture"), QStringLiteral(":/pictures/about.jpg")),
                     248, 8, 112, 137);
+    picture->setAccessibleName(kAppTitle);
 
     heading = new ShadowLabel(kAppTitle, client());
     heading->setObjectName(QStringLiteral("heading"));

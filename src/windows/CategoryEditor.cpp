@@ -79,6 +79,7 @@ CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
     wordListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     wordListView->setFrameShape(QFrame::NoFrame);
     wordListView->setToolTip(QStringLiteral("Zawartość wybranej kategorii"));
+    wordListView->setAccessibleName(QStringLiteral("Wyrazy wybranej kategorii"));
 
     controlsFrame = place(new RaisedFrame(this, QStringLiteral("controlsFrame")), 296, 0, 209, 397);
     chooseCategoryLabel = makeTextLabel(this, QStringLiteral("chooseCategoryLabel"),
@@ -86,6 +87,7 @@ CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
     categoryCombo = place(new QComboBox(this), 304, 24, 185, 21);
     categoryCombo->setObjectName(QStringLiteral("categoryCombo"));
     categoryCombo->setToolTip(QStringLiteral("Wybrana kategoria"));
+    categoryCombo->setAccessibleName(QStringLiteral("Wybierz kategorię"));
     categoryCombo->setEditable(true);
     categoryCombo->setInsertPolicy(QComboBox::NoInsert);
     // Typed text stays as typed: it selects a category only when it names one whole.
@@ -142,6 +144,12 @@ CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
 
     for (QLineEdit* edit : {newWordEdit, firstWordEdit}) {
         edit->setValidator(new WordKeyFilter(edit));
+    }
+    // A screen reader names each edit by the label above it.
+    for (const auto& [edit, label] :
+         {std::pair{newWordEdit, newWordLabel}, std::pair{categoryNameEdit, categoryNameLabel},
+          std::pair{descriptionEdit, descriptionLabel}, std::pair{firstWordEdit, firstWordLabel}}) {
+        edit->setAccessibleName(label->text().chopped(1));
     }
     for (QWidget* control : std::initializer_list<QWidget*>{
              wordListView, categoryCombo, newWordEdit, categoryNameEdit, descriptionEdit, firstWordEdit}) {

@@ -23,6 +23,7 @@ FileNameEdit::FileNameEdit(QWidget* parent, const QString& name) : QLineEdit(par
     m_browse->setCursor(Qt::ArrowCursor);
     m_browse->setFocusPolicy(Qt::NoFocus);
     m_browse->setAutoRaise(true);
+    m_browse->setAccessibleName(QStringLiteral("Przeglądaj"));
     setTextMargins(0, 0, kButtonWidth, 0);
     connect(m_browse, &QToolButton::clicked, this, &FileNameEdit::browse);
     connect(this, &QLineEdit::textEdited, this, &FileNameEdit::onTextEdited);

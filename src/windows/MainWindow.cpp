@@ -98,6 +98,11 @@ void MainWindow::buildPictures() {
     winPicture =
         place(new Picture(picturePanel, QStringLiteral("winPicture"), QStringLiteral(":/pictures/win.jpg")),
               10, 9, 226, 278);
+    gallowsPicture->setAccessibleName(QStringLiteral("Szubienica"));
+    for (size_t k = 0; k < stagePictures.size(); ++k) {
+        stagePictures[k]->setAccessibleName(QStringLiteral("Błąd %1 z %2").arg(k + 1).arg(rules::kMaxMisses));
+    }
+    winPicture->setAccessibleName(QStringLiteral("Wygrana"));
 }
 
 void MainWindow::buildToolbar() {
@@ -171,6 +176,7 @@ void MainWindow::buildKeyboard() {
                            rules::keyboardLetters()[size_t(i)]),
             36 + 48 * col, 8 + 40 * row, 40, 33);
         b->setFont(keyboard->font());
+        b->setAccessibleName(QStringLiteral("Litera ") + rules::keyboardLetters()[size_t(i)]);
         letterButtons[size_t(i)] = b;
         connect(b, &FlatButton::clicked, this, [this, b] { guarded([this, b] { guessLetter(b); }); });
     }
@@ -291,6 +297,7 @@ void MainWindow::startNewGame() {
     yesButton->show();
     noButton->show();
     m_game.reset();
+    describeWord();
 
     m_model.scanCategories();
     if (m_model.categoryList().isEmpty()) {
@@ -337,6 +344,25 @@ void MainWindow::showWord(const QString& word) {
     const int left = 39 * n + 21;
     slotCover->setGeometry(left, slotCover->y(), 693 - left, slotCover->height());
     m_game.setPuzzleWord(word);
+    describeWord();
+}
+
+void MainWindow::describeWord() {
+    // A screen reader reads the word as the player sees it: its letters found so far, and a
+    // blank for each letter still hidden.
+    const QString& word = m_game.puzzleWord();
+    QStringList shown;
+    for (int k = 0; k < rules::kMaxWordLength; ++k) {
+        QString name;
+        if (k < word.size()) {
+            const QChar letter = word[k];
+            const bool found = m_game.hitLetters().contains(letter);
+            name = found ? QString(letter) : QStringLiteral("puste");
+            shown.append(found ? QString(letter) : QStringLiteral("_"));
+        }
+        letterSlots[size_t(k)]->setAccessibleName(name);
+    }
+    letterStrip->setAccessibleName(QStringLiteral("Hasło: ") + shown.join(u' '));
 }
 
 void MainWindow::guessLetter(FlatButton* sender) {
@@ -394,6 +420,7 @@ void MainWindow::checkLetter(const QString& letter) {
     if (!outcome.revealed.isEmpty()) {
         remainingLabel->setText(QStringLiteral("Pozostało: %1").arg(outcome.remaining));
     }
+    describeWord();
     if (outcome.won) {
         showWin();
     }

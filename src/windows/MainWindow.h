@@ -49,6 +49,8 @@ class MainWindow : public QWidget {
 
     void drawWord();
     void showWord(const QString& word);
+    // Names the slots and the letter strip for a screen reader after every change of the word.
+    void describeWord();
     void checkLetter(const QString& letter);
 
     const Game& game() const { return m_game; }

@@ -45,6 +45,7 @@ OptionsWindow::OptionsWindow(GameModel& model, QWidget& owner)
 
     musicFileEdit = place(new FileNameEdit(this, QStringLiteral("musicFileEdit")), 8, 112, 305, 21);
     musicFileEdit->setEnabled(true);
+    musicFileEdit->setAccessibleName(QStringLiteral("Plik muzyki odgrywanej w czasie gry"));
 
     okButton = place(
         new FlatButton(this, QStringLiteral("okButton"), QStringLiteral("OK"), FlatButton::Layout::GlyphLeft),
