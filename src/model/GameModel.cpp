@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "categories/SortedList.h"
 #include "categories/WordList.h"
@@ -12,6 +13,7 @@
 #include "sound/MediaPlayer.h"
 #include "sound/MusicLoadGuard.h"
 #include "text/Errors.h"
+#include "text/PolishText.h"
 
 namespace quellmar {
 
@@ -41,7 +43,8 @@ GameModel::GameModel(const QString& programDir, const QString& settingsFile, Aud
       m_musicPlayer(new MediaPlayer(audio, MediaPlayer::Kind::Music, this)),
       m_store(programDir),
       m_categories(new SortedList(this)),
-      m_words(new WordList(this)) {
+      m_words(new WordList(this)),
+      m_chosen(new SortedList(this)) {
     m_musicPlayer->setObjectName(QStringLiteral("musicPlayer"));
     connect(m_musicPlayer, &MediaPlayer::notify, this, &GameModel::onMusicFinished);
     m_keptAsideSettings = m_settings.keepAsideIfUnreadable(QDateTime::currentDateTime());
@@ -148,6 +151,41 @@ void GameModel::clearWords() {
 void GameModel::closeCategory() {
     m_words->clear();
     m_currentFile.clear();
+}
+
+QList<GameModel::CategoryChoice> GameModel::categoryChoices() {
+    scanCategories();
+    const QStringList files = m_categories->items();
+    const QList<std::optional<QString>> names = m_store.index().values(files);
+    QList<CategoryChoice> choices;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        choices.append({files[i], names[i].value_or(CategoryStore::kUnknownName)});
+    }
+    const PolishOrder order;
+    std::stable_sort(choices.begin(), choices.end(), [&](const CategoryChoice& a, const CategoryChoice& b) {
+        return order.less(a.name, b.name);
+    });
+    choices.prepend({QString(), kAllCategories});
+    return choices;
+}
+
+QString GameModel::chosenCategory() const {
+    const SettingsValues stored = m_settings.read();
+    return settings::storedChosenCategory(stored);
+}
+
+void GameModel::chooseCategory(const QString& file) {
+    m_settings.writeString(settings::kChosenCategory, file);
+}
+
+const SortedList& GameModel::drawCategories() {
+    const QString chosen = chosenCategory();
+    // A chosen category that has gone, however, leaves the choice to all of them.
+    if (chosen.isEmpty() || !m_categories->items().contains(chosen)) {
+        return *m_categories;
+    }
+    m_chosen->assign({chosen});
+    return *m_chosen;
 }
 
 }  // namespace quellmar

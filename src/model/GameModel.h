@@ -82,6 +82,21 @@ class GameModel : public QObject {
     // Empties the word list and forgets the current file.
     void closeCategory();
 
+    // --- What to play: one category the player chose, or all of them (an empty name).
+    struct CategoryChoice {
+        QString file;  // empty for all categories
+        QString name;  // as the menu shows it
+    };
+    // "Wszystkie kategorie" first, then every listed category by its display name in Polish order.
+    QList<CategoryChoice> categoryChoices();
+    // The stored choice; empty for all categories.
+    QString chosenCategory() const;
+    // Stores the choice; throws SettingsError when it cannot be stored.
+    void chooseCategory(const QString& file);
+    // The categories the next word is drawn from: the chosen one while it is listed, else all.
+    const SortedList& drawCategories();
+    static inline const QString kAllCategories = QStringLiteral("Wszystkie kategorie");
+
   Q_SIGNALS:
     void switchChanged(quellmar::GameModel::Switch which, bool on);
     void musicFileChanged(const QString& file);
@@ -100,6 +115,7 @@ class GameModel : public QObject {
     SortedList* m_categories;
     WordList* m_words;
     QString m_currentFile;
+    SortedList* m_chosen;  // the one chosen category, to draw from
 };
 
 }  // namespace quellmar

@@ -80,6 +80,10 @@ QString storedMusicFile(const SettingsValues& values) {
     return stringValue(values, kMusicFile).value_or(QString());
 }
 
+QString storedChosenCategory(const SettingsValues& values) {
+    return stringValue(values, kChosenCategory).value_or(QString());
+}
+
 std::optional<QString> musicToStartAtLaunch(const SettingsKey& key) {
     const SettingsValues values = key.read();
     const auto file = stringValue(values, kMusicFile);

@@ -19,6 +19,8 @@ inline const QString kAllowWordDeletion = QStringLiteral("Del_Word");
 inline const QString kAllowCategoryDeletion = QStringLiteral("Del_Kat");
 inline const QString kPlayMusic = QStringLiteral("PlaySound2");
 inline const QString kMusicFile = QStringLiteral("SoundDir");
+// The word file of the one category the player chose to play; absent or empty for all of them.
+inline const QString kChosenCategory = QStringLiteral("Category");
 
 inline const QString kVersionText = QStringLiteral("2.0");
 
@@ -56,6 +58,8 @@ void storeSwitch(const SettingsKey& key, const QString& name, bool on);
 
 // SoundDir when it is a REG_SZ value, else empty.
 QString storedMusicFile(const SettingsValues& values);
+// The chosen category's word file when it is a REG_SZ value, else empty: all categories.
+QString storedChosenCategory(const SettingsValues& values);
 
 // The music file to play when the main window first shows: SoundDir must be a REG_SZ naming an
 // existing file, and PlaySound2 a REG_DWORD above zero as a signed number.

@@ -5,6 +5,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 #include <utility>
 
@@ -155,6 +157,13 @@ void MainWindow::buildCategoryPanel() {
               7, 30, 314, 22);
     place(new Bevel(categoryPanel, QStringLiteral("categorySeparator"), Bevel::Shape::VerticalLine), 320, 8,
           1, 41);
+    // The heading and the name open the menu of what to play.
+    for (QLabel* label : {categoryHeading, categoryName}) {
+        label->setToolTip(QStringLiteral("Kliknij, aby wybrać kategorię do gry"));
+        label->installEventFilter(this);
+    }
+    categoryMenu = new QMenu(this);
+    categoryMenu->setObjectName(QStringLiteral("categoryMenu"));
     const std::pair<QLabel**, const char*> statistics[] = {{&wordLengthLabel, "wordLengthLabel"},
                                                            {&remainingLabel, "remainingLabel"},
                                                            {&missesLabel, "missesLabel"}};
@@ -315,8 +324,13 @@ void MainWindow::drawWord() {
     WordDraw draw(m_model.store(), m_clock, *m_random);
     DrawResult result;
     try {
-        result = draw.draw(m_model.categoryList(), m_game.puzzleWord(),
-                           [this](const QString& name) { categoryName->setText(name); });
+        const auto showCategory = [this](const QString& name) { categoryName->setText(name); };
+        const SortedList& from = m_model.drawCategories();
+        result = draw.draw(from, m_game.puzzleWord(), showCategory);
+        if (result.kind != DrawResult::Accepted && &from != &m_model.categoryList()) {
+            // The chosen category holds no playable word any more: every category plays.
+            result = draw.draw(m_model.categoryList(), m_game.puzzleWord(), showCategory);
+        }
     } catch (...) {
         // No word was laid out: the letters must not play until the next new game.
         keyboard->setEnabled(false);
@@ -494,6 +508,40 @@ void MainWindow::changeEvent(QEvent* event) {
             tool->raise();
         }
     }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == categoryHeading || watched == categoryName) &&
+        event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && m_inputEnabled) {
+        guarded([this] { openCategoryMenu(); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::openCategoryMenu() {
+    categoryMenu->clear();
+    const QString chosen = m_model.chosenCategory();
+    bool marked = false;
+    for (const GameModel::CategoryChoice& choice : m_model.categoryChoices()) {
+        QAction* action = categoryMenu->addAction(choice.name);
+        action->setCheckable(true);
+        // A choice that names no listed category plays all of them, and shows so.
+        const bool isChosen = choice.file == chosen;
+        action->setChecked(isChosen);
+        marked = marked || isChosen;
+        const QString file = choice.file;
+        connect(action, &QAction::triggered, this,
+                [this, file] { guarded([this, file] { m_model.chooseCategory(file); }); });
+        if (choice.file.isEmpty()) {
+            categoryMenu->addSeparator();
+        }
+    }
+    if (!marked) {
+        categoryMenu->actions().first()->setChecked(true);
+    }
+    categoryMenu->popup(categoryPanel->mapToGlobal(QPoint(categoryName->x(), categoryPanel->height())));
 }
 
 void MainWindow::onToolClosed() {

@@ -9,6 +9,7 @@
 #include "game/WordDraw.h"
 
 class QLabel;
+class QMenu;
 
 namespace quellmar {
 
@@ -46,6 +47,8 @@ class MainWindow : public QWidget {
     bool typeLetter(const QString& text);
     // A tool window has closed: the input comes back.
     void onToolClosed();
+    // A click on the category heading or name: the menu of what to play opens below it.
+    void openCategoryMenu();
 
     void drawWord();
     void showWord(const QString& word);
@@ -85,6 +88,7 @@ class MainWindow : public QWidget {
     std::array<Picture*, rules::kMaxMisses> stagePictures{};  // stagePictures[k - 1] appears at the k-th miss
     Picture* winPicture = nullptr;
     MediaPlayer* effectPlayer = nullptr;
+    QMenu* categoryMenu = nullptr;  // "Wszystkie kategorie" and each category
 
   Q_SIGNALS:
     // The player asked for a tool window; it opens over this one, which waits meanwhile.
@@ -94,6 +98,7 @@ class MainWindow : public QWidget {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

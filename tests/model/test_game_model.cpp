@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <functional>
 
+#include "categories/SortedList.h"
 #include "model/GameModel.h"
 #include "settings/Settings.h"
 #include "settings/SettingsKey.h"
@@ -67,6 +68,28 @@ TEST_F(Model, AChosenMusicFileIsStoredAndShownOnlyAFileGivenToShowIsNot) {
     model.chooseMusicFile(QStringLiteral("/muzyka/b c.mid"));
     EXPECT_EQ(model.musicFile(), QStringLiteral("/muzyka/b c.mid"));
     EXPECT_EQ(shown, (QStringList{QStringLiteral("/muzyka/a.mid"), QStringLiteral("/muzyka/b c.mid")}));
+}
+
+TEST_F(Model, TheChosenCategoryIsDrawnFromWhileItIsListedAndAllOtherwise) {
+    dir.writeWords(QStringLiteral("b.kat"), {QStringLiteral("KOT")});
+    dir.writeWords(QStringLiteral("a.kat"), {QStringLiteral("DOM")});
+    dir.writeIndex(
+        {QStringLiteral("[KATEGORIE]"), QStringLiteral("a.kat=Żaby"), QStringLiteral("b.kat=Łąka")});
+    QStringList shown;
+    for (const GameModel::CategoryChoice& c : model.categoryChoices()) {
+        shown.append(c.name + u'=' + c.file);
+    }
+    // Polish order of the names the player reads: K before Ł before Ż.
+    EXPECT_EQ(shown, (QStringList{"Wszystkie kategorie=", "Kategoria użytkownika=uzytkownik.kat",
+                                  "Łąka=b.kat", "Żaby=a.kat"}));
+    EXPECT_EQ(model.drawCategories().items(), (QStringList{"a.kat", "b.kat", "uzytkownik.kat"}));
+
+    model.chooseCategory(QStringLiteral("b.kat"));
+    EXPECT_EQ(GameModel(dir.path(), dir.settingsFile(), audio).chosenCategory(), QStringLiteral("b.kat"));
+    EXPECT_EQ(model.drawCategories().items(), QStringList{"b.kat"});
+    QFile::remove(dir.kat(QStringLiteral("b.kat")));
+    model.scanCategories();
+    EXPECT_EQ(model.drawCategories().items(), (QStringList{"a.kat", "uzytkownik.kat"}));
 }
 
 // What the first frame's music does with what the key holds.
