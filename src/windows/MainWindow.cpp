@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QActionGroup>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -522,11 +523,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::openCategoryMenu() {
     categoryMenu->clear();
+    qDeleteAll(categoryMenu->findChildren<QActionGroup*>());
+    // One choice at a time: the entries show as radio buttons.
+    auto* group = new QActionGroup(categoryMenu);
     const QString chosen = m_model.chosenCategory();
     bool marked = false;
     for (const GameModel::CategoryChoice& choice : m_model.categoryChoices()) {
         QAction* action = categoryMenu->addAction(choice.name);
         action->setCheckable(true);
+        group->addAction(action);
         // A choice that names no listed category plays all of them, and shows so.
         const bool isChosen = choice.file == chosen;
         action->setChecked(isChosen);
