@@ -50,4 +50,29 @@ void reportMissingDisplay() {
         stderr);
 }
 
+const char* commandLineAnswer(int argc, char** argv) {
+    static const char* const help =
+        "Quellmar 2.0 – gra w wisielca po polsku.\n"
+        "\n"
+        "Użycie: quellmar [--help] [--version]\n"
+        "\n"
+        "  --help     pokazuje ten opis i kończy działanie\n"
+        "  --version  pokazuje wersję gry i kończy działanie\n"
+        "\n"
+        "Kategorie ze słowami leżą w katalogu Kat obok programu (kat.ini i pliki *.kat);\n"
+        "zmienia się je w oknie „Kategorie”. Ustawienia gracza są w pliku\n"
+        "$XDG_CONFIG_HOME/Brenvale/Quellmar.reg (domyślnie ~/.config).\n";
+    static const char* const version = "Quellmar 2.0\n";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help") {
+            return help;
+        }
+        if (arg == "--version") {
+            return version;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace quellmar

@@ -17,4 +17,8 @@ bool graphicalDisplayMissing(int argc, char** argv);
 // Says in Polish and English on standard error that no graphical display was found.
 void reportMissingDisplay();
 
+// The text that --help or --version asks for, to print before any window opens (no display is
+// needed for it); null when neither is given. Other arguments are left to the toolkit.
+const char* commandLineAnswer(int argc, char** argv);
+
 }  // namespace quellmar

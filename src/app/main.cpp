@@ -6,6 +6,10 @@
 
 int main(int argc, char** argv) {
     quellmar::ignoreFileSizeSignal();
+    if (const char* answer = quellmar::commandLineAnswer(argc, argv)) {
+        std::fputs(answer, stdout);
+        return EXIT_SUCCESS;
+    }
     if (quellmar::graphicalDisplayMissing(argc, argv)) {
         quellmar::reportMissingDisplay();
         return quellmar::kNoDisplayExitCode;

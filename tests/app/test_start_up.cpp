@@ -13,6 +13,7 @@ struct GameRun {
     int code = -1;
     QProcess::ExitStatus status = QProcess::CrashExit;
     QString errors;
+    QString output;
 };
 
 GameRun runWithoutDisplay(const QString& platform, const QStringList& arguments = {}) {
@@ -35,6 +36,7 @@ GameRun runWithoutDisplay(const QString& platform, const QStringList& arguments 
     run.code = game.exitCode();
     run.status = game.exitStatus();
     run.errors = QString::fromUtf8(game.readAllStandardError());
+    run.output = QString::fromUtf8(game.readAllStandardOutput());
     return run;
 }
 
@@ -60,6 +62,30 @@ TEST(StartUp, WithoutADisplaySaysSoInPolishAndEnglishAndEndsWithCodeTwo) {
         EXPECT_TRUE(run.errors.contains(QStringLiteral("no graphical display found"))) << c.name;
         EXPECT_FALSE(run.errors.contains(QStringLiteral("Reinstalling"))) << c.name;
     }
+}
+
+TEST(StartUp, HelpAndVersionArePrintedWithoutADisplay) {
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"help", {"--help"}, "Użycie: quellmar [--help] [--version]"},
+        {"version", {"--version"}, "Quellmar 2.0\n"},
+        {"help among other arguments", {"-x", "--help", "plik"}, "--version  pokazuje wersję gry"},
+        {"the first one counts", {"--version", "--help"}, "Quellmar 2.0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GameRun run = runWithoutDisplay(QString(), c.arguments);
+        EXPECT_EQ(run.status, QProcess::NormalExit);
+        EXPECT_EQ(run.code, 0) << run.errors.toStdString();
+        EXPECT_TRUE(run.output.contains(QString::fromUtf8(c.printed))) << run.output.toStdString();
+        EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
+    }
+    // A version is one line, nothing more.
+    EXPECT_EQ(runWithoutDisplay(QString(), {"--version"}).output, QStringLiteral("Quellmar 2.0\n"));
 }
 
 }  // namespace
