@@ -10,8 +10,11 @@ TEST_ENV = QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 
 all: build
 
+# Everything for building, testing, benchmarking and fuzzing; `make run` asks only for what
+# building and playing need.
+DEPS ?= all
 deps:
-	@bash scripts/install-deps
+	@bash scripts/install-deps $(DEPS)
 
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -19,11 +22,12 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
+run: DEPS = play
 run: build
 	./$(BUILD)/quellmar
 
 test: build
-	cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j$(JOBS)
+	cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure --no-tests=error -j$(JOBS)
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps
@@ -47,5 +51,12 @@ trials: build
 bench: build
 	bash bench/run.sh $(BUILD)
 
+# The categories a player keeps in $(BUILD)/Kat stay: everything else of the builds goes.
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	@if [ -d $(BUILD)/Kat ]; then \
+		find $(BUILD) -mindepth 1 -maxdepth 1 ! -name Kat -exec rm -rf {} +; \
+		echo "Kategorie gracza zostały w $(BUILD)/Kat (the player's categories stay in $(BUILD)/Kat)."; \
+	else \
+		rm -rf $(BUILD); \
+	fi
+	rm -rf $(SANITIZE_BUILD) $(FUZZ_BUILD)
