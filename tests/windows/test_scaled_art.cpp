@@ -3,7 +3,6 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QPainter>
 #include <QTemporaryDir>
 
 #include <cmath>
