@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -188,28 +189,63 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, con
     return label;
 }
 
+namespace {
+
+// The device pixel ratio a painter draws at: its target's. That is the window's on screen, but
+// an image's when the widget is rendered into one.
+qreal paintRatio(const QPainter& p) {
+    const QPaintEngine* engine = p.paintEngine();
+    const QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
+    return (target ? target : p.device())->devicePixelRatioF();
+}
+
+constexpr qreal kTwinRatio = 2;
+
+// `:/pictures/gallows.jpg` -> `:/pictures/gallows@2x.jpg`, Qt's naming of double-size images.
+QString twinName(const QString& resource) {
+    const qsizetype dot = resource.lastIndexOf(u'.');
+    const qsizetype at = dot > resource.lastIndexOf(u'/') ? dot : resource.size();
+    return resource.left(at) + QStringLiteral("@2x") + resource.mid(at);
+}
+
+QImage decodeResource(const QString& resource) {
+    QFile file(resource);
+    return file.open(QIODevice::ReadOnly) ? decodeJpeg(file.readAll()) : QImage();
+}
+
+}  // namespace
+
 Picture::Picture(QWidget* parent, const QString& name, const QString& resource)
     : QWidget(parent), m_resource(resource) {
     setObjectName(name);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-const QImage& Picture::image() const {
+const QImage& Picture::image(qreal devicePixelRatio) const {
+    if (devicePixelRatio > 1 && m_twin.isNull() && !m_twinMissing) {
+        m_twin = decodeResource(twinName(m_resource));
+        m_twin.setDevicePixelRatio(kTwinRatio);
+        m_twinMissing = m_twin.isNull();
+    }
+    if (devicePixelRatio > 1 && !m_twin.isNull()) {
+        return m_twin;
+    }
     if (m_image.isNull()) {
-        QFile file(m_resource);
-        if (file.open(QIODevice::ReadOnly)) {
-            m_image = decodeJpeg(file.readAll());
-        }
+        m_image = decodeResource(m_resource);
     }
     return m_image;
 }
 
 void Picture::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QImage& img = image();
+    const QImage& img = image(paintRatio(p));
     if (img.isNull()) {
         p.fillRect(rect(), Qt::white);
         return;
+    }
+    if (img.devicePixelRatio() > 1) {
+        // Exact at ratio 2; between 1 and 2 the twin is scaled down, and that must be smooth.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
     }
     p.drawImage(0, 0, img);
 }
@@ -223,9 +259,25 @@ FlatButton::FlatButton(QWidget* parent, const QString& name, const QString& capt
 }
 
 void FlatButton::setGlyph(const QString& resource, const QString& disabled) {
-    m_glyph = QPixmap(resource);
-    m_disabledGlyph = disabled.isEmpty() ? QPixmap() : QPixmap(disabled);
+    m_glyph = loadGlyph(resource);
+    m_disabledGlyph = disabled.isEmpty() ? Glyph() : loadGlyph(disabled);
     update();
+}
+
+FlatButton::Glyph FlatButton::loadGlyph(const QString& resource) {
+    return {resource, QPixmap(resource), QPixmap(), false};
+}
+
+const QPixmap& FlatButton::glyphFor(Glyph& glyph, qreal devicePixelRatio) {
+    if (devicePixelRatio <= 1 || glyph.plain.isNull()) {
+        return glyph.plain;
+    }
+    if (!glyph.twinLoaded) {
+        glyph.twin = QPixmap(twinName(glyph.resource));
+        glyph.twin.setDevicePixelRatio(kTwinRatio);
+        glyph.twinLoaded = true;
+    }
+    return glyph.twin.isNull() ? glyph.plain : glyph.twin;
 }
 
 namespace {
@@ -259,7 +311,8 @@ void FlatButton::leaveEvent(QEvent* e) {
 
 namespace {
 
-// The disabled look of a glyph without an image of its own: its shape embossed in grey.
+// The disabled look of a glyph without an image of its own: its shape embossed in grey. The tinted
+// copies keep the glyph's device pixel ratio, so a twin stays a twin and the offset stays logical.
 void drawEmbossed(QPainter& p, const QPoint& at, const QPixmap& glyph) {
     QImage mask = glyph.toImage().convertToFormat(QImage::Format_ARGB32);
     for (const QColor& c : {colors::btnHighlight, colors::btnShadow}) {
@@ -276,6 +329,7 @@ void drawEmbossed(QPainter& p, const QPoint& at, const QPixmap& glyph) {
 
 void FlatButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    const qreal ratio = paintRatio(p);
     const bool enabled = isEnabled();
     const bool pressed = isDown() && enabled;
     if (pressed) {
@@ -288,7 +342,8 @@ void FlatButton::paintEvent(QPaintEvent*) {
     const QFontMetrics fm(font());
     const QString caption = text();
     const QSize textSize = caption.isEmpty() ? QSize() : QSize(fm.horizontalAdvance(caption), fm.height());
-    const QSize glyphSize = m_glyph.isNull() ? QSize() : m_glyph.deviceIndependentSize().toSize();
+    // The layout follows the plain glyph, whichever image is drawn.
+    const QSize glyphSize = m_glyph.plain.isNull() ? QSize() : m_glyph.plain.deviceIndependentSize().toSize();
     const int gap = (!glyphSize.isEmpty() && !caption.isEmpty()) ? 4 : 0;
 
     QPoint glyphAt;
@@ -309,13 +364,17 @@ void FlatButton::paintEvent(QPaintEvent*) {
         textRect.translate(1, 1);
     }
 
-    if (!m_glyph.isNull()) {
-        if (enabled) {
-            p.drawPixmap(glyphAt, m_glyph);
-        } else if (!m_disabledGlyph.isNull()) {
-            p.drawPixmap(glyphAt, m_disabledGlyph);
+    if (!m_glyph.plain.isNull()) {
+        const bool ownDisabledImage = !m_disabledGlyph.plain.isNull();
+        const QPixmap& glyph = glyphFor(!enabled && ownDisabledImage ? m_disabledGlyph : m_glyph, ratio);
+        if (glyph.devicePixelRatio() > 1) {
+            // Exact at ratio 2; between 1 and 2 the twin is scaled down, and that must be smooth.
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+        }
+        if (enabled || ownDisabledImage) {
+            p.drawPixmap(glyphAt, glyph);
         } else {
-            drawEmbossed(p, glyphAt, m_glyph);
+            drawEmbossed(p, glyphAt, glyph);
         }
     }
     if (!caption.isEmpty()) {

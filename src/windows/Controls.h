@@ -89,13 +89,16 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, con
                   const QColor& color, Qt::Alignment align, bool opaque);
 
 // A JPEG picture from the resources, decoded the first time it is painted: pictures hidden
-// under others cost nothing at start-up.
+// under others cost nothing at start-up. Above a device pixel ratio of 1 it is drawn from its
+// double-size twin (`name@2x.jpg`) when the resources hold one, in the same logical place.
 class Picture : public QWidget {
     Q_OBJECT
   public:
     Picture(QWidget* parent, const QString& name, const QString& resource);
-    const QImage& image() const;
-    bool isDecoded() const { return !m_image.isNull(); }
+    // The image drawn at a device pixel ratio: the plain one up to 1, above it the twin with its
+    // device pixel ratio set to 2, or the plain one where there is no twin.
+    const QImage& image(qreal devicePixelRatio = 1) const;
+    bool isDecoded() const { return !m_image.isNull() || !m_twin.isNull(); }
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -103,6 +106,8 @@ class Picture : public QWidget {
   private:
     QString m_resource;
     mutable QImage m_image;
+    mutable QImage m_twin;
+    mutable bool m_twinMissing = false;
 };
 
 // A flat button with a glyph beside or above its caption: no edge until the pointer is over
@@ -117,7 +122,7 @@ class FlatButton : public QAbstractButton {
 
     // A glyph from the resources; `disabled` is its own image for the disabled state, if any.
     void setGlyph(const QString& resource, const QString& disabled = {});
-    bool hasGlyph() const { return !m_glyph.isNull(); }
+    bool hasGlyph() const { return !m_glyph.plain.isNull(); }
     QSize sizeHint() const override { return size(); }
 
   protected:
@@ -128,9 +133,20 @@ class FlatButton : public QAbstractButton {
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
   private:
+    // A glyph image with its double-size twin, which is loaded the first time a screen above a
+    // device pixel ratio of 1 asks for it.
+    struct Glyph {
+        QString resource;
+        QPixmap plain;
+        QPixmap twin;
+        bool twinLoaded = false;
+    };
+    static Glyph loadGlyph(const QString& resource);
+    static const QPixmap& glyphFor(Glyph& glyph, qreal devicePixelRatio);
+
     Layout m_layout;
-    QPixmap m_glyph;
-    QPixmap m_disabledGlyph;
+    Glyph m_glyph;
+    Glyph m_disabledGlyph;
 };
 
 }  // namespace quellmar

@@ -1,4 +1,5 @@
-// The stored pictures, glyphs and icons: formats, exact sizes, and seamless stage overlays.
+// The stored pictures, glyphs and icons: formats, exact sizes, and seamless stage overlays. Every
+// picture and glyph also comes at twice its size (`name@2x`) for high-density screens.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <jpeglib.h>
@@ -68,8 +70,19 @@ std::vector<Picture> allPictures() {
     return pictures;
 }
 
-fs::path picturePath(const Picture& picture) {
-    return sourceDir() / "assets" / "pictures" / (std::string(picture.name) + ".jpg");
+// The display scales the art is stored for; the files at 2 are named `name@2x`.
+constexpr int kScales[] = {1, 2};
+
+std::string scaledName(const char* name, int scale, const char* extension) {
+    return std::string(name) + (scale == 1 ? "" : "@" + std::to_string(scale) + "x") + "." + extension;
+}
+
+std::string scaleSuffix(int scale) {
+    return scale == 1 ? "" : "_at" + std::to_string(scale) + "x";
+}
+
+fs::path picturePath(const Picture& picture, int scale) {
+    return sourceDir() / "assets" / "pictures" / scaledName(picture.name, scale, "jpg");
 }
 
 std::vector<unsigned char> readFile(const fs::path& path) {
@@ -175,8 +188,8 @@ std::optional<int> frameMarker(const std::vector<unsigned char>& bytes) {
     return std::nullopt;
 }
 
-RgbImage loadPicture(const Picture& picture) {
-    const fs::path path = picturePath(picture);
+RgbImage loadPicture(const Picture& picture, int scale) {
+    const fs::path path = picturePath(picture, scale);
     RgbImage image;
     JpegHeader header;
     const std::string error = decodeJpeg(readFile(path), &header, &image);
@@ -190,16 +203,17 @@ void paste(RgbImage& canvas, const RgbImage& image, int left, int top) {
     }
 }
 
-// The panel as the game shows it: the background with the given stage pictures laid on in order.
-RgbImage composePanel(int stagesShown) {
+// The panel as the game shows it at a display scale: the background with the given stage pictures
+// laid on in order.
+RgbImage composePanel(int stagesShown, int scale) {
     RgbImage panel;
-    panel.width = 248;
-    panel.height = 313;
+    panel.width = 248 * scale;
+    panel.height = 313 * scale;
     panel.rgb.assign(static_cast<size_t>(panel.width) * static_cast<size_t>(panel.height) * 3, 0xF0);
-    paste(panel, loadPicture(kGallows), kGallows.left, kGallows.top);
+    paste(panel, loadPicture(kGallows, scale), kGallows.left * scale, kGallows.top * scale);
     for (int k = 0; k < stagesShown; ++k) {
-        paste(panel, loadPicture(kStages[static_cast<size_t>(k)]), kStages[static_cast<size_t>(k)].left,
-              kStages[static_cast<size_t>(k)].top);
+        const Picture& stage = kStages[static_cast<size_t>(k)];
+        paste(panel, loadPicture(stage, scale), stage.left * scale, stage.top * scale);
     }
     return panel;
 }
@@ -211,7 +225,7 @@ struct Difference {
 };
 
 // Per-channel difference between a picture's one-pixel border and what lies under it on the panel.
-Difference borderDifference(const RgbImage& picture, const Picture& where, const RgbImage& panel) {
+Difference borderDifference(const RgbImage& picture, const Picture& where, int scale, const RgbImage& panel) {
     Difference d;
     long sum = 0;
     long samples = 0;
@@ -221,7 +235,7 @@ Difference borderDifference(const RgbImage& picture, const Picture& where, const
                 continue;
             }
             const unsigned char* a = picture.at(x, y);
-            const unsigned char* b = panel.at(where.left + x, where.top + y);
+            const unsigned char* b = panel.at(where.left * scale + x, where.top * scale + y);
             for (int c = 0; c < 3; ++c) {
                 const int diff = std::abs(int(a[c]) - int(b[c]));
                 sum += diff;
@@ -236,12 +250,12 @@ Difference borderDifference(const RgbImage& picture, const Picture& where, const
 }
 
 // Pixels of the picture's inside that differ clearly from the panel under it.
-int changedInside(const RgbImage& picture, const Picture& where, const RgbImage& panel) {
+int changedInside(const RgbImage& picture, const Picture& where, int scale, const RgbImage& panel) {
     int changed = 0;
     for (int y = 1; y + 1 < picture.height; ++y) {
         for (int x = 1; x + 1 < picture.width; ++x) {
             const unsigned char* a = picture.at(x, y);
-            const unsigned char* b = panel.at(where.left + x, where.top + y);
+            const unsigned char* b = panel.at(where.left * scale + x, where.top * scale + y);
             int diff = 0;
             for (int c = 0; c < 3; ++c) {
                 diff = std::max(diff, std::abs(int(a[c]) - int(b[c])));
@@ -259,19 +273,19 @@ int changedInside(const RgbImage& picture, const Picture& where, const RgbImage&
 constexpr double kBorderMeanLimit = 6.0;
 constexpr int kBorderMaxLimit = 40;
 
-class PictureFormat : public ::testing::TestWithParam<Picture> {};
+class PictureFormat : public ::testing::TestWithParam<std::tuple<Picture, int>> {};
 
 TEST_P(PictureFormat, IsBaselineRgbJpegOfExactSize) {
-    const Picture& picture = GetParam();
-    const fs::path path = picturePath(picture);
+    const auto& [picture, scale] = GetParam();
+    const fs::path path = picturePath(picture, scale);
     ASSERT_TRUE(fs::exists(path)) << path;
     const std::vector<unsigned char> bytes = readFile(path);
 
     JpegHeader header;
     RgbImage pixels;
     ASSERT_EQ(decodeJpeg(bytes, &header, &pixels), "") << path;
-    EXPECT_EQ(header.width, picture.width);
-    EXPECT_EQ(header.height, picture.height);
+    EXPECT_EQ(header.width, picture.width * scale);
+    EXPECT_EQ(header.height, picture.height * scale);
     EXPECT_EQ(header.components, 3);
     EXPECT_FALSE(header.progressive);
     EXPECT_FALSE(header.arithmetic);
@@ -293,45 +307,57 @@ TEST_P(PictureFormat, IsBaselineRgbJpegOfExactSize) {
     EXPECT_GT(drawn, pixels.width * pixels.height / 10) << picture.name << " is almost empty";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, PictureFormat, ::testing::ValuesIn(allPictures()),
-                         [](const ::testing::TestParamInfo<Picture>& info) {
-                             return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(Pictures, PictureFormat,
+                         ::testing::Combine(::testing::ValuesIn(allPictures()), ::testing::ValuesIn(kScales)),
+                         [](const ::testing::TestParamInfo<std::tuple<Picture, int>>& info) {
+                             return std::get<0>(info.param).name + scaleSuffix(std::get<1>(info.param));
                          });
 
-class StageOverlay : public ::testing::TestWithParam<int> {};
+class StageOverlay : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(StageOverlay, BorderMatchesWhatLiesBelowAndInsideAddsTheNextPiece) {
-    const int stage = GetParam();
+    const auto [stage, scale] = GetParam();
     const Picture& where = kStages[static_cast<size_t>(stage - 1)];
-    const RgbImage below = composePanel(stage - 1);
-    const RgbImage picture = loadPicture(where);
-    ASSERT_EQ(picture.width, where.width);
-    ASSERT_EQ(picture.height, where.height);
+    const RgbImage below = composePanel(stage - 1, scale);
+    const RgbImage picture = loadPicture(where, scale);
+    ASSERT_EQ(picture.width, where.width * scale);
+    ASSERT_EQ(picture.height, where.height * scale);
 
-    const Difference d = borderDifference(picture, where, below);
+    const Difference d = borderDifference(picture, where, scale, below);
     EXPECT_LT(d.mean, kBorderMeanLimit) << where.name << " border, " << d.pixels << " pixels";
     EXPECT_LT(d.max, kBorderMaxLimit) << where.name << " border, " << d.pixels << " pixels";
 
     // Each stage must show something new: a picture equal to what it covers would hide a missing piece.
-    EXPECT_GT(changedInside(picture, where, below), 40) << where.name;
+    EXPECT_GT(changedInside(picture, where, scale, below), 40 * scale * scale) << where.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, StageOverlay, ::testing::Range(1, 14),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "stage" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(Stages, StageOverlay,
+                         ::testing::Combine(::testing::Range(1, 14), ::testing::ValuesIn(kScales)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return "stage" + std::to_string(std::get<0>(info.param)) +
+                                    scaleSuffix(std::get<1>(info.param));
                          });
 
-TEST(WinPicture, EdgesContinueTheBackgroundAroundIt) {
+class WinPicture : public ::testing::TestWithParam<int> {};
+
+TEST_P(WinPicture, EdgesContinueTheBackgroundAroundIt) {
+    const int scale = GetParam();
     // At start every picture is shown, so the win picture sits framed by the background's edges.
-    const RgbImage panel = composePanel(0);
-    const RgbImage win = loadPicture(kWin);
-    ASSERT_EQ(win.width, kWin.width);
-    ASSERT_EQ(win.height, kWin.height);
-    const Difference d = borderDifference(win, kWin, panel);
+    const RgbImage panel = composePanel(0, scale);
+    const RgbImage win = loadPicture(kWin, scale);
+    ASSERT_EQ(win.width, kWin.width * scale);
+    ASSERT_EQ(win.height, kWin.height * scale);
+    const Difference d = borderDifference(win, kWin, scale, panel);
     EXPECT_LT(d.mean, kBorderMeanLimit);
     EXPECT_LT(d.max, kBorderMaxLimit);
-    EXPECT_GT(changedInside(win, kWin, composePanel(13)), 1000) << "the win picture repeats the lost game";
+    EXPECT_GT(changedInside(win, kWin, scale, composePanel(13, scale)), 1000 * scale * scale)
+        << "the win picture repeats the lost game";
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, WinPicture, ::testing::ValuesIn(kScales),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "scale" + std::to_string(info.param);
+                         });
 
 struct Glyph {
     const char* name;
@@ -343,16 +369,20 @@ void PrintTo(const Glyph& glyph, std::ostream* os) {
     *os << glyph.name;
 }
 
-class GlyphImage : public ::testing::TestWithParam<Glyph> {};
+fs::path glyphPath(const Glyph& glyph, int scale) {
+    return sourceDir() / "assets" / "glyphs" / scaledName(glyph.name, scale, "png");
+}
+
+class GlyphImage : public ::testing::TestWithParam<std::tuple<Glyph, int>> {};
 
 TEST_P(GlyphImage, IsTransparentPngOfExactSize) {
-    const Glyph& glyph = GetParam();
-    const fs::path path = sourceDir() / "assets" / "glyphs" / (std::string(glyph.name) + ".png");
+    const auto& [glyph, scale] = GetParam();
+    const fs::path path = glyphPath(glyph, scale);
     ASSERT_TRUE(fs::exists(path)) << path;
     const QImage image(QString::fromStdString(path.string()), "PNG");
     ASSERT_FALSE(image.isNull()) << path;
-    EXPECT_EQ(image.width(), glyph.width);
-    EXPECT_EQ(image.height(), glyph.height);
+    EXPECT_EQ(image.width(), glyph.width * scale);
+    EXPECT_EQ(image.height(), glyph.height * scale);
     ASSERT_TRUE(image.hasAlphaChannel()) << path;
 
     // The button face must show through around the drawing, and the drawing itself must be there.
@@ -370,16 +400,121 @@ TEST_P(GlyphImage, IsTransparentPngOfExactSize) {
     EXPECT_GT(opaque, 0) << glyph.name << " has no opaque pixel";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Glyphs, GlyphImage,
-    ::testing::Values(Glyph{"nowa_gra", 22, 31}, Glyph{"about", 31, 32}, Glyph{"kategorie", 34, 34},
-                      Glyph{"kategorie_disabled", 34, 34}, Glyph{"opcje", 32, 32}, Glyph{"zakoncz", 32, 30},
-                      Glyph{"tak", 20, 20}, Glyph{"stop", 20, 20}, Glyph{"ok", 13, 13},
-                      Glyph{"usun_kategorie", 21, 20}, Glyph{"usun_wyraz", 17, 17},
-                      Glyph{"usun_wyraz_disabled", 17, 17}, Glyph{"dodaj_wyraz", 17, 17},
-                      Glyph{"dodaj_wyraz_disabled", 17, 17}, Glyph{"dodaj_kategorie", 16, 16},
-                      Glyph{"dodaj_kategorie_disabled", 16, 16}, Glyph{"folder", 16, 16}),
-    [](const ::testing::TestParamInfo<Glyph>& info) { return std::string(info.param.name); });
+constexpr Glyph kGlyphs[] = {
+    {"nowa_gra", 22, 31},
+    {"about", 31, 32},
+    {"kategorie", 34, 34},
+    {"kategorie_disabled", 34, 34},
+    {"opcje", 32, 32},
+    {"zakoncz", 32, 30},
+    {"tak", 20, 20},
+    {"stop", 20, 20},
+    {"ok", 13, 13},
+    {"usun_kategorie", 21, 20},
+    {"usun_wyraz", 17, 17},
+    {"usun_wyraz_disabled", 17, 17},
+    {"dodaj_wyraz", 17, 17},
+    {"dodaj_wyraz_disabled", 17, 17},
+    {"dodaj_kategorie", 16, 16},
+    {"dodaj_kategorie_disabled", 16, 16},
+    {"folder", 16, 16},
+};
+
+INSTANTIATE_TEST_SUITE_P(Glyphs, GlyphImage,
+                         ::testing::Combine(::testing::ValuesIn(kGlyphs), ::testing::ValuesIn(kScales)),
+                         [](const ::testing::TestParamInfo<std::tuple<Glyph, int>>& info) {
+                             return std::get<0>(info.param).name + scaleSuffix(std::get<1>(info.param));
+                         });
+
+// The double-size files must show the same drawing as the plain ones, only finer: a twin rendered from
+// an older source, cut from the wrong place or swapped with another differs clearly once halved.
+// The halves are compared per channel (premultiplied, so that a glyph's clear pixels have no colour).
+double meanHalvedDifference(const QImage& plain, const QImage& doubled) {
+    const QImage small = plain.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage large = doubled.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    long sum = 0;
+    for (int y = 0; y < small.height(); ++y) {
+        for (int x = 0; x < small.width(); ++x) {
+            const QRgb block[4] = {large.pixel(2 * x, 2 * y), large.pixel(2 * x + 1, 2 * y),
+                                   large.pixel(2 * x, 2 * y + 1), large.pixel(2 * x + 1, 2 * y + 1)};
+            const QRgb p = small.pixel(x, y);
+            for (const int shift : {24, 16, 8, 0}) {
+                const auto channel = [shift](QRgb rgb) { return int((rgb >> shift) & 0xFF); };
+                const int halved =
+                    (channel(block[0]) + channel(block[1]) + channel(block[2]) + channel(block[3]) + 2) / 4;
+                sum += std::abs(halved - channel(p));
+            }
+        }
+    }
+    return double(sum) / (4.0 * small.width() * small.height());
+}
+
+QImage rgbToQImage(const RgbImage& image) {
+    QImage q(image.width, image.height, QImage::Format_RGB32);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned char* p = image.at(x, y);
+            q.setPixel(x, y, qRgb(p[0], p[1], p[2]));
+        }
+    }
+    return q;
+}
+
+// Antialiasing and JPEG noise keep honest twins well below this.
+constexpr double kTwinDifferenceLimit = 6.0;
+
+class PictureTwin : public ::testing::TestWithParam<Picture> {};
+
+TEST_P(PictureTwin, ShowsThePlainPictureFiner) {
+    const Picture& picture = GetParam();
+    const QImage plain = rgbToQImage(loadPicture(picture, 1));
+    const QImage doubled = rgbToQImage(loadPicture(picture, 2));
+    ASSERT_EQ(doubled.size(), plain.size() * 2) << picture.name;
+    const double difference = meanHalvedDifference(plain, doubled);
+    EXPECT_LT(difference, kTwinDifferenceLimit) << picture.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PictureTwin, ::testing::ValuesIn(allPictures()),
+                         [](const ::testing::TestParamInfo<Picture>& info) {
+                             return std::string(info.param.name);
+                         });
+
+class GlyphTwin : public ::testing::TestWithParam<Glyph> {};
+
+TEST_P(GlyphTwin, ShowsThePlainGlyphFiner) {
+    const Glyph& glyph = GetParam();
+    const QImage plain(QString::fromStdString(glyphPath(glyph, 1).string()), "PNG");
+    const QImage doubled(QString::fromStdString(glyphPath(glyph, 2).string()), "PNG");
+    ASSERT_FALSE(plain.isNull()) << glyph.name;
+    ASSERT_EQ(doubled.size(), plain.size() * 2) << glyph.name;
+    const double difference = meanHalvedDifference(plain, doubled);
+    EXPECT_LT(difference, kTwinDifferenceLimit) << glyph.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Glyphs, GlyphTwin, ::testing::ValuesIn(kGlyphs),
+                         [](const ::testing::TestParamInfo<Glyph>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The windows fall back to the plain file without a word when its twin is missing, and a twin without
+// its plain file is never shown: the folders must hold both of each.
+TEST(ArtTwins, EveryPictureAndGlyphHasItsDoubleSize) {
+    for (const char* folder : {"pictures", "glyphs"}) {
+        std::vector<std::string> plain;
+        std::vector<std::string> doubled;
+        for (const fs::directory_entry& entry : fs::directory_iterator(sourceDir() / "assets" / folder)) {
+            const std::string stem = entry.path().stem().string();
+            const bool isDouble = stem.size() > 3 && stem.compare(stem.size() - 3, 3, "@2x") == 0;
+            (isDouble ? doubled : plain)
+                .push_back(isDouble ? stem.substr(0, stem.size() - 3) + entry.path().extension().string()
+                                    : entry.path().filename().string());
+        }
+        std::sort(plain.begin(), plain.end());
+        std::sort(doubled.begin(), doubled.end());
+        EXPECT_FALSE(plain.empty()) << folder;
+        EXPECT_EQ(plain, doubled) << "assets/" << folder << ": plain files and @2x twins differ";
+    }
+}
 
 class AppIcon : public ::testing::TestWithParam<int> {};
 

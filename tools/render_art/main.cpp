@@ -1,7 +1,12 @@
 // Regenerates the stored picture, glyph and icon assets from the SVG sources in assets/src.
-// Usage: render_art <repo-root>
+// Usage: render_art <repo-root> [--scale 1|2]
+//
+// Pictures and glyphs come at their exact size and again at twice that size (`name@2x.jpg`,
+// `name@2x.png`, Qt's naming) for high-density screens; the icons come in sizes of their own.
+// --scale renders one of the two sets alone, leaving the other's files untouched.
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -13,6 +18,7 @@
 #include <QSvgRenderer>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -46,6 +52,7 @@ constexpr Stage kWin = {"win", 10, 9, 226, 278};
 constexpr QSize kAboutSize(112, 137);
 constexpr int kIconSizes[] = {48, 128, 256};
 constexpr int kJpegQuality = 92;
+constexpr int kScales[] = {1, 2};
 
 class RenderError : public std::runtime_error {
   public:
@@ -55,6 +62,12 @@ class RenderError : public std::runtime_error {
 QTextStream& out() {
     static QTextStream stream(stdout);
     return stream;
+}
+
+// The file name of an asset at a scale: `gallows.jpg`, `gallows@2x.jpg`.
+QString scaledName(const QString& baseName, int scale, const char* extension) {
+    const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+    return baseName + suffix + QLatin1Char('.') + QLatin1String(extension);
 }
 
 QDomDocument loadSvgDocument(const QString& path) {
@@ -106,7 +119,7 @@ QImage renderSvgFile(const QString& path, const QSize& size, QImage::Format form
 }
 
 // The gallows scene with the background and the pieces 1..stage; the later pieces are removed.
-QImage renderGallowsStage(const QDomDocument& scene, int stage, const QString& path) {
+QImage renderGallowsStage(const QDomDocument& scene, int stage, const QString& path, int scale) {
     QDomDocument doc = scene.cloneNode(true).toDocument();
     const QDomElement root = doc.documentElement();
     if (findById(root, QStringLiteral("background")).isNull()) {
@@ -122,8 +135,8 @@ QImage renderGallowsStage(const QDomDocument& scene, int stage, const QString& p
             group.parentNode().removeChild(group);
         }
     }
-    return renderSvg(doc.toByteArray(), QSize(kSceneWidth, kSceneHeight), QImage::Format_RGB32, Qt::white,
-                     QStringLiteral("%1 (stage %2)").arg(path).arg(stage));
+    return renderSvg(doc.toByteArray(), QSize(kSceneWidth, kSceneHeight) * scale, QImage::Format_RGB32,
+                     Qt::white, QStringLiteral("%1 (stage %2)").arg(path).arg(stage));
 }
 
 QByteArray encodeJpeg(const QImage& image) {
@@ -196,31 +209,39 @@ class Writer {
     QDir m_root;
 };
 
-QImage crop(const QImage& scene, const Stage& stage) {
-    return scene.copy(stage.left - kSceneLeft, stage.top - kSceneTop, stage.width, stage.height);
+// The scene is drawn whole at the scale, so a stage cut from it at twice the size shows exactly
+// what the small one shows.
+QImage crop(const QImage& scene, const Stage& stage, int scale) {
+    return scene.copy((stage.left - kSceneLeft) * scale, (stage.top - kSceneTop) * scale, stage.width * scale,
+                      stage.height * scale);
 }
 
-void renderGallows(const QDir& root, Writer& writer) {
+QString picturePath(const char* name, int scale) {
+    return QStringLiteral("assets/pictures/") + scaledName(QLatin1String(name), scale, "jpg");
+}
+
+void renderGallows(const QDir& root, Writer& writer, int scale) {
     const QString path = root.filePath(QStringLiteral("assets/src/gallows.svg"));
     const QDomDocument scene = loadSvgDocument(path);
-    writer.writeJpeg(renderGallowsStage(scene, 0, path), QStringLiteral("assets/pictures/gallows.jpg"));
+    writer.writeJpeg(renderGallowsStage(scene, 0, path, scale), picturePath("gallows", scale));
     for (int k = 1; k <= kStageCount; ++k) {
         const Stage& stage = kStages[k - 1];
-        writer.writeJpeg(crop(renderGallowsStage(scene, k, path), stage),
-                         QStringLiteral("assets/pictures/%1.jpg").arg(QLatin1String(stage.name)));
+        writer.writeJpeg(crop(renderGallowsStage(scene, k, path, scale), stage, scale),
+                         picturePath(stage.name, scale));
     }
 }
 
-void renderWin(const QDir& root, Writer& writer) {
-    const QImage scene = renderSvgFile(root.filePath(QStringLiteral("assets/src/win.svg")),
-                                       QSize(kSceneWidth, kSceneHeight), QImage::Format_RGB32, Qt::white);
-    writer.writeJpeg(crop(scene, kWin), QStringLiteral("assets/pictures/win.jpg"));
+void renderWin(const QDir& root, Writer& writer, int scale) {
+    const QImage scene =
+        renderSvgFile(root.filePath(QStringLiteral("assets/src/win.svg")),
+                      QSize(kSceneWidth, kSceneHeight) * scale, QImage::Format_RGB32, Qt::white);
+    writer.writeJpeg(crop(scene, kWin, scale), picturePath(kWin.name, scale));
 }
 
-void renderAbout(const QDir& root, Writer& writer) {
-    writer.writeJpeg(renderSvgFile(root.filePath(QStringLiteral("assets/src/about.svg")), kAboutSize,
+void renderAbout(const QDir& root, Writer& writer, int scale) {
+    writer.writeJpeg(renderSvgFile(root.filePath(QStringLiteral("assets/src/about.svg")), kAboutSize * scale,
                                    QImage::Format_RGB32, Qt::white),
-                     QStringLiteral("assets/pictures/about.jpg"));
+                     picturePath("about", scale));
 }
 
 int pixelAttribute(const QDomElement& svg, const QString& name, const QString& path) {
@@ -237,7 +258,7 @@ int pixelAttribute(const QDomElement& svg, const QString& name, const QString& p
     return pixels;
 }
 
-void renderGlyphs(const QDir& root, Writer& writer) {
+void renderGlyphs(const QDir& root, Writer& writer, int scale) {
     const QDir sources(root.filePath(QStringLiteral("assets/src/glyphs")));
     if (!sources.exists()) {
         out() << "no assets/src/glyphs: no glyphs to render\n";
@@ -250,9 +271,10 @@ void renderGlyphs(const QDir& root, Writer& writer) {
         const QDomElement svg = doc.documentElement();
         const QSize size(pixelAttribute(svg, QStringLiteral("width"), path),
                          pixelAttribute(svg, QStringLiteral("height"), path));
-        const QImage glyph = renderSvg(doc.toByteArray(), size, QImage::Format_ARGB32, Qt::transparent, path);
-        writer.writePng(glyph,
-                        QStringLiteral("assets/glyphs/%1.png").arg(QFileInfo(name).completeBaseName()));
+        const QImage glyph =
+            renderSvg(doc.toByteArray(), size * scale, QImage::Format_ARGB32, Qt::transparent, path);
+        writer.writePng(glyph, QStringLiteral("assets/glyphs/") +
+                                   scaledName(QFileInfo(name).completeBaseName(), scale, "png"));
     }
 }
 
@@ -272,9 +294,20 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <repo-root>\n", argv[0]);
+    const QStringList args = QCoreApplication::arguments();
+    const bool scaleGiven = args.size() == 4 && args.at(2) == QStringLiteral("--scale");
+    if (args.size() != 2 && !scaleGiven) {
+        std::fprintf(stderr, "usage: %s <repo-root> [--scale 1|2]\n", argv[0]);
         return 2;
+    }
+    QList<int> scales(std::begin(kScales), std::end(kScales));
+    if (scaleGiven) {
+        const int scale = args.at(3).toInt();
+        if (std::find(std::begin(kScales), std::end(kScales), scale) == std::end(kScales)) {
+            std::fprintf(stderr, "%s: the scale is 1 or 2, not %s\n", argv[0], qPrintable(args.at(3)));
+            return 2;
+        }
+        scales = {scale};
     }
     const QDir root(QString::fromLocal8Bit(argv[1]));
     if (!root.exists(QStringLiteral("assets/src"))) {
@@ -284,18 +317,22 @@ int main(int argc, char** argv) {
     Writer writer(root);
     // Each step runs even when another fails, so a missing scene does not block the glyphs.
     int failures = 0;
-    const auto step = [&](void (*run)(const QDir&, Writer&)) {
+    const auto step = [&](const auto& run) {
         try {
-            run(root, writer);
+            run();
         } catch (const RenderError& error) {
             std::fprintf(stderr, "error: %s\n", error.what());
             ++failures;
         }
     };
-    step(renderGallows);
-    step(renderWin);
-    step(renderAbout);
-    step(renderGlyphs);
-    step(renderIcons);
+    for (const int scale : scales) {
+        for (const auto render : {renderGallows, renderWin, renderAbout, renderGlyphs}) {
+            step([&] { render(root, writer, scale); });
+        }
+    }
+    // The icons come in sizes of their own; they belong to the plain set.
+    if (scales.contains(1)) {
+        step([&] { renderIcons(root, writer); });
+    }
     return failures == 0 ? 0 : 1;
 }
