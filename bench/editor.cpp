@@ -36,10 +36,10 @@
 #include <vector>
 
 #include "app/QuellmarApp.h"
-#include "categories/TextLines.h"
 #include "categories/WordList.h"
 #include "sound/AudioSystem.h"
 #include "text/Cp1250.h"
+#include "text/TextLines.h"
 #include "windows/CategoryEditor.h"
 #include "windows/MainWindow.h"
 #include "windows/WindowSet.h"

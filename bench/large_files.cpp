@@ -10,8 +10,8 @@
 #include <stdexcept>
 
 #include "categories/KatIndex.h"
-#include "categories/WordFile.h"
 #include "categories/WordList.h"
+#include "files/SafeRead.h"
 #include "settings/Settings.h"
 #include "settings/SettingsKey.h"
 #include "windows/WordListView.h"
