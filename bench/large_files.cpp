@@ -9,8 +9,8 @@
 
 #include "BenchSupport.h"
 #include "categories/KatIndex.h"
-#include "categories/WordFile.h"
 #include "categories/WordList.h"
+#include "files/SafeRead.h"
 #include "settings/Settings.h"
 #include "settings/SettingsKey.h"
 #include "windows/WordListView.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "categories/LineScan.h"
+#include "text/LineScan.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QFileInfo>
 
 #include "categories/CategoryStore.h"
-#include "categories/FolderLock.h"
-#include "categories/TextLines.h"
 #include "categories/WordFile.h"
 #include "categories/WordList.h"
+#include "files/FolderLock.h"
+#include "files/SafeRead.h"
 #include "text/Cp1250.h"
 #include "text/Errors.h"
 #include "text/TextEncoding.h"

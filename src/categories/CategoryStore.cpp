@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "categories/FolderLock.h"
 #include "categories/SortedList.h"
-#include "categories/StaleSaves.h"
 #include "categories/WordFile.h"
 #include "categories/WordList.h"
+#include "files/FolderLock.h"
+#include "files/StaleSaves.h"
 #include "text/Errors.h"
 
 namespace quellmar {

@@ -6,36 +6,21 @@
 #include <functional>
 #include <optional>
 
-#include "categories/TextLines.h"
-#include "categories/WordFile.h"
+#include "files/AtomicSave.h"
+#include "files/SafeRead.h"
 #include "text/Cp1250.h"
 #include "text/Errors.h"
 #include "text/TextEncoding.h"
+#include "text/TextLines.h"
 
 namespace quellmar {
 namespace {
 
-struct Line {
-    qsizetype begin = 0;    // first byte of the line
-    qsizetype textEnd = 0;  // first byte of its line end
-    qsizetype end = 0;      // first byte after its line end
-};
-
+// Every line of the index, NULs and all: a NUL cuts only the line it stands in (lineText).
 QList<Line> lineSpans(QByteArrayView bytes) {
     QList<Line> lines;
-    const qsizetype n = bytes.size();
-    qsizetype p = 0;
-    while (p < n) {
-        qsizetype q = p;
-        while (q < n && bytes[q] != '\n' && bytes[q] != '\r') {
-            ++q;
-        }
-        qsizetype next = q;
-        if (q < n) {
-            next = (bytes[q] == '\r' && q + 1 < n && bytes[q + 1] == '\n') ? q + 2 : q + 1;
-        }
-        lines.append({p, q, next});
-        p = next;
+    for (qsizetype at = 0; at < bytes.size(); at = lines.back().next) {
+        lines.append(lineFrom(bytes, at));
     }
     return lines;
 }
@@ -88,7 +73,7 @@ void writeIndex(const QString& path, const QByteArray& bytes, TextEncoding encod
 
 // A line's bytes: a NUL ends the line it stands in, and only that line.
 QByteArrayView lineText(QByteArrayView bytes, const Line& l) {
-    QByteArrayView line = bytes.sliced(l.begin, l.textEnd - l.begin);
+    QByteArrayView line = bytes.sliced(l.begin, l.end - l.begin);
     const qsizetype nul = line.indexOf('\0');
     return nul < 0 ? line : line.first(nul);
 }
@@ -171,7 +156,7 @@ const KeyLine* firstLineOf(const Found& f, const QString& key) {
 }
 
 bool endsWithLineEnd(const QByteArray& bytes) {
-    return bytes.endsWith('\n') || bytes.endsWith('\r');
+    return !bytes.isEmpty() && isLineEnd(bytes.back());
 }
 
 }  // namespace
@@ -223,7 +208,7 @@ void KatIndex::deleteKey(const QString& key) const {
     }
     const Line& l = f.lines[k->line];
     QByteArray bytes = f.bytes;
-    bytes.remove(l.begin, l.end - l.begin);
+    bytes.remove(l.begin, l.next - l.begin);
     writeIndex(m_path, bytes, f.encoding);
 }
 
@@ -264,14 +249,14 @@ void KatIndex::establish(const QString& key, const QString& value) const {
             return;
         }
         const Line& l = f.lines[k->line];
-        bytes.replace(l.begin, l.textEnd - l.begin, entry);
+        bytes.replace(l.begin, l.end - l.begin, entry);
     } else if (f.sectionLine >= 0) {
         // After the section's last entry, so the section stays in one piece.
         const Line& l = f.lines[f.lastSectionLine];
-        if (l.end == l.textEnd) {
-            bytes.insert(l.end, "\r\n" + entry);
+        if (l.next == l.end) {
+            bytes.insert(l.next, "\r\n" + entry);
         } else {
-            bytes.insert(l.end, entry + "\r\n");
+            bytes.insert(l.next, entry + "\r\n");
         }
     } else {
         if (!bytes.isEmpty() && !endsWithLineEnd(bytes)) {

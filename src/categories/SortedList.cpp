@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/PolishText.h"
+
 namespace quellmar {
 
 SortedList::SortedList(QObject* parent) : QAbstractListModel(parent) {}

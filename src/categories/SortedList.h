@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QStringList>
 
+#include "text/PolishOrder.h"
 #include "text/PolishText.h"
 
 namespace quellmar {

@@ -1,284 +1,25 @@
 #include "categories/WordFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 #include <algorithm>
-#include <cerrno>
 #include <iterator>
 #include <utility>
 
-#include "categories/TextLines.h"
+#include "files/AtomicSave.h"
+#include "files/SafeRead.h"
+#include "files/SystemReasons.h"
 #include "text/Cp1250.h"
 #include "text/Errors.h"
+#include "text/TextLines.h"
 
 namespace quellmar {
 
 namespace {
 
-// Why a system call failed, in the words the error report shows.
-QString reason(int error) {
-    switch (error) {
-        case ENOENT:
-            return QStringLiteral("katalog nie istnieje");
-        case EACCES:
-        case EPERM:
-            return QStringLiteral("brak dostępu");
-        case ENOSPC:
-            return QStringLiteral("brak miejsca na dysku");
-        case EDQUOT:
-            return QStringLiteral("przekroczony przydział miejsca na dysku");
-        case EFBIG:
-            return QStringLiteral("plik przekracza dopuszczalny rozmiar");
-        case EROFS:
-            return QStringLiteral("nośnik jest tylko do odczytu");
-        case EISDIR:
-            return QStringLiteral("w tym miejscu jest katalog");
-        case ENOTDIR:
-            return QStringLiteral("część ścieżki nie jest katalogiem");
-        case ENAMETOOLONG:
-            return QStringLiteral("za długa nazwa");
-        case EIO:
-            return QStringLiteral("błąd wejścia-wyjścia");
-        case EMFILE:
-        case ENFILE:
-            return QStringLiteral("otwartych jest zbyt wiele plików");
-        case ENOMEM:
-            return QStringLiteral("brak pamięci");
-        default:
-            return QStringLiteral("błąd systemu %1 (%2)").arg(error).arg(qt_error_string(error));
-    }
-}
-
-FileError writeError(const QString& path, const QString& why) {
-    return FileError(
-        QStringLiteral("Nie można zapisać pliku \"%1\": %2").arg(QDir::toNativeSeparators(path), why));
-}
-
-QString notRegularReason(mode_t mode) {
-    return S_ISDIR(mode) ? QStringLiteral("w tym miejscu jest katalog")
-                         : QStringLiteral("to nie jest zwykły plik");
-}
-
-FileError readError(const QString& path, const QString& why) {
-    return FileError(
-        QStringLiteral("Nie można odczytać pliku \"%1\": %2").arg(QDir::toNativeSeparators(path), why));
-}
-
-FileError readError(const QString& path, int error) {
-    return readError(path, error == ENOENT ? QStringLiteral("plik nie istnieje") : reason(error));
-}
-
-FileError notRegularToRead(const QString& path, mode_t mode) {
-    return readError(
-        path, S_ISDIR(mode) ? QStringLiteral("to jest katalog") : QStringLiteral("to nie jest zwykły plik"));
-}
-
-// An open descriptor, closed when it goes.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-  private:
-    int m_fd;
-};
-
-// Opens a regular file for reading. The type is judged after following links, first by name, so
-// that a device is not even opened, then on the open descriptor, which is what is read. The open
-// never waits: O_NONBLOCK makes a FIFO that slipped in between open at once, to be refused.
-int openRegular(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st {};
-    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        throw notRegularToRead(path, st.st_mode);
-    }
-    int fd = -1;
-    do {
-        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        throw readError(path, errno);
-    }
-    Descriptor file(fd);
-    if (::fstat(fd, &st) != 0) {
-        throw readError(path, errno);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        throw notRegularToRead(path, st.st_mode);
-    }
-    return file.release();
-}
-
-// Reads up to `size` bytes at `offset`, fewer only at the end of the file.
-qsizetype readAtMost(int fd, char* into, qsizetype size, qint64 offset, const QString& path) {
-    qsizetype done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, into + done, static_cast<size_t>(size - done), offset + done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw readError(path, errno);
-        }
-        if (n == 0) {
-            break;
-        }
-        done += n;
-    }
-    return done;
-}
-
-bool isLineEnd(char c) {
-    return c == '\n' || c == '\r';
-}
-
-// The file a save replaces: through a link, the file it points to, so the link stays a link.
-QString saveTarget(const QString& path) {
-    const QFileInfo info(path);
-    if (info.exists()) {
-        return info.canonicalFilePath();
-    }
-    return info.isSymLink() ? info.symLinkTarget() : path;
-}
-
-// Writes all of `bytes`, going on after a short write or an interrupted call; false with errno
-// set when the system refuses (a full disk, the file-size limit, an I/O error).
-bool writeAll(int fd, const QByteArray& bytes) {
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(std::min<qsizetype>(left, qsizetype{1} << 30)));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
-bool syncFile(int fd) {
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
-void writeWholeFile(const QString& path, const QByteArray& bytes) {
-    const QString target = saveTarget(path);
-    const QByteArray targetName = QFile::encodeName(target);
-    struct stat old {};
-    const bool replacing = ::stat(targetName.constData(), &old) == 0;
-    if (replacing && !S_ISREG(old.st_mode)) {
-        throw writeError(path, notRegularReason(old.st_mode));
-    }
-    // A file its owner may not write is read-only, as Windows marks it, even to a program that
-    // could replace it through its folder.
-    if (replacing && (old.st_mode & S_IWUSR) == 0) {
-        throw writeError(path, QStringLiteral("plik jest tylko do odczytu"));
-    }
-
-    // The new content goes to a file of its own in the same folder, created exclusively, and
-    // replaces the old file by a rename only once every byte is on the disk. The name is hidden
-    // and never ends in .kat, so the scan cannot take it for a category.
-    const QString folder = QFileInfo(target).absolutePath();
-    QByteArray tempName;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        tempName = QFile::encodeName(
-            folder + QStringLiteral("/.quellmar-%1.tmp")
-                         .arg(qulonglong{QRandomGenerator::global()->generate()}, 8, 16, QLatin1Char('0')));
-        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EINTR && (errno != EEXIST || attempt >= 100)) {
-            throw writeError(path, reason(errno));
-        }
-    }
-    const auto fail = [&](int error) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        ::unlink(tempName.constData());
-        return writeError(path, reason(error));
-    };
-    if (replacing) {
-        // Failing to copy the old permissions (some file systems have none) loses no words.
-        (void)::fchmod(fd, old.st_mode & 07777);
-    }
-    if (!writeAll(fd, bytes) || !syncFile(fd)) {
-        throw fail(errno);
-    }
-    // Linux releases the descriptor even when close reports EINTR; the bytes are synced already.
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0 && errno != EINTR) {
-        throw fail(errno);
-    }
-    if (::rename(tempName.constData(), targetName.constData()) != 0) {
-        throw fail(errno);
-    }
-    // Makes the rename itself durable. The new file is in place whatever this returns, so a
-    // failure here is no reason to report the save as failed.
-    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        (void)syncFile(dirFd);
-        ::close(dirFd);
-    }
-}
-
-namespace {
-
-// Every byte of an open file, from its start.
-QByteArray readAll(int fd, const QString& path) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        throw readError(path, errno);
-    }
-    // One byte over the size seen, so that a file read whole ends with a read of nothing; a file
-    // that grows meanwhile is read on to its new end.
-    QByteArray bytes(static_cast<qsizetype>(st.st_size) + 1, Qt::Uninitialized);
-    qsizetype filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) {
-            bytes.resize(bytes.size() * 2);
-        }
-        const qsizetype n = readAtMost(fd, bytes.data() + filled, bytes.size() - filled, filled, path);
-        filled += n;
-        if (filled < bytes.size()) {
-            break;
-        }
-    }
-    bytes.truncate(filled);
-    return bytes;
-}
-
 // A UTF-16 word file, converted, up to its first NUL.
 QByteArray utf16Lines(int fd, const QString& path, TextEncoding encoding) {
-    QByteArray lines = toLineBytes(readAll(fd, path), encoding);
+    QByteArray lines = toLineBytes(readToEnd(fd, path), encoding);
     lines.truncate(textBeforeNul(lines).size());
     return lines;
 }
@@ -292,20 +33,16 @@ bool headEncoding(int fd, const QString& path, TextEncoding& encoding) {
 
 }  // namespace
 
-QByteArray readWholeFile(const QString& path) {
-    Descriptor file(openRegular(path));
-    return readAll(file.get(), path);
-}
-
 WordFileLines::WordFileLines(const QString& path, qsizetype blockSize)
-    : m_path(path), m_blockSize(blockSize), m_fd(openRegular(path)) {
-    Descriptor file(m_fd);
+    : m_path(path), m_blockSize(blockSize) {
+    FileDescriptor file = openRegular(path);
+    m_fd = file.get();
     const bool marked = headEncoding(m_fd, m_path, m_encoding);
     if (marked && isUtf16(m_encoding)) {
         m_held = utf16Lines(m_fd, m_path, m_encoding);
         m_textSize = m_held.size();
         m_count = scanText(m_held).lines;
-        file.release();
+        m_fd = file.release();
         return;
     }
     m_textStart = marked ? bomSize(m_encoding) : 0;
@@ -344,7 +81,7 @@ WordFileLines::WordFileLines(const QString& path, qsizetype blockSize)
     if (!marked) {
         m_encoding = utf8.isUtf8() ? TextEncoding::Utf8 : TextEncoding::Windows1250;
     }
-    file.release();
+    m_fd = file.release();
 }
 
 WordFileLines::~WordFileLines() {
@@ -378,26 +115,13 @@ std::optional<QByteArray> WordFileLines::line(qsizetype index, qsizetype maxByte
         if (readAt(bytes.data(), size, block.offset) < size) {
             changed();
         }
-        const char* p = bytes.constData();
         qsizetype toPass = index - block.endsBefore;
-        qsizetype i = block.startsInCrLf ? 1 : 0;
-        while (toPass > 0 && i < size) {
-            const char c = p[i++];
-            if (c == '\n') {
-                --toPass;
-            } else if (c == '\r') {
-                --toPass;
-                if (i < size && p[i] == '\n') {
-                    ++i;
-                } else {
-                    afterCr = i == size;
-                }
-            }
-        }
+        const qsizetype at = skipLines(bytes, block.startsInCrLf ? 1 : 0, toPass);
         if (toPass > 0) {
             changed();
         }
-        start = block.offset + i;
+        afterCr = at == size && bytes.back() == '\r';
+        start = block.offset + at;
     }
     // One byte more than a line may have shows a longer line; one more for the LF of a CR LF.
     const qsizetype wanted = maxBytes + (afterCr ? 2 : 1);
@@ -407,19 +131,16 @@ std::optional<QByteArray> WordFileLines::line(qsizetype index, qsizetype maxByte
         changed();
     }
     const qsizetype from = afterCr && expected > 0 && bytes[0] == '\n' ? 1 : 0;
-    qsizetype end = from;
-    while (end < expected && !isLineEnd(bytes[end]) && bytes[end] != '\0') {
-        ++end;
-    }
-    if (end - from > maxBytes) {
+    const Line found = lineFrom(textBeforeNul(QByteArrayView(bytes).first(expected)), from);
+    if (found.end - from > maxBytes) {
         return std::nullopt;
     }
-    return bytes.sliced(from, end - from);
+    return bytes.sliced(from, found.end - from);
 }
 
 void forEachShortLine(const QString& path, qsizetype maxBytes,
                       const std::function<void(const QString&)>& visit, qsizetype blockSize) {
-    Descriptor file(openRegular(path));
+    const FileDescriptor file = openRegular(path);
     TextEncoding encoding = TextEncoding::Windows1250;
     const bool marked = headEncoding(file.get(), path, encoding);
     if (marked && isUtf16(encoding)) {
@@ -475,36 +196,21 @@ void forEachShortLine(const QString& path, qsizetype maxBytes,
     while (!textEnded) {
         const qsizetype n = readAtMost(file.get(), buffer.data(), blockSize, offset, path);
         offset += n;
-        const char* p = buffer.constData();
-        const char* const end = p + n;
-        if (afterCr && p < end && *p == '\n') {
-            ++p;
-        }
+        const QByteArrayView text = textBeforeNul(QByteArrayView(buffer.constData(), n));
+        textEnded = text.size() < n || n < blockSize;
+        qsizetype at = afterCr && !text.isEmpty() && text.front() == '\n' ? 1 : 0;
         afterCr = false;
-        while (p < end) {
-            const char* q = p;
-            while (q < end && !isLineEnd(*q) && *q != '\0') {
-                ++q;
-            }
-            append(p, q);
-            if (q == end) {
-                break;
-            }
-            if (*q == '\0') {
-                textEnded = true;
-                break;
+        while (at < text.size()) {
+            const Line l = lineFrom(text, at);
+            append(text.data() + l.begin, text.data() + l.end);
+            if (l.end == text.size()) {
+                break;  // the line goes on in the next block
             }
             endLine();
-            if (*q == '\r') {
-                if (q + 1 == end) {
-                    afterCr = true;
-                } else if (q[1] == '\n') {
-                    ++q;
-                }
-            }
-            p = q + 1;
+            // A CR that ends the block may be the first half of a CR LF.
+            afterCr = l.end == text.size() - 1 && text[l.end] == '\r';
+            at = l.next;
         }
-        textEnded = textEnded || n < blockSize;
     }
     if (open) {
         endLine();

@@ -12,19 +12,12 @@
 
 namespace quellmar {
 
-// Word files are read and written whole. Only regular files are read, judged after following
-// links and without ever waiting on the open: a FIFO, a socket or a device is refused. Reading
-// throws FileError when the file cannot be read (missing, a directory, no access).
-// Writing replaces the file atomically (through a link, the file it points to) and throws
-// FileError with the reason when it cannot: a full disk, the file-size limit, a missing folder,
-// or anything but a regular file in the file's place. The old file then stays exactly as it was
-// and no temporary file is left behind.
-QByteArray readWholeFile(const QString& path);
-void writeWholeFile(const QString& path, const QByteArray& bytes);
-
-// Word files come in Windows-1250, in UTF-8 with or without a byte-order mark, or in UTF-16
-// with or without one (see wordFileHeadEncoding). Their lines are handled as single bytes in toLineBytes
-// form: CR and LF end lines in every encoding, and a NUL ends the text.
+// Word files are read like every file (files/SafeRead.h): only regular files, with FileError
+// when one cannot be read; they are written whole and atomically (files/AtomicSave.h). They
+// come in Windows-1250, in UTF-8 with or without a byte-order mark, or in UTF-16 with or
+// without one (see wordFileHeadEncoding). Their lines are handled as single bytes in toLineBytes
+// form, by the line rule of text/TextLines.h: CR and LF end lines in every encoding, and a NUL
+// ends the text.
 
 // A word file read in blocks, for the draw: the lines are counted in one pass, which also tells
 // the encoding, and one line is then fetched by its number, reading only from where it starts.
@@ -69,7 +62,7 @@ class WordFileLines {
 
 // Calls `visit` with each line of at most `maxBytes` bytes (in toLineBytes form) as text, in
 // file order, reading block by block; a longer line is skipped without being held or decoded.
-// Throws FileError like readWholeFile.
+// Throws FileError when the file cannot be read.
 void forEachShortLine(const QString& path, qsizetype maxBytes,
                       const std::function<void(const QString&)>& visit,
                       qsizetype blockSize = WordFileLines::kBlockSize);

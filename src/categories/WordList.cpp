@@ -1,7 +1,5 @@
 #include "categories/WordList.h"
 
-#include <unicode/ucol.h>
-
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
@@ -9,49 +7,27 @@
 #include <cstring>
 #include <memory>
 
-#include "categories/TextLines.h"
 #include "categories/WordFile.h"
+#include "files/AtomicSave.h"
 #include "text/Cp1250.h"
 #include "text/Errors.h"
 #include "text/TextEncoding.h"
+#include "text/TextLines.h"
 
 namespace quellmar {
 namespace {
 
-// The collator behind QCollator(Polish) with case ignored, set up the way Qt sets it up, so the
-// list keeps the order every other list of the game keeps.
-class Collator {
-  public:
-    Collator() {
-        UErrorCode status = U_ZERO_ERROR;
-        m_collator = ucol_open("pl", &status);
-        if (U_FAILURE(status) || !m_collator) {
-            throw Error(QStringLiteral("Brak reguł sortowania dla języka polskiego"));
-        }
-        ucol_setAttribute(m_collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
-        ucol_setStrength(m_collator, UCOL_SECONDARY);
-        ucol_setAttribute(m_collator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
-        ucol_setAttribute(m_collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+// The UTF-16 unit of each Windows-1250 byte.
+const std::array<char16_t, 256>& cp1250Units() {
+    static const std::array<char16_t, 256> units = [] {
+        std::array<char16_t, 256> table{};
         for (int b = 0; b < 256; ++b) {
             const char byte = char(b);
-            m_unicode[size_t(b)] = fromCp1250(QByteArrayView(&byte, 1)).at(0).unicode();
+            table[size_t(b)] = fromCp1250(QByteArrayView(&byte, 1)).at(0).unicode();
         }
-    }
-    ~Collator() { ucol_close(m_collator); }
-    Collator(const Collator&) = delete;
-    Collator& operator=(const Collator&) = delete;
-
-    const UCollator* get() const { return m_collator; }
-    char16_t unicode(char byte) const { return m_unicode[static_cast<unsigned char>(byte)]; }
-
-  private:
-    UCollator* m_collator = nullptr;
-    std::array<char16_t, 256> m_unicode{};
-};
-
-const Collator& collator() {
-    static const Collator instance;
-    return instance;
+        return table;
+    }();
+    return units;
 }
 
 // Decodes UTF-8 into `out`, which has room for as many units as the line has bytes; a byte
@@ -102,16 +78,13 @@ class Utf16 {
             m_size = decodeUtf8(line, out);
             return;
         }
-        const Collator& c = collator();
+        const std::array<char16_t, 256>& units = cp1250Units();
         for (qsizetype i = 0; i < line.size(); ++i) {
-            out[i] = c.unicode(line[i]);
+            out[i] = units[static_cast<unsigned char>(line[i])];
         }
     }
     char16_t* data() { return m_large ? m_large.get() : m_small.data(); }
-    const UChar* chars() const {
-        return reinterpret_cast<const UChar*>(m_large ? m_large.get() : m_small.data());
-    }
-    int32_t size() const { return m_size; }
+    QStringView view() const { return QStringView(m_large ? m_large.get() : m_small.data(), m_size); }
 
   private:
     std::array<char16_t, 64> m_small;
@@ -119,49 +92,16 @@ class Utf16 {
     int32_t m_size;
 };
 
-// The empty text comes first, before the texts the collation ignores altogether (a lone soft
-// hyphen): QCollator::compare does the same.
-int compareLines(QByteArrayView a, QByteArrayView b, bool utf8) {
-    if (a.isEmpty() || b.isEmpty()) {
-        return (a.isEmpty() ? 0 : 1) - (b.isEmpty() ? 0 : 1);
-    }
+int compareLines(const PolishOrder& order, QByteArrayView a, QByteArrayView b, bool utf8) {
     const Utf16 ua(a, utf8);
     const Utf16 ub(b, utf8);
-    return ucol_strcoll(collator().get(), ua.chars(), ua.size(), ub.chars(), ub.size());
+    return order.compare(ua.view(), ub.view());
 }
 
-// Polish alphabetical positions of the letters, 1 to 35, either case: a ą b c ć d e ę f g h i j k
-// l ł m n ń o ó p q r s ś t u v w x y z ź ż. Every other byte is 0. In UTF-8 lines only the
-// ASCII letters are ranked: the bytes of a Polish letter's sequence stop the ranking there.
-struct LetterRanks {
-    std::array<quint8, 256> rank{};
-    std::array<quint8, 256> asciiRank{};
-    LetterRanks() {
-        const char* order[] = {"aA",       "\xB9\xA5", "bB", "cC", "\xE6\xC6", "dD",       "eE",
-                               "\xEA\xCA", "fF",       "gG", "hH", "iI",       "jJ",       "kK",
-                               "lL",       "\xB3\xA3", "mM", "nN", "\xF1\xD1", "oO",       "\xF3\xD3",
-                               "pP",       "qQ",       "rR", "sS", "\x9C\x8C", "tT",       "uU",
-                               "vV",       "wW",       "xX", "yY", "zZ",       "\x9F\x8F", "\xBF\xAF"};
-        quint8 r = 0;
-        for (const char* pair : order) {
-            ++r;
-            rank[static_cast<unsigned char>(pair[0])] = r;
-            rank[static_cast<unsigned char>(pair[1])] = r;
-        }
-        std::copy(rank.begin(), rank.begin() + 0x80, asciiRank.begin());
-    }
-};
-
-const LetterRanks& letterRanks() {
-    static const LetterRanks ranks;
-    return ranks;
-}
-
-// A line's first letters as their alphabetical positions, six bits each from the top, and how
-// many of them there are before the first character that is not one of the 35 letters. Each of
-// these letters weighs exactly one step of the collation's first level, so where two lines'
-// positions differ among the letters both have, that difference orders the lines as the
-// collation does; only the rest need the collation itself.
+// A line's first letters as their places in the order (PolishOrder's letter ranks), six bits
+// each from the top, and how many of them there are before the first character that is not one
+// of the 35 letters. Where two lines' places differ among the letters both have, that
+// difference orders the lines; only the rest need the collation itself.
 constexpr int kFirstLetters = 10;  // six bits each in the top 60 bits of `first`
 constexpr int kSecondLetters = 5;  // six bits each in the top 30 bits of `second`
 constexpr int kRankedLetters = kFirstLetters + kSecondLetters;
@@ -181,7 +121,7 @@ struct Keyed {
 
 static_assert(sizeof(Keyed) == 16);
 
-Keyed keyed(QByteArrayView line, quint32 offset, const std::array<quint8, 256>& rank) {
+Keyed keyed(QByteArrayView line, quint32 offset, const PolishOrder::LetterRanks& rank) {
     Keyed k;
     k.offset = offset;
     const qsizetype n = std::min<qsizetype>(line.size(), kRankedLetters);
@@ -239,7 +179,8 @@ inline bool lettersDecide(const Keyed& a, const Keyed& b, bool& less) {
     return false;
 }
 
-QByteArrayView lineFrom(const QByteArray& bytes, quint32 offset) {
+// An entry of the list's block, where each ends in CR LF.
+QByteArrayView storedLine(const QByteArray& bytes, quint32 offset) {
     const char* start = bytes.constData() + offset;
     const void* cr = std::memchr(start, '\r', size_t(bytes.size() - qsizetype(offset)));
     return QByteArrayView(start,
@@ -253,7 +194,7 @@ constexpr qsizetype kMaxBytes = qsizetype(0xFFFFFFF0u);
 WordList::WordList(QObject* parent) : QAbstractListModel(parent) {}
 
 QByteArrayView WordList::line(qsizetype i) const {
-    return lineFrom(m_bytes, m_rows[size_t(i)]);
+    return storedLine(m_bytes, m_rows[size_t(i)]);
 }
 
 QString WordList::at(qsizetype i) const {
@@ -291,7 +232,7 @@ qsizetype WordList::add(const QString& word) {
     // After every equal entry: those came first.
     const auto it =
         std::upper_bound(m_rows.begin(), m_rows.end(), bytes, [this, utf8](const QByteArray& w, quint32 row) {
-            return compareLines(w, lineFrom(m_bytes, row), utf8) < 0;
+            return compareLines(m_order, w, storedLine(m_bytes, row), utf8) < 0;
         });
     const auto pos = qsizetype(it - m_rows.begin());
     beginInsertRows({}, int(pos), int(pos));
@@ -339,38 +280,25 @@ void WordList::sortLines(QByteArray text) {
     if (text.size() > kMaxBytes) {
         throw FileError(QStringLiteral("Plik kategorii jest za duży"));
     }
-    const char* const base = text.constData();
-    const qsizetype n = text.size();
+    const QByteArrayView all(text);
     const bool utf8 = linesInUtf8(m_encoding);
-    const auto& rank = utf8 ? letterRanks().asciiRank : letterRanks().rank;
+    const auto& rank = utf8 ? PolishOrder::asciiLetterRanks() : PolishOrder::cp1250LetterRanks();
     std::vector<Keyed> keys;
-    keys.reserve(size_t(scanText(text).lines));
-    qsizetype p = 0;
-    while (p < n) {
-        qsizetype q = p;
-        while (q < n && base[q] != '\n' && base[q] != '\r') {
-            ++q;
-        }
-        keys.push_back(keyed(QByteArrayView(base + p, q - p), quint32(p), rank));
-        if (q == n) {
-            break;
-        }
-        p = (base[q] == '\r' && q + 1 < n && base[q + 1] == '\n') ? q + 2 : q + 1;
+    keys.reserve(size_t(scanText(all).lines));
+    for (qsizetype at = 0; at < all.size();) {
+        const Line line = lineFrom(all, at);
+        keys.push_back(keyed(all.sliced(at, line.end - at), quint32(at), rank));
+        at = line.next;
     }
     const auto lineAtOffset = [&](quint32 offset) {
-        const char* start = base + offset;
-        const char* end = start;
-        while (end < base + n && *end != '\n' && *end != '\r') {
-            ++end;
-        }
-        return QByteArrayView(start, end - start);
+        return all.sliced(offset, lineFrom(all, offset).end - offset);
     };
     std::sort(keys.begin(), keys.end(), [&](const Keyed& a, const Keyed& b) {
         bool less = false;
         if (lettersDecide(a, b, less)) {
             return less;
         }
-        const int c = compareLines(lineAtOffset(a.offset), lineAtOffset(b.offset), utf8);
+        const int c = compareLines(m_order, lineAtOffset(a.offset), lineAtOffset(b.offset), utf8);
         // Equal entries keep the order of the text.
         return c != 0 ? c < 0 : a.offset < b.offset;
     });
@@ -381,7 +309,7 @@ void WordList::sortLines(QByteArray text) {
     }
     std::vector<Keyed>().swap(keys);
     // Lay the lines out in list order, each with CR LF: the file a save writes.
-    QByteArray laidOut(n + qsizetype(rows.size()) * 2, Qt::Uninitialized);
+    QByteArray laidOut(all.size() + qsizetype(rows.size()) * 2, Qt::Uninitialized);
     char* out = laidOut.data();
     for (quint32& row : rows) {
         const QByteArrayView l = lineAtOffset(row);

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "text/PolishOrder.h"
 #include "text/TextEncoding.h"
 
 namespace quellmar {
@@ -59,6 +60,7 @@ class WordList : public QAbstractListModel {
     void remember(const QString& path);
     bool unchangedSinceRemembered(const QString& path) const;
 
+    PolishOrder m_order;
     TextEncoding m_encoding = TextEncoding::Windows1250;
     bool m_whole = true;  // the list holds all the file it was loaded from held
     QByteArray m_bytes;

@@ -3,7 +3,7 @@
 #include <QList>
 #include <span>
 
-#include "categories/TextLines.h"
+#include "text/TextLines.h"
 #include "settings/RegSyntax.h"
 
 namespace quellmar {

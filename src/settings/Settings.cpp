@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "categories/StaleSaves.h"
+#include "files/StaleSaves.h"
 #include "settings/SettingsKey.h"
 
 namespace quellmar::settings {

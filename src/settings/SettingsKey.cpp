@@ -6,8 +6,9 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "categories/FolderLock.h"
-#include "categories/WordFile.h"
+#include "files/FolderLock.h"
+#include "files/AtomicSave.h"
+#include "files/SafeRead.h"
 #include "settings/RegFile.h"
 #include "settings/RegText.h"
 #include "text/Errors.h"

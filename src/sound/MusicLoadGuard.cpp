@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "categories/WordFile.h"
+#include "files/AtomicSave.h"
 #include "text/Errors.h"
 
 namespace quellmar {

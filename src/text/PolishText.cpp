@@ -1,7 +1,5 @@
 #include "text/PolishText.h"
 
-#include <QLocale>
-
 namespace quellmar {
 
 QChar polishUpper(QChar c) {
@@ -39,16 +37,6 @@ QString polishUpper(const QString& text) {
         c = polishUpper(c);
     }
     return out;
-}
-
-PolishOrder::PolishOrder() : m_collator(QLocale(QLocale::Polish, QLocale::Poland)) {
-    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
-    m_collator.setNumericMode(false);
-    m_collator.setIgnorePunctuation(false);
-}
-
-int PolishOrder::compare(const QString& a, const QString& b) const {
-    return m_collator.compare(a, b);
 }
 
 bool equalsIgnoringCase(const QString& a, const QString& b) {

@@ -422,17 +422,6 @@ qsizetype firstLoneSurrogate(const QString& text) {
 
 }  // namespace
 
-bool encodeLine(const QString& text, TextEncoding encoding, QByteArray& out) {
-    if (!linesInUtf8(encoding)) {
-        return toCp1250(text, out);
-    }
-    if (firstLoneSurrogate(text) >= 0) {
-        return false;
-    }
-    out = text.toUtf8();
-    return true;
-}
-
 QByteArray encodeLineOrThrow(const QString& text, TextEncoding encoding) {
     if (!linesInUtf8(encoding)) {
         return toCp1250OrThrow(text);

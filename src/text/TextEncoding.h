@@ -83,9 +83,8 @@ QByteArray fromLineBytes(const QByteArray& lines, TextEncoding encoding);
 
 // One line of toLineBytes form as text.
 QString decodeLine(QByteArrayView line, TextEncoding encoding);
-// Text as toLineBytes form; false when a character cannot be stored in `encoding`.
-bool encodeLine(const QString& text, TextEncoding encoding, QByteArray& out);
-// Throws EncodingError naming the first character that cannot be stored.
+// Text as toLineBytes form. Throws EncodingError naming the first character that cannot be
+// stored in `encoding`.
 QByteArray encodeLineOrThrow(const QString& text, TextEncoding encoding);
 
 }  // namespace quellmar

@@ -10,9 +10,9 @@
 #include "categories/CategoryStore.h"
 #include "categories/SortedList.h"
 #include "categories/WordFile.h"
+#include "categories/WordList.h"
 #include "support/TestSupport.h"
 #include "text/Cp1250.h"
-#include "text/PolishText.h"
 
 namespace quellmar {
 namespace {
@@ -28,7 +28,7 @@ const QByteArray kDefaultWords = cp1250(QStringLiteral(
 
 struct Scan {
     SortedList categories;
-    SortedList words;
+    WordList words;
     void run(const ProgramDir& dir) { CategoryStore(dir.path()).scanCategories(categories, words); }
 };
 
@@ -118,30 +118,21 @@ TEST(Scan, LeavesOutLinksToPipesSocketsAndDevices) {
                            QStringLiteral("uzytkownik.kat"), QStringLiteral("words.kat")}));
 }
 
-TEST(Scan, RemovesOnlyTemporaryFilesOfSavesLongGone) {
+// What a save killed half-way left is cleaned up by every scan (see tests/files for which
+// files count as such).
+TEST(Scan, RemovesTemporaryFilesOfSavesLongGone) {
     test::ProgramDir dir;
     dir.writeWords(CategoryStore::kDefaultFile, CategoryStore::builtInWords());
-    const auto age = [&](const QString& name, int seconds) {
-        QFile f(dir.kat(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(
-            f.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime));
-    };
     dir.writeKatFile(QStringLiteral(".quellmar-0123abcd.tmp"), "KOT\r\n");  // killed an hour ago
-    age(QStringLiteral(".quellmar-0123abcd.tmp"), 3600);
-    dir.writeKatFile(QStringLiteral(".quellmar-89abcdef.tmp"), "KOT\r\n");  // another copy saving now
-    dir.writeKatFile(QStringLiteral(".quellmar-notmine.tmp"), "x");
-    age(QStringLiteral(".quellmar-notmine.tmp"), 3600);
-    ASSERT_TRUE(QDir().mkpath(dir.kat(QStringLiteral(".quellmar-00000000.tmp"))));
+    QFile f(dir.kat(QStringLiteral(".quellmar-0123abcd.tmp")));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(
-        QFile::link(dir.kat(QStringLiteral("kat.ini")), dir.kat(QStringLiteral(".quellmar-11111111.tmp"))));
-
-    SortedList categories;
-    SortedList words;
-    CategoryStore(dir.path()).scanCategories(categories, words);
-    EXPECT_EQ(test::entriesOf(dir.kat()),
-              (QStringList{".quellmar-00000000.tmp", ".quellmar-11111111.tmp", ".quellmar-89abcdef.tmp",
-                           ".quellmar-notmine.tmp", "uzytkownik.kat"}));
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    f.close();
+    dir.writeKatFile(QStringLiteral(".quellmar-89abcdef.tmp"), "KOT\r\n");  // another copy saving now
+    Scan scan;
+    scan.run(dir);
+    EXPECT_EQ(test::entriesOf(dir.kat()), (QStringList{".quellmar-89abcdef.tmp", "uzytkownik.kat"}));
 }
 
 TEST(Scan, MissingKatCreatesNothing) {

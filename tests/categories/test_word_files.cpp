@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,12 +9,12 @@
 #include <string>
 
 #include "categories/SortedList.h"
-#include "categories/TextLines.h"
 #include "categories/WordFile.h"
 #include "support/TestSupport.h"
 #include "text/Cp1250.h"
 #include "text/Errors.h"
 #include "text/TextEncoding.h"
+#include "text/TextLines.h"
 
 namespace quellmar {
 namespace {
@@ -111,124 +108,6 @@ TEST(WordFile, FailedSaveLeavesTheOldFileAsItWas) {
                  FileError);
 }
 
-// What a failed save must leave: a Polish FileError naming the file and saying why, the old
-// file byte for byte (or still no file), and no temporary file in the folder.
-struct SaveFailure {
-    QString text;
-    QByteArray after;
-    QStringList entriesAfter;
-};
-
-SaveFailure failedSave(const ProgramDir& dir, const QString& name, const QByteArray& bytes) {
-    SaveFailure f;
-    try {
-        writeWholeFile(dir.kat(name), bytes);
-        f.text = QStringLiteral("(no error)");
-    } catch (const FileError& e) {
-        f.text = e.text();
-    }
-    if (QFileInfo(dir.kat(name)).isFile()) {
-        f.after = dir.readKatFile(name);
-    }
-    f.entriesAfter = test::entriesOf(dir.kat());
-    return f;
-}
-
-TEST(WordFile, AWriteOverTheFileSizeLimitKeepsTheOldFile) {
-    struct Case {
-        const char* name;
-        long long limit;  // bytes (ulimit -f)
-        QByteArray old;   // empty: no file before
-    };
-    const Case cases[] = {
-        {"not one byte fits", 0, "KOT\r\nPIES\r\n"},
-        {"the write stops part-way", 7, "KOT\r\nPIES\r\n"},
-        {"past the size of the buffer", 20000, "KOT\r\n"},
-        {"no file before", 7, ""},
-    };
-    const QByteArray bytes = QByteArray(30000, 'A') + "\r\n";
-    for (const Case& c : cases) {
-        ProgramDir dir;
-        dir.makeKat();
-        if (!c.old.isEmpty()) {
-            dir.writeKatFile(QStringLiteral("x.kat"), c.old);
-        }
-        const QStringList entries = test::entriesOf(dir.kat());
-        SaveFailure f;
-        {
-            test::FileSizeLimit limit(c.limit);
-            f = failedSave(dir, QStringLiteral("x.kat"), bytes);
-        }
-        EXPECT_TRUE(f.text.startsWith(QStringLiteral("Nie można zapisać pliku")))
-            << c.name << ": " << f.text.toStdString();
-        EXPECT_TRUE(f.text.contains(QStringLiteral("x.kat"))) << c.name;
-        EXPECT_TRUE(f.text.contains(QStringLiteral("przekracza dopuszczalny rozmiar"))) << c.name;
-        EXPECT_EQ(f.after, c.old) << c.name;
-        EXPECT_EQ(f.entriesAfter, entries) << c.name;
-    }
-}
-
-TEST(WordFile, ASaveNeverReplacesWhatIsNotARegularFile) {
-    ProgramDir dir;
-    dir.makeKat();
-    QDir().mkpath(dir.kat(QStringLiteral("folder.kat")));
-    dir.writeKatFile(QStringLiteral("folder.kat/inside"), "A");
-    // Links to a FIFO and to a copy of /dev/full made here, so that a faulty save could only
-    // ever replace these.
-    const QByteArray fifo = QFile::encodeName(dir.path() + QStringLiteral("/fifo"));
-    ASSERT_EQ(::mkfifo(fifo.constData(), 0666), 0);
-    ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/fifo"), dir.kat(QStringLiteral("fifo.kat"))));
-    QStringList names = {QStringLiteral("folder.kat"), QStringLiteral("fifo.kat")};
-    const QByteArray full = QFile::encodeName(dir.path() + QStringLiteral("/full"));
-    if (::mknod(full.constData(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
-        ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/full"), dir.kat(QStringLiteral("full.kat"))));
-        names.append(QStringLiteral("full.kat"));
-    }
-    const QStringList entries = test::entriesOf(dir.kat());
-    for (const QString& name : names) {
-        const SaveFailure f = failedSave(dir, name, "KOT\r\n");
-        EXPECT_TRUE(f.text.startsWith(QStringLiteral("Nie można zapisać pliku"))) << f.text.toStdString();
-        EXPECT_TRUE(f.text.contains(name)) << f.text.toStdString();
-        EXPECT_EQ(f.entriesAfter, entries) << name.toStdString();
-    }
-    struct stat st {};
-    EXPECT_TRUE(::stat(fifo.constData(), &st) == 0 && S_ISFIFO(st.st_mode));
-    if (names.contains(QStringLiteral("full.kat"))) {
-        EXPECT_TRUE(::stat(full.constData(), &st) == 0 && S_ISCHR(st.st_mode));
-    }
-    EXPECT_EQ(dir.readKatFile(QStringLiteral("folder.kat/inside")), QByteArray("A"));
-}
-
-TEST(WordFile, AFullDiskKeepsTheOldFile) {
-    ProgramDir dir;
-    dir.makeKat();
-    const test::Child::Outcome outcome = test::onSmallDisk(dir.kat(), [&] {
-        dir.writeKatFile(QStringLiteral("x.kat"), "KOT\r\n");
-        if (!test::fillDisk(dir.kat(QStringLiteral("filler")))) {
-            std::fprintf(stderr, "the disk did not fill\n");
-            return 1;
-        }
-        const QStringList entries = test::entriesOf(dir.kat());
-        int faults = 0;
-        for (const QString& name : {QStringLiteral("x.kat"), QStringLiteral("new.kat")}) {
-            const SaveFailure f = failedSave(dir, name, "PIES\r\nKOT\r\n");
-            const QByteArray expected =
-                name == QStringLiteral("x.kat") ? QByteArray("KOT\r\n") : QByteArray();
-            if (!f.text.contains(QStringLiteral("brak miejsca na dysku")) || !f.text.contains(name) ||
-                f.after != expected || f.entriesAfter != entries) {
-                std::fprintf(stderr, "%s: error \"%s\", file now \"%s\", folder %s\n", qPrintable(name),
-                             qPrintable(f.text), f.after.constData(), qPrintable(f.entriesAfter.join(u' ')));
-                ++faults;
-            }
-        }
-        return faults;
-    });
-    if (outcome.exited && outcome.code == test::kCannotMount) {
-        GTEST_SKIP() << "this machine does not allow a tmpfs mount";
-    }
-    EXPECT_TRUE(outcome.exited && outcome.code == 0) << outcome.describe();
-}
-
 // Only regular files are read, judged after following links: a FIFO would block the open
 // forever, /dev/zero would be read without end, and a socket or /dev/null holds no words.
 TEST(WordFile, ReadsOnlyRegularFilesAndNeverWaits) {
@@ -270,7 +149,6 @@ TEST(WordFile, ReadsOnlyRegularFilesAndNeverWaits) {
                 }
             };
             refused("readWordFile", [&] { readWordFile(path); });
-            refused("readWholeFile", [&] { readWholeFile(path); });
             refused("WordFileLines", [&] { WordFileLines lines(path); });
             refused("forEachShortLine", [&] { forEachShortLine(path, 68, [](const QString&) {}); });
             return faults;

@@ -2,6 +2,7 @@
 
 #include "text/Cp1250.h"
 #include "text/Errors.h"
+#include "text/PolishOrder.h"
 #include "text/PolishText.h"
 
 namespace quellmar {
@@ -71,6 +72,49 @@ TEST(PolishText, OrderIsPolishAlphabeticalIgnoringCase) {
         EXPECT_GT(order.compare(b, a), 0);
     }
     EXPECT_EQ(order.compare(QStringLiteral("żaba"), QStringLiteral("ŻABA")), 0);
+}
+
+// The letter ranks a sort may go by say what the order says: a letter's place decides wherever
+// two texts' letters first differ, whatever follows, and a text of ranked letters comes before a
+// longer one that begins with it.
+TEST(PolishText, LetterRanksAgreeWithTheOrder) {
+    const PolishOrder order;
+    const PolishOrder::LetterRanks& ranks = PolishOrder::cp1250LetterRanks();
+    QList<std::pair<QString, int>> letters;
+    for (int b = 0; b < 256; ++b) {
+        if (ranks[size_t(b)] != 0) {
+            letters.append({fromCp1250(QByteArray(1, char(b))), ranks[size_t(b)]});
+        }
+    }
+    ASSERT_EQ(letters.size(), 70);
+    const QStringList tails = {QString(),           QStringLiteral("a"),      QStringLiteral("ż"),
+                               QStringLiteral("-"), QStringLiteral("\u00AD"), QStringLiteral(" z"),
+                               QStringLiteral("1")};
+    for (const auto& [x, rx] : letters) {
+        for (const auto& [y, ry] : letters) {
+            for (const QString& tx : tails) {
+                for (const QString& ty : {tails.front(), tails.back(), QStringLiteral("ą")}) {
+                    const int c = order.compare(QStringLiteral("k") + x + tx, QStringLiteral("K") + y + ty);
+                    if (rx != ry) {
+                        ASSERT_EQ(c < 0, rx < ry) << (x + tx).toStdString() << " " << (y + ty).toStdString();
+                        ASSERT_NE(c, 0);
+                    }
+                }
+            }
+            if (rx == ry) {
+                ASSERT_EQ(order.compare(x, y), 0) << x.toStdString() << " " << y.toStdString();
+            }
+            ASSERT_LT(order.compare(x, x + y), 0) << x.toStdString() << " " << y.toStdString();
+            ASSERT_LT(
+                order.compare(QStringLiteral("ala") + x, QStringLiteral("ALA") + x + y + QStringLiteral("-")),
+                0);
+        }
+    }
+    // UTF-8 text is ranked by its ASCII letters only.
+    const PolishOrder::LetterRanks& ascii = PolishOrder::asciiLetterRanks();
+    for (int b = 0; b < 256; ++b) {
+        EXPECT_EQ(ascii[size_t(b)], b < 0x80 ? ranks[size_t(b)] : 0) << b;
+    }
 }
 
 }  // namespace

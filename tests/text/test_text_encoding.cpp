@@ -109,14 +109,12 @@ TEST(TextEncoding, MarksAndTheLineFormRoundTrip) {
 }
 
 TEST(TextEncoding, EncodingRefusesWhatTheFileCannotHold) {
-    QByteArray out;
-    EXPECT_TRUE(encodeLine(QStringLiteral("Żółw"), TextEncoding::Windows1250, out));
-    EXPECT_EQ(out, QByteArray("\xAF\xF3\xB3w"));
-    EXPECT_FALSE(encodeLine(QStringLiteral("Ω"), TextEncoding::Windows1250, out));
-    EXPECT_TRUE(encodeLine(QStringLiteral("Ω"), TextEncoding::Utf16Le, out));
-    EXPECT_EQ(out, QByteArray("\xCE\xA9"));
-    EXPECT_FALSE(encodeLine(QString(QChar(0xDC00)), TextEncoding::Utf8, out));
-    EXPECT_TRUE(encodeLine(QStringLiteral("😀"), TextEncoding::Utf8, out));
+    EXPECT_EQ(encodeLineOrThrow(QStringLiteral("Żółw"), TextEncoding::Windows1250),
+              QByteArray("\xAF\xF3\xB3w"));
+    EXPECT_THROW(encodeLineOrThrow(QStringLiteral("Ω"), TextEncoding::Windows1250), EncodingError);
+    EXPECT_EQ(encodeLineOrThrow(QStringLiteral("Ω"), TextEncoding::Utf16Le), QByteArray("\xCE\xA9"));
+    EXPECT_THROW(encodeLineOrThrow(QString(QChar(0xDC00)), TextEncoding::Utf8), EncodingError);
+    EXPECT_EQ(encodeLineOrThrow(QStringLiteral("😀"), TextEncoding::Utf8), QByteArray("\xF0\x9F\x98\x80"));
     EXPECT_THROW(encodeLineOrThrow(QString(QChar(0xD800)), TextEncoding::Utf8Bom), EncodingError);
 }
 

@@ -1,4 +1,4 @@
-#include "categories/FolderLock.h"
+#include "files/FolderLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

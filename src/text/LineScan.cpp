@@ -1,10 +1,15 @@
-#include "categories/LineScan.h"
+#include "text/LineScan.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+
+#if defined(__SSE2__) && !defined(QUELLMAR_PORTABLE_SCAN)
+#define QUELLMAR_SCAN_WITH_SSE2 1
 #endif
 
 namespace quellmar::linescan {
@@ -80,5 +85,57 @@ ChunkScan scanChunkSse2(const char* p, qsizetype length) {
     return scan;
 }
 #endif
+
+// Block by block with no early exit inside a block, which compilers turn into one vector step,
+// then byte by byte through the block that holds the end.
+const char* findLineEndPortable(const char* p, const char* end) {
+    for (; end - p >= kBlock; p += kBlock) {
+        bool found = false;
+        for (qsizetype j = 0; j < kBlock; ++j) {
+            found |= (p[j] == '\n') | (p[j] == '\r');
+        }
+        if (found) {
+            break;
+        }
+    }
+    while (p < end && *p != '\n' && *p != '\r') {
+        ++p;
+    }
+    return p;
+}
+
+#if defined(__SSE2__)
+const char* findLineEndSse2(const char* p, const char* end) {
+    const __m128i lfs = _mm_set1_epi8('\n');
+    const __m128i crs = _mm_set1_epi8('\r');
+    for (; end - p >= kBlock; p += kBlock) {
+        const __m128i v = load(p);
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lfs), _mm_cmpeq_epi8(v, crs)));
+        if (hits != 0) {
+            return p + std::countr_zero(static_cast<unsigned>(hits));
+        }
+    }
+    while (p < end && *p != '\n' && *p != '\r') {
+        ++p;
+    }
+    return p;
+}
+#endif
+
+ChunkScan scanChunk(const char* p, qsizetype length) {
+#if defined(QUELLMAR_SCAN_WITH_SSE2)
+    return scanChunkSse2(p, length);
+#else
+    return scanChunkPortable(p, length);
+#endif
+}
+
+const char* findLineEnd(const char* p, const char* end) {
+#if defined(QUELLMAR_SCAN_WITH_SSE2)
+    return findLineEndSse2(p, end);
+#else
+    return findLineEndPortable(p, end);
+#endif
+}
 
 }  // namespace quellmar::linescan

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "categories/LineScan.h"
-#include "categories/TextLines.h"
+#include "text/LineScan.h"
+#include "text/TextLines.h"
 
 namespace quellmar {
 
@@ -226,6 +227,123 @@ TEST(TextLines, CountAndSeekAgreeWithThePlainSplit) {
             ASSERT_EQ(lineAt(bytes, i).data(), lines[i].data());
         }
     }
+}
+
+struct Finder {
+    const char* name;
+    const char* (*find)(const char*, const char*);
+};
+
+const std::vector<Finder> kFinders = {
+    {"portable", &linescan::findLineEndPortable},
+#if defined(__SSE2__)
+    {"sse2", &linescan::findLineEndSse2},
+#endif
+    {"this build's", &linescan::findLineEnd},
+};
+
+const char* referenceFind(const char* p, const char* end) {
+    while (p < end && *p != '\n' && *p != '\r') {
+        ++p;
+    }
+    return p;
+}
+
+// Each range in memory of exactly its own size, so that a sanitizer sees a read past either end.
+TEST(LineScan, FindersStopAtTheFirstLineEndAndReadNothingOutside) {
+    std::mt19937 engine(5);
+    std::vector<std::string> texts = randomTexts();
+    // Long runs without an end, with one CR or LF (or none) anywhere, near block borders above all.
+    for (int length : {0, 1, 15, 16, 17, 31, 32, 33, 100, 4080, 4097}) {
+        for (int at : {-1, 0, 1, 14, 15, 16, 17, 31, 32, 47, 48, 99, 4079, 4096}) {
+            if (at < length) {
+                std::string text(size_t(length), 'a');
+                if (at >= 0) {
+                    text[size_t(at)] = engine() % 2 ? '\r' : '\n';
+                }
+                texts.push_back(std::move(text));
+            }
+        }
+    }
+    texts.push_back(std::string(100, '\x8a') + "\x8d\x0d");
+    for (const std::string& text : texts) {
+        const auto size = static_cast<qsizetype>(text.size());
+        const auto copy = std::make_unique<char[]>(size_t(std::max<qsizetype>(size, 1)));
+        std::copy(text.begin(), text.end(), copy.get());
+        for (qsizetype from = 0; from <= size; from += (size > 200 ? qsizetype(engine() % 37 + 1) : 1)) {
+            for (qsizetype to : {size, std::min(size, from + qsizetype(engine() % 40))}) {
+                const char* expected = referenceFind(copy.get() + from, copy.get() + to);
+                for (const Finder& finder : kFinders) {
+                    ASSERT_EQ(finder.find(copy.get() + from, copy.get() + to), expected)
+                        << finder.name << " from " << from << " to " << to << " of " << size;
+                }
+            }
+        }
+    }
+}
+
+// The line rule a byte at a time, with a NUL as an ordinary byte: begin, end and next of each
+// line.
+std::vector<Line> referenceLines(const std::string& text) {
+    std::vector<Line> lines;
+    const auto n = static_cast<qsizetype>(text.size());
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[size_t(i)] == '\n' || text[size_t(i)] == '\r') {
+            const qsizetype next =
+                text[size_t(i)] == '\r' && i + 1 < n && text[size_t(i) + 1] == '\n' ? i + 2 : i + 1;
+            lines.push_back({begin, i, next});
+            begin = next;
+            i = next - 1;
+        }
+    }
+    if (begin < n) {
+        lines.push_back({begin, n, n});
+    }
+    return lines;
+}
+
+TEST(TextLines, LinesAndSkipsFollowTheLineRuleOnRandomTexts) {
+    std::mt19937 engine(3);
+    for (const std::string& bytes : randomTexts()) {
+        const QByteArrayView text(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        const std::vector<Line> expected = referenceLines(bytes);
+        const QList<QByteArrayView> split = splitLines(text);
+        ASSERT_EQ(split.size(), qsizetype(expected.size())) << "text of " << bytes.size() << " bytes";
+        const qsizetype ends = qsizetype(expected.size()) -
+                               (!expected.empty() && expected.back().end == expected.back().next ? 1 : 0);
+        for (size_t k = 0; k < expected.size(); ++k) {
+            const Line& e = expected[k];
+            ASSERT_EQ(split[qsizetype(k)].data(), bytes.data() + e.begin);
+            ASSERT_EQ(split[qsizetype(k)].size(), e.end - e.begin);
+            const Line line = lineFrom(text, e.begin);
+            ASSERT_EQ(line.begin, e.begin);
+            ASSERT_EQ(line.end, e.end) << "line " << k;
+            ASSERT_EQ(line.next, e.next) << "line " << k;
+            if (k % 7 != 0 && (e.begin + 2) % kChunk >= 4) {
+                continue;
+            }
+            // Up to every end after this line's start, one more than there are, and whole
+            // chunks' worth.
+            for (qsizetype pass : {qsizetype(0), qsizetype(1), qsizetype(engine() % 50), ends - qsizetype(k),
+                                   ends - qsizetype(k) + 1, qsizetype(engine() % 2000)}) {
+                if (pass < 0) {
+                    continue;
+                }
+                qsizetype left = pass;
+                const qsizetype at = skipLines(text, e.begin, left);
+                const qsizetype passed = std::min(pass, ends - qsizetype(k));
+                ASSERT_EQ(left, pass - passed) << "line " << k << ", " << pass << " to pass";
+                const size_t to = k + size_t(passed);
+                ASSERT_EQ(at, to < expected.size() && left == 0 ? expected[to].begin : text.size())
+                    << "line " << k << ", " << pass << " to pass";
+            }
+        }
+    }
+    EXPECT_EQ(lineFrom("", 0).next, 0);
+    qsizetype none = 3;
+    EXPECT_EQ(skipLines("", 0, none), 0);
+    EXPECT_EQ(none, 3);
 }
 
 TEST(TextLines, TextStopsAtTheFirstNul) {
