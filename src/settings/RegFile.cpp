@@ -79,7 +79,7 @@ qsizetype nextKeyLine(QByteArrayView bytes, qsizetype from) {
         while (begin > 0 && isBlankByte(bytes[begin - 1])) {
             --begin;
         }
-        if (begin > 0 && (bytes[begin - 1] == '\n' || bytes[begin - 1] == '\r') && begin >= from) {
+        if (begin > 0 && isLineEnd(bytes[begin - 1]) && begin >= from) {
             return begin;
         }
     }
