@@ -46,45 +46,12 @@ TEST(SafeRead, ReadsEveryByteAndNamesAMissingFileOrAFolder) {
 // forever, /dev/zero would be read without end, and a socket or /dev/null holds nothing to read.
 TEST(SafeRead, ReadsOnlyRegularFilesAndNeverWaits) {
     ProgramDir dir;
-    dir.makeKat();
-    test::makeFifo(dir.path() + QStringLiteral("/fifo"));
-    test::makeSocket(dir.path() + QStringLiteral("/socket"));
-    test::makeFifo(dir.kat(QStringLiteral("fifo.kat")));
-    const struct {
-        const char* name;
-        QString target;
-    } links[] = {
-        {"pipe.kat", dir.path() + QStringLiteral("/fifo")},
-        {"socket.kat", dir.path() + QStringLiteral("/socket")},
-        {"zero.kat", QStringLiteral("/dev/zero")},
-        {"null.kat", QStringLiteral("/dev/null")},
-    };
-    QStringList names = {QStringLiteral("fifo.kat")};
-    for (const auto& link : links) {
-        ASSERT_TRUE(QFile::link(link.target, dir.kat(QString::fromLatin1(link.name))));
-        names.append(QString::fromLatin1(link.name));
-    }
-    for (const QString& name : names) {
+    for (const QString& name : test::makeIrregularKatFiles(dir)) {
         test::Child child([&] {
             test::limitHeapGrowth(256 << 20);
             const QString path = dir.kat(name);
-            int faults = 0;
-            const auto refused = [&](const char* how, const std::function<void()>& read) {
-                try {
-                    read();
-                    std::fprintf(stderr, "%s: %s read it\n", qPrintable(name), how);
-                    ++faults;
-                } catch (const FileError& e) {
-                    if (!e.text().contains(name) ||
-                        !e.text().contains(QStringLiteral("to nie jest zwykły plik"))) {
-                        std::fprintf(stderr, "%s: %s: %s\n", qPrintable(name), how, qPrintable(e.text()));
-                        ++faults;
-                    }
-                }
-            };
-            refused("readWholeFile", [&] { readWholeFile(path); });
-            refused("openRegular", [&] { openRegular(path); });
-            return faults;
+            return test::readsNotRefused(name, {{"readWholeFile", [&] { readWholeFile(path); }},
+                                                {"openRegular", [&] { openRegular(path); }}});
         });
         const test::Child::Outcome outcome = child.wait(20);
         EXPECT_TRUE(outcome.exited && outcome.code == 0) << name.toStdString() << ": " << outcome.describe();

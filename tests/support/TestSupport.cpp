@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "text/Cp1250.h"
+#include "text/Errors.h"
 
 namespace quellmar::test {
 
@@ -254,6 +255,48 @@ void limitHeapGrowth(long long bytes) {
     if (::setrlimit(RLIMIT_DATA, &limit) != 0) {
         throw std::runtime_error("setrlimit(RLIMIT_DATA) failed");
     }
+}
+
+QStringList makeIrregularKatFiles(const ProgramDir& dir) {
+    dir.makeKat();
+    makeFifo(dir.path() + QStringLiteral("/fifo"));
+    makeSocket(dir.path() + QStringLiteral("/socket"));
+    makeFifo(dir.kat(QStringLiteral("fifo.kat")));
+    const struct {
+        const char* name;
+        QString target;
+    } links[] = {
+        {"pipe.kat", dir.path() + QStringLiteral("/fifo")},
+        {"socket.kat", dir.path() + QStringLiteral("/socket")},
+        {"zero.kat", QStringLiteral("/dev/zero")},
+        {"null.kat", QStringLiteral("/dev/null")},
+    };
+    QStringList names = {QStringLiteral("fifo.kat")};
+    for (const auto& link : links) {
+        if (!QFile::link(link.target, dir.kat(QString::fromLatin1(link.name)))) {
+            throw std::runtime_error("cannot make the link " + std::string(link.name));
+        }
+        names.append(QString::fromLatin1(link.name));
+    }
+    return names;
+}
+
+int readsNotRefused(const QString& name,
+                    const std::vector<std::pair<const char*, std::function<void()>>>& reads) {
+    int faults = 0;
+    for (const auto& [how, read] : reads) {
+        try {
+            read();
+            std::fprintf(stderr, "%s: %s read it\n", qPrintable(name), how);
+            ++faults;
+        } catch (const FileError& e) {
+            if (!e.text().contains(name) || !e.text().contains(QStringLiteral("to nie jest zwykły plik"))) {
+                std::fprintf(stderr, "%s: %s: %s\n", qPrintable(name), how, qPrintable(e.text()));
+                ++faults;
+            }
+        }
+    }
+    return faults;
 }
 
 }  // namespace quellmar::test

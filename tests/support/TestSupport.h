@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quellmar::test {
 
@@ -85,8 +87,15 @@ bool fillDisk(const QString& path);
 void makeFifo(const QString& path);
 void makeSocket(const QString& path);
 
+// Kat/fifo.kat, a FIFO, and links in Kat to a FIFO, a socket, /dev/zero and /dev/null: files
+// that a read would wait on or never finish, or that hold nothing. Returns their names in Kat.
+QStringList makeIrregularKatFiles(const ProgramDir& dir);
+// Runs each read on `name` and counts those that did not refuse it as "to nie jest zwykły plik"
+// with its name, saying on standard error what each of them did instead.
+int readsNotRefused(const QString& name,
+                    const std::vector<std::pair<const char*, std::function<void()>>>& reads);
+
 // Lets the heap of this process grow by at most `bytes` from now on (RLIMIT_DATA); for a child.
 void limitHeapGrowth(long long bytes);
 
 }  // namespace quellmar::test
-
