@@ -1,6 +1,8 @@
 #include "categories/WordList.h"
 
-#include <QFileInfo>
+#include <sys/stat.h>
+
+#include <QFile>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -324,19 +326,26 @@ void WordList::sortLines(QByteArray text) {
     m_rows = std::move(rows);
 }
 
+std::optional<WordList::FileStamp> WordList::stampOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return std::nullopt;
+    }
+    return FileStamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                     qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
 void WordList::remember(const QString& path) {
-    const QFileInfo info(path);
     m_syncedPath = path;
-    m_syncedSize = info.size();
-    m_syncedTime = info.lastModified();
+    m_syncedStamp = stampOf(path).value_or(FileStamp{});
 }
 
 bool WordList::unchangedSinceRemembered(const QString& path) const {
     if (m_syncedPath.isEmpty() || m_syncedPath != path) {
         return false;
     }
-    const QFileInfo info(path);
-    return info.isFile() && info.size() == m_syncedSize && info.lastModified() == m_syncedTime;
+    const std::optional<FileStamp> stamp = stampOf(path);
+    return stamp && *stamp == m_syncedStamp;
 }
 
 void WordList::load(const QString& path) {

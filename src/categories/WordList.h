@@ -3,8 +3,8 @@
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QDateTime>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "text/PolishOrder.h"
@@ -39,8 +39,8 @@ class WordList : public QAbstractListModel {
     void assign(const QStringList& entries);
 
     // Replaces the content with the lines of a word file, sorted, and takes its encoding. The
-    // file this list last saved or loaded, unchanged since (same size and time), is not read
-    // again and the list stays as it is. Throws FileError; the list is then empty.
+    // file this list last saved or loaded, unchanged since (the same file, of the same size and
+    // time), is not read again and the list stays as it is. Throws FileError; the list is then empty.
     void load(const QString& path);
     // Writes every entry in list order, each followed by CR LF, in the list's encoding,
     // replacing the file atomically.
@@ -57,6 +57,16 @@ class WordList : public QAbstractListModel {
   private:
     QByteArrayView line(qsizetype i) const;
     void sortLines(QByteArray text);
+    // What tells one version of a file from the next: every save puts a new file in its place,
+    // and a program that writes in place changes its size or its time.
+    struct FileStamp {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    };
+    static std::optional<FileStamp> stampOf(const QString& path);
     void remember(const QString& path);
     bool unchangedSinceRemembered(const QString& path) const;
 
@@ -66,8 +76,7 @@ class WordList : public QAbstractListModel {
     QByteArray m_bytes;
     std::vector<quint32> m_rows;  // start of each entry in m_bytes, in list order
     QString m_syncedPath;         // the file whose content the list holds, if any
-    qint64 m_syncedSize = -1;
-    QDateTime m_syncedTime;
+    FileStamp m_syncedStamp;
 };
 
 }  // namespace quellmar

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCollator>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -8,6 +9,7 @@
 
 #include "categories/SortedList.h"
 #include "categories/WordList.h"
+#include "files/AtomicSave.h"
 #include "support/TestSupport.h"
 #include "text/Cp1250.h"
 #include "text/Errors.h"
@@ -202,6 +204,26 @@ TEST(WordListFile, AChangeOnDiskIsAlwaysReadAgain) {
     file.close();
     list.load(path);
     EXPECT_EQ(list.items(), (QStringList{"KOT", "PIES"}));
+}
+
+// Another copy's save often comes within the same millisecond as this list's last read or save,
+// with a file of the same size: it is still read again.
+TEST(WordListFile, AnotherCopysSaveOfTheSameSizeRightAfterIsReadAgain) {
+    ProgramDir dir;
+    dir.makeKat();
+    const QString path = dir.kat(QStringLiteral("a.kat"));
+    for (int i = 0; i < 200; ++i) {
+        writeWholeFile(path, "KOT\r\n");
+        WordList list;
+        list.load(path);
+        writeWholeFile(path, "OSA\r\n");
+        list.load(path);
+        ASSERT_EQ(list.items(), QStringList{QStringLiteral("OSA")}) << "round " << i;
+        list.save(path);
+        writeWholeFile(path, "ALA\r\n");
+        list.load(path);
+        ASSERT_EQ(list.items(), QStringList{QStringLiteral("ALA")}) << "round " << i;
+    }
 }
 
 TEST(WordListFile, AFailedSaveLeavesTheFileAndAFailedLoadAnEmptyList) {
