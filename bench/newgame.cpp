@@ -25,6 +25,7 @@
 #include "app/QuellmarApp.h"
 #include "categories/CategoryStore.h"
 #include "categories/SortedList.h"
+#include "categories/WordList.h"
 #include "sound/AudioSystem.h"
 #include "windows/MainWindow.h"
 #include "windows/WindowSet.h"
@@ -148,7 +149,7 @@ void newGame(benchmark::State& state, const QString& program, qsizetype bytes) {
 void scan(benchmark::State& state, const QString& program) {
     const quellmar::CategoryStore store(program);
     quellmar::SortedList categories;
-    quellmar::SortedList words;
+    quellmar::WordList words;
     for (auto _ : state) {
         store.scanCategories(categories, words);
         if (categories.count() != kScanFiles) {

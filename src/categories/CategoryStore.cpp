@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 #include "categories/SortedList.h"
-#include "categories/WordFile.h"
 #include "categories/WordList.h"
 #include "files/FolderLock.h"
 #include "files/StaleSaves.h"
@@ -48,15 +47,6 @@ const QStringList& CategoryStore::builtInWords() {
 }
 
 void CategoryStore::scanCategories(SortedList& categories, WordList& words) const {
-    scan(categories, words);
-}
-
-void CategoryStore::scanCategories(SortedList& categories, SortedList& words) const {
-    scan(categories, words);
-}
-
-template <typename Words>
-void CategoryStore::scan(SortedList& categories, Words& words) const {
     removeStaleSaves(katDir());
     if (!QFileInfo::exists(wordFilePath(kDefaultFile))) {
         // Another copy starting or editing at the same time waits for the index line.
@@ -98,10 +88,6 @@ void CategoryStore::scan(SortedList& categories, Words& words) const {
 
 void CategoryStore::saveWords(const QString& fileName, WordList& words) const {
     words.save(wordFilePath(fileName));
-}
-
-void CategoryStore::saveWords(const QString& fileName, const SortedList& words) const {
-    writeWordFile(wordFilePath(fileName), words.items());
 }
 
 }  // namespace quellmar

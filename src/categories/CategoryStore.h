@@ -30,14 +30,10 @@ class CategoryStore {
     // Writes the default category when its file is missing (failures are ignored), then
     // rebuilds `categories` from the word files found in Kat. Uses `words` as scratch.
     void scanCategories(SortedList& categories, WordList& words) const;
-    void scanCategories(SortedList& categories, SortedList& words) const;
 
     void saveWords(const QString& fileName, WordList& words) const;
-    void saveWords(const QString& fileName, const SortedList& words) const;
 
   private:
-    template <typename Words>
-    void scan(SortedList& categories, Words& words) const;
     QString m_programDir;
 };
 

@@ -7,6 +7,7 @@
 
 #include "categories/CategoryStore.h"
 #include "categories/SortedList.h"
+#include "categories/WordList.h"
 #include "game/WordDraw.h"
 #include "support/ScriptedRandom.h"
 #include "support/TestSupport.h"
@@ -21,7 +22,7 @@ using test::ScriptedRandom;
 struct Draw {
     ProgramDir dir;
     SortedList categories;
-    SortedList words;
+    WordList words;
     std::uint32_t now = 1234;
     QStringList shownNames;
 

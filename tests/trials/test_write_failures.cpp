@@ -196,7 +196,7 @@ const std::vector<SavePath>& savePaths() {
              return [&store] {
                  // The scan goes on with what is there.
                  SortedList categories;
-                 SortedList words;
+                 WordList words;
                  store.scanCategories(categories, words);
                  return categories.count() >= 1;
              };
