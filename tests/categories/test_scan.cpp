@@ -93,17 +93,11 @@ TEST(Scan, LeavesOutLinksToPipesSocketsAndDevices) {
     dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("DOM")});
     dir.writeWords(QStringLiteral("a.kat"), {QStringLiteral("KOT")});
     QDir().mkpath(dir.path() + QStringLiteral("/folder"));
-    test::makeFifo(dir.path() + QStringLiteral("/fifo"));
-    test::makeSocket(dir.path() + QStringLiteral("/socket"));
-    test::makeFifo(dir.kat(QStringLiteral("fifo.kat")));
+    test::makeIrregularKatFiles(dir);
     const struct {
         const char* name;
         QString target;
     } links[] = {
-        {"pipe.kat", dir.path() + QStringLiteral("/fifo")},
-        {"socket.kat", dir.path() + QStringLiteral("/socket")},
-        {"zero.kat", QStringLiteral("/dev/zero")},
-        {"null.kat", QStringLiteral("/dev/null")},
         {"broken.kat", dir.path() + QStringLiteral("/nothing")},
         {"words.kat", dir.kat(QStringLiteral("a.kat"))},
         {"linked-folder.kat", dir.path() + QStringLiteral("/folder")},
