@@ -15,13 +15,14 @@ QByteArrayView withoutTrailingNuls(QByteArrayView bytes) {
     return bytes;
 }
 
-// Padding comes in whole units; an odd NUL left over is the half of one.
+// Padding comes in whole units. An odd byte at the end is half a unit that the text never holds,
+// so it goes first: NUL units before it are padding too, as they are once the file is written back.
 QByteArrayView withoutTrailingNulUnits(QByteArrayView bytes) {
+    if (bytes.size() % 2 == 1) {
+        bytes.chop(1);
+    }
     while (bytes.size() >= 2 && bytes[bytes.size() - 1] == '\0' && bytes[bytes.size() - 2] == '\0') {
         bytes.chop(2);
-    }
-    if (bytes.size() % 2 == 1 && bytes.back() == '\0') {
-        bytes.chop(1);
     }
     return bytes;
 }

@@ -94,6 +94,8 @@ TEST(RegFile, AFileLeftUnchangedGivesBackItsBytes) {
         {"empty", "", {}, false},
         {"NULs after the text", withKey(kVersion) + QByteArray(9, '\0'), withKey(kVersion), false},
         {"NUL units after UTF-16 text", wideFile + QByteArray(6, '\0'), wideFile, true},
+        {"NUL units and half a unit after UTF-16 text", wideFile + QByteArray(6, '\0') + '$', wideFile, true},
+        {"an odd NUL after UTF-16 text", wideFile + QByteArray(3, '\0'), wideFile, true},
     };
     for (const Case& c : cases) {
         const auto file = RegFile::parse(c.bytes);
