@@ -109,6 +109,21 @@ bool addWord(const CategoryStore& store, WordList& words, const QString& fileNam
     }
 }
 
+bool addWords(const CategoryStore& store, WordList& words, const QString& fileName,
+              const QStringList& newWords) {
+    const FolderLock lock(store.katDir());
+    try {
+        catchUp(store, words, fileName);
+        words.addMany(newWords);
+        store.saveWords(fileName, words);
+        return true;
+    } catch (const PartlyReadFileError&) {
+        throw;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 bool deleteWord(const CategoryStore& store, WordList& words, const QString& fileName, qsizetype row) {
     const FolderLock lock(store.katDir());
     const QString word = words.at(row);
@@ -250,6 +265,18 @@ bool writeNewCategory(const CategoryStore& store, const QString& name, const QSt
     const FolderLock lock(store.katDir());
     try {
         writeWordFile(store.wordFilePath(name + kExtension), {firstWord});
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+bool writeNewCategory(const CategoryStore& store, const QString& name, const QStringList& words) {
+    const FolderLock lock(store.katDir());
+    try {
+        WordList list;
+        list.assign(words);
+        list.save(store.wordFilePath(name + kExtension));
         return true;
     } catch (const Error&) {
         return false;

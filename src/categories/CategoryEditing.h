@@ -34,6 +34,12 @@ inline const QString kDeleteCategoryQuestion =
 // PartlyReadFileError, leaving the file alone, when it holds more than its words.
 bool addWord(const CategoryStore& store, WordList& words, const QString& fileName, const QString& word);
 
+// Puts each of `newWords` at its sorted place, as addWord would one by one, and rewrites the word
+// file once. Returns false when the file could not be written: it then holds what it held.
+// Throws PartlyReadFileError like addWord.
+bool addWords(const CategoryStore& store, WordList& words, const QString& fileName,
+              const QStringList& newWords);
+
 // Removes entry `row` from `words` and rewrites the word file. Returns false when the file
 // could not be written; throws PartlyReadFileError like addWord.
 bool deleteWord(const CategoryStore& store, WordList& words, const QString& fileName, qsizetype row);
@@ -59,6 +65,8 @@ QString existingCategoryFile(const CategoryStore& store, const QString& name);
 // Writes the word file `name`.kat holding `firstWord`; false when it could not be written. The
 // caller has checked the name and made sure no such category exists.
 bool writeNewCategory(const CategoryStore& store, const QString& name, const QString& firstWord);
+// The same with all of `words`, written in the list's order as every save leaves a word file.
+bool writeNewCategory(const CategoryStore& store, const QString& name, const QStringList& words);
 
 // Appends the line `name`.kat=`description` after the last line of the index, on a line of its
 // own. An index that cannot be read throws FileError and gets no line; a failed write is

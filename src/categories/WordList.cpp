@@ -251,6 +251,16 @@ qsizetype WordList::add(const QString& word) {
     return pos;
 }
 
+qsizetype WordList::addMany(const QStringList& words) {
+    for (const QString& word : words) {
+        encodeLineOrThrow(word, m_encoding);
+    }
+    for (const QString& word : words) {
+        add(word);
+    }
+    return words.size();
+}
+
 void WordList::removeAt(qsizetype i) {
     beginRemoveRows({}, int(i), int(i));
     const quint32 offset = m_rows[size_t(i)];

@@ -2,6 +2,14 @@
 
 namespace quellmar::rules {
 
+bool isWordLetter(QChar c) {
+    const char16_t u = c.unicode();
+    if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')) {
+        return true;
+    }
+    return QStringView(u"ĄĆĘŁŃÓŚŹŻąćęłńóśźż").contains(c);
+}
+
 const std::array<QString, kLetterCount>& keyboardLetters() {
     static const std::array<QString, kLetterCount> all = {
         QStringLiteral("A"), QStringLiteral("Ą"), QStringLiteral("B"), QStringLiteral("C"),

@@ -13,6 +13,10 @@ inline constexpr int kMaxMisses = 13;
 // word typed in the editor stops at 17 too.
 inline constexpr int kMinWordLength = 2;
 inline constexpr int kMaxWordLength = 17;
+// The characters a word in a category is made of: the 26 Latin letters and the 18 Polish ones
+// with diacritics, in either case (the Latin Q, V and X too, though the keyboard has none).
+bool isWordLetter(QChar c);
+
 // The on-screen keyboard: the 32 letters of the Polish alphabet, row by row.
 inline constexpr int kLetterCount = 32;
 const std::array<QString, kLetterCount>& keyboardLetters();

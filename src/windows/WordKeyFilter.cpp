@@ -6,11 +6,7 @@
 namespace quellmar {
 
 bool WordKeyFilter::isAllowed(QChar c) {
-    const char16_t u = c.unicode();
-    if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')) {
-        return true;
-    }
-    return QStringView(u"ĄĆĘŁŃÓŚŹŻąćęłńóśźż").contains(c);
+    return rules::isWordLetter(c);
 }
 
 QValidator::State WordKeyFilter::validate(QString& input, int& pos) const {

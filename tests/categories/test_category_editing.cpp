@@ -57,6 +57,42 @@ TEST_F(Editing, AddWordRewritesTheFileSortedWithCrLfAndKeepsRepeats) {
               cp1250(QStringLiteral("ANANAS\r\nANANAS\r\nĄBC\r\nŚLIWKA\r\nZIELE\r\n")));
 }
 
+// Many words in one step land where one by one they would, in one save; a save that fails
+// leaves the file as it was, with none of them.
+TEST_F(Editing, AddWordsPutsEachAtItsPlaceInOneSave) {
+    const QByteArray before = cp1250(QStringLiteral("ANANAS\r\nŚLIWKA\r\nZIELE\r\n"));
+    dir.writeKatFile(QStringLiteral("owoce.kat"), before);
+    load(QStringLiteral("owoce.kat"));
+    const QStringList added = {"ŻUK", "ANANAS", "ĄBC", "", "ZIELE", "BANAN"};
+    {
+        // A limit below the new file's size makes the one save fail.
+        const test::FileSizeLimit limit(before.size() + 4);
+        EXPECT_FALSE(editing::addWords(store, words, QStringLiteral("owoce.kat"), added));
+    }
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("owoce.kat")), before);
+
+    ASSERT_TRUE(editing::addWords(store, words, QStringLiteral("owoce.kat"), added));
+    WordList oneByOne;
+    oneByOne.assign({"ANANAS", "ŚLIWKA", "ZIELE"});
+    for (const QString& word : added) {
+        oneByOne.add(word);
+    }
+    QByteArray expected;
+    for (const QString& word : oneByOne.items()) {
+        expected += cp1250(word) + "\r\n";
+    }
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("owoce.kat")), expected);
+    EXPECT_EQ(words.items(), oneByOne.items());
+}
+
+TEST_F(Editing, ANewCategoryOfManyWordsIsWrittenInListOrder) {
+    dir.makeKat();
+    ASSERT_TRUE(editing::writeNewCategory(store, QStringLiteral("nowa"),
+                                          QStringList{"ŻUK", "ŹREBIĘ", "ZEBRA", "ĄB"}));
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("nowa.kat")),
+              cp1250(QStringLiteral("ĄB\r\nZEBRA\r\nŹREBIĘ\r\nŻUK\r\n")));
+}
+
 TEST_F(Editing, DeleteWordRewritesTheFileWithoutThatEntry) {
     dir.writeWords(QStringLiteral("a.kat"),
                    {QStringLiteral("KOT"), QStringLiteral(""), QStringLiteral("ALA"), QStringLiteral("KOT")});
