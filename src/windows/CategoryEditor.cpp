@@ -1,9 +1,12 @@
 #include "windows/CategoryEditor.h"
 
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QScopedValueRollback>
 
@@ -15,6 +18,7 @@
 #include "windows/Controls.h"
 #include "windows/ErrorReport.h"
 #include "windows/Notices.h"
+#include "windows/WordEdit.h"
 #include "windows/WordKeyFilter.h"
 #include "windows/WordListView.h"
 
@@ -24,6 +28,27 @@ namespace {
 const QString kTitlePrefix = QStringLiteral("Kategoria: ");
 const QString kCategoryCount = QStringLiteral("Wszystkich kategorii: ");
 const QString kWordCount = QStringLiteral("Wyrazów w tej kategorii: ");
+const QString kFirstWord = QStringLiteral("Zawartość kategorii (min. 1 wyraz):");
+const QString kHeldWords = QStringLiteral("Wyrazów z listy do dodania: ");
+
+// The local files a drag carries.
+QStringList localFiles(const QMimeData* data) {
+    QStringList paths;
+    if (data->hasUrls()) {
+        for (const QUrl& url : data->urls()) {
+            if (url.isLocalFile()) {
+                paths.append(url.toLocalFile());
+            }
+        }
+    }
+    return paths;
+}
+
+// What a drop on the editor can bring: text files, or text of several lines.
+bool isWordList(const QMimeData* data) {
+    return !localFiles(data).isEmpty() ||
+           (!data->hasUrls() && data->hasText() && wordimport::holdsSeveralLines(data->text()));
+}
 
 // A raised frame around the right-hand column.
 class RaisedFrame : public QWidget {
@@ -45,8 +70,9 @@ QLabel* makeTextLabel(QWidget* parent, const QString& name, const QString& text,
     return label;
 }
 
-QLineEdit* makeEdit(QWidget* parent, const QString& name, const QString& hint, int left, int top, int width) {
-    auto* edit = place(new QLineEdit(parent), left, top, width, 21);
+template <typename Edit = QLineEdit>
+Edit* makeEdit(QWidget* parent, const QString& name, const QString& hint, int left, int top, int width) {
+    auto* edit = place(new Edit(parent), left, top, width, 21);
     edit->setObjectName(name);
     edit->setToolTip(hint);
     return edit;
@@ -99,9 +125,9 @@ CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
 
     newWordLabel = makeTextLabel(this, QStringLiteral("newWordLabel"),
                                  QStringLiteral("Dodaj do kategorii nowy wyraz:"), 304, 80);
-    newWordEdit =
-        makeEdit(this, QStringLiteral("newWordEdit"),
-                 QStringLiteral("Podaj nowy wyraz jaki mam dodać do wybranej kategorii"), 304, 96, 185);
+    newWordEdit = makeEdit<WordEdit>(this, QStringLiteral("newWordEdit"),
+                                     QStringLiteral("Podaj nowy wyraz jaki mam dodać do wybranej kategorii"),
+                                     304, 96, 185);
     deleteWordButton = makeButton(this, QStringLiteral("deleteWordButton"), QStringLiteral("Usuń wyraz"),
                                   QStringLiteral("Usuń z wybranej kategorii wyraz"), {304, 120, 89, 25},
                                   QStringLiteral("usun_wyraz"), true);
@@ -122,10 +148,9 @@ CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
         makeTextLabel(this, QStringLiteral("descriptionLabel"), QStringLiteral("Opis kategorii:"), 312, 232);
     descriptionEdit = makeEdit(this, QStringLiteral("descriptionEdit"),
                                QStringLiteral("Podaj opis kategorii"), 312, 248, 177);
-    firstWordLabel = makeTextLabel(this, QStringLiteral("firstWordLabel"),
-                                   QStringLiteral("Zawartość kategorii (min. 1 wyraz):"), 312, 280);
-    firstWordEdit = makeEdit(this, QStringLiteral("firstWordEdit"),
-                             QStringLiteral("Podaj zawartość kategorii"), 312, 296, 177);
+    firstWordLabel = makeTextLabel(this, QStringLiteral("firstWordLabel"), kFirstWord, 312, 280);
+    firstWordEdit = makeEdit<WordEdit>(this, QStringLiteral("firstWordEdit"),
+                                       QStringLiteral("Podaj zawartość kategorii"), 312, 296, 177);
     addCategoryButton = makeButton(this, QStringLiteral("addCategoryButton"),
                                    QStringLiteral("Dodaj kategorię"), QStringLiteral("Dodaj nową kategorię"),
                                    {344, 322, 145, 25}, QStringLiteral("dodaj_kategorie"), true);
@@ -142,18 +167,26 @@ CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
                      408, 11, 89, 30);
     okButton->setGlyph(QStringLiteral(":/glyphs/ok.png"));
 
-    for (QLineEdit* edit : {newWordEdit, firstWordEdit}) {
+    for (QLineEdit* edit : std::initializer_list<QLineEdit*>{newWordEdit, firstWordEdit}) {
         edit->setValidator(new WordKeyFilter(edit));
     }
     // A screen reader names each edit by the label above it.
+    using Labelled = std::pair<QLineEdit*, QLabel*>;
     for (const auto& [edit, label] :
-         {std::pair{newWordEdit, newWordLabel}, std::pair{categoryNameEdit, categoryNameLabel},
-          std::pair{descriptionEdit, descriptionLabel}, std::pair{firstWordEdit, firstWordLabel}}) {
+         {Labelled{newWordEdit, newWordLabel}, Labelled{categoryNameEdit, categoryNameLabel},
+          Labelled{descriptionEdit, descriptionLabel}, Labelled{firstWordEdit, firstWordLabel}}) {
         edit->setAccessibleName(label->text().chopped(1));
     }
     for (QWidget* control : std::initializer_list<QWidget*>{
              wordListView, categoryCombo, newWordEdit, categoryNameEdit, descriptionEdit, firstWordEdit}) {
         watchKeys(control);
+    }
+    // Word lists come in by drag and drop anywhere on the window; the edits pass on the drops of
+    // files, which they would otherwise take as text.
+    setAcceptDrops(true);
+    for (QWidget* edit : std::initializer_list<QWidget*>{newWordEdit, categoryNameEdit, descriptionEdit,
+                                                         firstWordEdit, categoryCombo->lineEdit()}) {
+        edit->installEventFilter(this);
     }
     setTabOrder(wordListView, categoryCombo);
     setTabOrder(categoryCombo, newWordEdit);
@@ -169,7 +202,8 @@ CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
     connect(newWordEdit, &QLineEdit::textChanged, this, &CategoryEditor::updateAddWordButton);
     connect(wordListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CategoryEditor::updateDeleteWordButton);
-    for (QLineEdit* edit : {categoryNameEdit, descriptionEdit, firstWordEdit}) {
+    for (QLineEdit* edit :
+         std::initializer_list<QLineEdit*>{categoryNameEdit, descriptionEdit, firstWordEdit}) {
         connect(edit, &QLineEdit::textChanged, this, &CategoryEditor::updateAddCategoryButton);
     }
     connect(addWordButton, &FlatButton::clicked, this, [this] { guarded([this] { addWord(); }); });
@@ -179,6 +213,17 @@ CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
             guarded([this] { addWord(); });
         }
     });
+    // A list is taken once the paste or the drop has ended: its notice waits for nothing.
+    connect(
+        static_cast<WordEdit*>(newWordEdit), &WordEdit::linesPasted, this,
+        [this](const QString& text) { guarded([this, &text] { addWordsFromText(text); }); },
+        Qt::QueuedConnection);
+    connect(
+        static_cast<WordEdit*>(firstWordEdit), &WordEdit::linesPasted, this,
+        [this](const QString& text) { guarded([this, &text] { prepareCategoryFromText(text); }); },
+        Qt::QueuedConnection);
+    // A word typed over the first one of a list made it a category of that one word.
+    connect(firstWordEdit, &QLineEdit::textEdited, this, &CategoryEditor::forgetHeldWords);
     connect(deleteWordButton, &FlatButton::clicked, this, [this] { guarded([this] { deleteWord(); }); });
     connect(addCategoryButton, &FlatButton::clicked, this, [this] { guarded([this] { createCategory(); }); });
     connect(deleteCategoryButton, &FlatButton::clicked, this,
@@ -259,6 +304,7 @@ void CategoryEditor::onShown() {
     categoryNameEdit->clear();
     descriptionEdit->clear();
     firstWordEdit->clear();
+    forgetHeldWords();
     updateAddWordButton();
     updateAddCategoryButton();
 }
@@ -388,7 +434,11 @@ void CategoryEditor::createCategory() {
                        .arg(name, existing));
         return;
     }
-    const bool written = editing::writeNewCategory(m_model.store(), name, firstWord);
+    // The words of a list wait behind its first word, shown in the edit.
+    const ImportedWords held = m_heldWords;
+    const bool fromList = !held.words.isEmpty() && firstWord == held.words.first();
+    const bool written = fromList ? editing::writeNewCategory(m_model.store(), name, held.words)
+                                  : editing::writeNewCategory(m_model.store(), name, firstWord);
     if (!written) {
         showNotice(this, editing::noticeText(editing::Notice::CategoryNotCreated));
     }
@@ -398,6 +448,9 @@ void CategoryEditor::createCategory() {
     if (written) {
         // The teacher goes on adding words to the category she has just made.
         showCategory(name + QStringLiteral(".kat"));
+        if (fromList) {
+            showNotice(this, wordimport::resultText(held, held.words.size()));
+        }
     }
 }
 
@@ -413,6 +466,157 @@ void CategoryEditor::showCategory(const QString& fileName) {
     setComboText(categoryCombo->itemText(int(at)));
     selectCategory();
     newWordEdit->setFocus();
+}
+
+void CategoryEditor::addWordsFromText(const QString& text) {
+    addImported(wordimport::fromText(text));
+}
+
+void CategoryEditor::addWordsFromFiles(const QStringList& paths) {
+    if (const auto taken = readFiles(paths)) {
+        addImported(*taken);
+    }
+}
+
+void CategoryEditor::prepareCategoryFromFiles(const QStringList& paths) {
+    const auto taken = readFiles(paths);
+    if (!taken) {
+        return;
+    }
+    if (!taken->words.isEmpty()) {
+        const QString name = wordimport::categoryNameOf(paths.first());
+        categoryNameEdit->setText(name);
+        descriptionEdit->setText(name);
+    }
+    holdForNewCategory(*taken);
+}
+
+void CategoryEditor::prepareCategoryFromText(const QString& text) {
+    holdForNewCategory(wordimport::fromText(text));
+}
+
+std::optional<ImportedWords> CategoryEditor::readFiles(const QStringList& paths) {
+    ImportedWords taken;
+    for (const QString& path : paths) {
+        try {
+            taken.append(wordimport::fromFile(path));
+        } catch (const FileError& e) {
+            showNotice(this, e.text());
+            return std::nullopt;
+        }
+    }
+    return taken;
+}
+
+void CategoryEditor::addImported(const ImportedWords& taken) {
+    if (!m_hasCategory) {
+        showNotice(this, QStringLiteral("Nie wybrano kategorii !!!\r\rWybierz kategorię, do której mam dodać "
+                                        "wyrazy, albo upuść listę na pola nowej kategorii."));
+        return;
+    }
+    if (taken.words.isEmpty()) {
+        showNotice(this, wordimport::resultText(taken, 0));
+        return;
+    }
+    bool saved = false;
+    try {
+        saved = editing::addWords(m_model.store(), m_model.wordList(), currentFile(), taken.words);
+    } catch (const PartlyReadFileError& e) {
+        selectCategory();
+        showNotice(this, e.text());
+        return;
+    }
+    selectCategory();
+    showNotice(this, saved ? wordimport::resultText(taken, taken.words.size())
+                           : editing::noticeText(editing::Notice::WordNotSaved) +
+                                 QStringLiteral("\r\rKategoria została bez zmian: nie dodano żadnego z %1 "
+                                                "wyrazów z listy.")
+                                     .arg(taken.words.size()));
+}
+
+void CategoryEditor::holdForNewCategory(const ImportedWords& taken) {
+    if (taken.words.isEmpty()) {
+        showNotice(this, wordimport::resultText(taken, 0));
+        return;
+    }
+    m_heldWords = taken;
+    firstWordEdit->setText(taken.words.first());
+    firstWordLabel->setText(kHeldWords + QString::number(taken.words.size()));
+    firstWordLabel->resize(firstWordLabel->sizeHint().width(), 13);
+    updateAddCategoryButton();
+}
+
+void CategoryEditor::forgetHeldWords() {
+    if (m_heldWords.words.isEmpty() && firstWordLabel->text() == kFirstWord) {
+        return;
+    }
+    m_heldWords = {};
+    firstWordLabel->setText(kFirstWord);
+    firstWordLabel->resize(firstWordLabel->sizeHint().width(), 13);
+}
+
+bool CategoryEditor::isOnNewCategoryFields(QPoint at) const {
+    return QRect(controlsFrame->x(), newCategoryRule->y(), controlsFrame->width(),
+                 addCategoryButton->geometry().bottom() - newCategoryRule->y() + 1)
+        .contains(at);
+}
+
+bool CategoryEditor::takeDrop(const QMimeData* data, bool onNewCategory) {
+    const QStringList paths = localFiles(data);
+    if (!paths.isEmpty()) {
+        // Read once the drop has ended: the program the files came from is not kept waiting.
+        QMetaObject::invokeMethod(
+            this,
+            [this, paths, onNewCategory] {
+                guarded([&] { onNewCategory ? prepareCategoryFromFiles(paths) : addWordsFromFiles(paths); });
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    if (!data->hasUrls() && data->hasText() && wordimport::holdsSeveralLines(data->text())) {
+        const QString text = data->text();
+        QMetaObject::invokeMethod(
+            this,
+            [this, text, onNewCategory] {
+                guarded([&] { onNewCategory ? prepareCategoryFromText(text) : addWordsFromText(text); });
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    return false;
+}
+
+bool CategoryEditor::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) &&
+        !localFiles(static_cast<QDropEvent*>(event)->mimeData()).isEmpty()) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (type == QEvent::Drop) {
+            const auto* widget = static_cast<QWidget*>(watched);
+            takeDrop(drop->mimeData(), isOnNewCategoryFields(widget->mapTo(this, QPoint(0, 0))));
+        }
+        drop->acceptProposedAction();
+        return true;
+    }
+    return ToolWindow::eventFilter(watched, event);
+}
+
+void CategoryEditor::dragEnterEvent(QDragEnterEvent* event) {
+    if (isWordList(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void CategoryEditor::dragMoveEvent(QDragMoveEvent* event) {
+    if (isWordList(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void CategoryEditor::dropEvent(QDropEvent* event) {
+    if (takeDrop(event->mimeData(), isOnNewCategoryFields(event->position().toPoint()))) {
+        event->acceptProposedAction();
+    }
 }
 
 void CategoryEditor::deleteCategory() {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <optional>
+
+#include "game/WordImport.h"
 #include "windows/ToolWindow.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 
 namespace quellmar {
 
@@ -41,6 +45,14 @@ class CategoryEditor : public ToolWindow {
     void refresh();
     // Shows the category of `fileName` as if chosen in the combo box, the new-word edit ready.
     void showCategory(const QString& fileName);
+    // Word lists brought in at once, each line a word, added to the category shown in one save;
+    // a notice then tells what was added and what was skipped.
+    void addWordsFromText(const QString& text);
+    void addWordsFromFiles(const QStringList& paths);
+    // Word lists dropped or pasted on the new-category fields: their words wait for "Dodaj
+    // kategorię", and files also give the category its name and description.
+    void prepareCategoryFromFiles(const QStringList& paths);
+    void prepareCategoryFromText(const QString& text);
 
     // Controls; each one's object name is its member name.
     BevelPanel* wordPanel = nullptr;
@@ -51,7 +63,7 @@ class CategoryEditor : public ToolWindow {
     QComboBox* categoryCombo = nullptr;
     FlatButton* deleteCategoryButton = nullptr;
     QLabel* newWordLabel = nullptr;
-    QLineEdit* newWordEdit = nullptr;
+    QLineEdit* newWordEdit = nullptr;  // a WordEdit, as is firstWordEdit
     FlatButton* deleteWordButton = nullptr;
     FlatButton* addWordButton = nullptr;
     Bevel* newCategoryRule = nullptr;
@@ -69,7 +81,21 @@ class CategoryEditor : public ToolWindow {
     BevelPanel* buttonPanel = nullptr;
     FlatButton* okButton = nullptr;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
   private:
+    void addImported(const ImportedWords& taken);
+    void holdForNewCategory(const ImportedWords& taken);
+    void forgetHeldWords();
+    std::optional<ImportedWords> readFiles(const QStringList& paths);
+    // Takes a drop of files or of text of several lines; `onNewCategory` when it landed on the
+    // new-category fields. False when the drop is nothing of the kind.
+    bool takeDrop(const QMimeData* data, bool onNewCategory);
+    bool isOnNewCategoryFields(QPoint at) const;
     void setTitle(const QString& name);
     void setComboText(const QString& text);
     void loadWords(const QString& fileName);
@@ -81,6 +107,8 @@ class CategoryEditor : public ToolWindow {
     // Whether the combo box names a category; the word operations act only then.
     bool m_hasCategory = false;
     bool m_selecting = false;
+    // Words of a list waiting to make a new category, the first shown in its edit.
+    ImportedWords m_heldWords;
 };
 
 }  // namespace quellmar

@@ -1,0 +1,204 @@
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+
+#include "EditorFixture.h"
+#include "categories/CategoryStore.h"
+
+namespace quellmar::test {
+namespace {
+
+// Lists of words brought into the editor in one step: pasted, or dropped as files.
+class WordListsIn : public EditorTest {
+  protected:
+    void SetUp() override {
+        dir.writeWords(QStringLiteral("owoce.kat"), {QStringLiteral("ŚLIWKA"), QStringLiteral("ANANAS")});
+        dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("DOM")});
+        dir.writeIndex({QStringLiteral("[KATEGORIE]"), QStringLiteral("owoce.kat=Owoce"),
+                        QStringLiteral("uzytkownik.kat=Kategoria użytkownika")});
+        start();
+        openEditor();
+    }
+    // A text file beside the categories, as a teacher keeps her lists.
+    QString listFile(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.path() + u'/' + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return path;
+    }
+    // Drops `data` on `target` at `at` (in the target's own coordinates) and lets the editor take it.
+    static void drop(QWidget* target, QPoint at, QMimeData* data) {
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropped);
+        EXPECT_TRUE(dropped.isAccepted());
+        QCoreApplication::processEvents();
+        delete data;
+    }
+    static QMimeData* files(const QStringList& paths) {
+        auto* data = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString& p : paths) {
+            urls.append(QUrl::fromLocalFile(p));
+        }
+        data->setUrls(urls);
+        // File managers give the names as text too: an edit must not take them as a word.
+        data->setText(paths.join(u'\n'));
+        return data;
+    }
+    static void pasteByKeys(QWidget* edit, const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    }
+    QPoint overTheList() { return editor().wordListView->geometry().center(); }
+};
+
+const QString kFiveLines = QStringLiteral("mango\r\nkiwi\r\nbanan dojrzały\r\n\r\nżurawina\r\n");
+
+TEST_F(WordListsIn, APasteOfSeveralLinesAddsEachLineAsAWordInOneSave) {
+    CategoryEditor& e = editor();
+    MessageBoxes boxes;
+    pasteByKeys(e.newWordEdit, kFiveLines);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(
+        boxes.seen[0].text,
+        QStringLiteral("Dodano do kategorii wyrazów: 3 !!!\r\rPominięto wierszy: 2 – ze znakami, które nie "
+                       "są literami: 1, puste: 1."));
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("owoce.kat")),
+              cp1250(QStringLiteral("ANANAS\r\nKIWI\r\nMANGO\r\nŚLIWKA\r\nŻURAWINA\r\n")));
+    EXPECT_EQ(words(), (QStringList{"ANANAS", "KIWI", "MANGO", "ŚLIWKA", "ŻURAWINA"}));
+    EXPECT_EQ(e.wordCountLabel->text(), QStringLiteral("Wyrazów w tej kategorii: 5"));
+    EXPECT_TRUE(e.newWordEdit->text().isEmpty());
+
+    // One line is a word to look at first, as typed: nothing is saved yet.
+    pasteByKeys(e.newWordEdit, QStringLiteral("gruszka 2\n"));
+    EXPECT_EQ(e.newWordEdit->text(), QStringLiteral("GRUSZKA"));
+    EXPECT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(words().size(), 5);
+}
+
+TEST_F(WordListsIn, TheEditsMenuPastesAListTheSameWay) {
+    CategoryEditor& e = editor();
+    QGuiApplication::clipboard()->setText(QStringLiteral("figa\ndaktyl"));
+    QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(5, 5), e.newWordEdit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(e.newWordEdit, &open);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste"))) {
+            paste = action;
+        }
+    }
+    ASSERT_NE(paste, nullptr);
+    MessageBoxes boxes;
+    paste->trigger();
+    menu->close();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(words(), (QStringList{"ANANAS", "DAKTYL", "FIGA", "ŚLIWKA"}));
+}
+
+TEST_F(WordListsIn, ADroppedFileInAnyEncodingAddsItsWordsToTheCategoryShown) {
+    const QString text = QStringLiteral("żółw\nźrebię\nkot\nkonstantynopolitańczyk\n");
+    const QString utf8 = listFile(QStringLiteral("zwierzeta.txt"), text.toUtf8());
+    MessageBoxes boxes;
+    drop(&editor(), overTheList(), files({utf8}));
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(
+        boxes.seen[0].text,
+        QStringLiteral("Dodano do kategorii wyrazów: 3 !!!\r\rPominięto wierszy: 1 – za długie (ponad 17 "
+                       "liter): 1."));
+    EXPECT_EQ(words(), (QStringList{"ANANAS", "KOT", "ŚLIWKA", "ŹREBIĘ", "ŻÓŁW"}));
+    // The file keeps its own encoding: the words dropped are stored in it.
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("owoce.kat")),
+              cp1250(QStringLiteral("ANANAS\r\nKOT\r\nŚLIWKA\r\nŹREBIĘ\r\nŻÓŁW\r\n")));
+
+    // Dropped on the new-word edit, a file is a list too, never its name as a word.
+    const QString cp = listFile(QStringLiteral("ptaki.txt"), cp1250(QStringLiteral("wróbel\r\nsójka")));
+    drop(editor().newWordEdit, QPoint(3, 3), files({cp}));
+    EXPECT_TRUE(editor().newWordEdit->text().isEmpty());
+    EXPECT_TRUE(words().contains(QStringLiteral("WRÓBEL")));
+    EXPECT_TRUE(words().contains(QStringLiteral("SÓJKA")));
+}
+
+TEST_F(WordListsIn, AFileDroppedOnTheNewCategoryFieldsMakesACategoryOfAllItsWordsInOneClick) {
+    CategoryEditor& e = editor();
+    const QString path =
+        listFile(QStringLiteral("Ptaki.txt"), QByteArray("\xef\xbb\xbfsikorka\nwróbel\nbocian\n"));
+    MessageBoxes boxes;
+    drop(e.descriptionEdit, QPoint(3, 3), files({path}));
+    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_EQ(e.categoryNameEdit->text(), QStringLiteral("Ptaki"));
+    EXPECT_EQ(e.descriptionEdit->text(), QStringLiteral("Ptaki"));
+    EXPECT_EQ(e.firstWordEdit->text(), QStringLiteral("SIKORKA"));
+    EXPECT_EQ(e.firstWordLabel->text(), QStringLiteral("Wyrazów z listy do dodania: 3"));
+    ASSERT_TRUE(e.addCategoryButton->isEnabled());
+    click(e.addCategoryButton);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].text,
+              QStringLiteral("Dodano do kategorii wyrazów: 3 !!!\r\rŻaden wiersz nie został pominięty."));
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("Ptaki.kat")),
+              cp1250(QStringLiteral("BOCIAN\r\nSIKORKA\r\nWRÓBEL\r\n")));
+    EXPECT_EQ(e.currentFile(), QStringLiteral("Ptaki.kat"));
+    EXPECT_EQ(e.firstWordLabel->text(), QStringLiteral("Zawartość kategorii (min. 1 wyraz):"));
+
+    // A word typed over the list's first word makes a category of that word alone.
+    drop(&e, e.firstWordLabel->geometry().center(), files({path}));
+    e.categoryNameEdit->setText(QStringLiteral("Inne"));
+    e.descriptionEdit->setText(QStringLiteral("Inne ptaki"));
+    e.firstWordEdit->selectAll();
+    type(e.firstWordEdit, QStringLiteral("czapla"));
+    EXPECT_EQ(e.firstWordLabel->text(), QStringLiteral("Zawartość kategorii (min. 1 wyraz):"));
+    click(e.addCategoryButton);
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("Inne.kat")), QByteArray("CZAPLA\r\n"));
+}
+
+TEST_F(WordListsIn, NothingIsHalfSavedAndEveryRefusalIsSaid) {
+    const QByteArray before = dir.readKatFile(QStringLiteral("owoce.kat"));
+    {
+        MessageBoxes boxes;
+        const FileSizeLimit limit(before.size() + 4);
+        pasteByKeys(editor().newWordEdit, QStringLiteral("mango\nkiwi\npomelo"));
+        ASSERT_GE(boxes.seen.size(), 1u);
+        EXPECT_TRUE(boxes.seen[0].text.startsWith(QStringLiteral("Nie można zapisać pliku na dysku !!!")));
+        EXPECT_TRUE(boxes.seen[0].text.endsWith(
+            QStringLiteral("Kategoria została bez zmian: nie dodano żadnego z 3 wyrazów z listy.")));
+    }
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("owoce.kat")), before);
+    EXPECT_EQ(words(), (QStringList{"ANANAS", "ŚLIWKA"}));
+
+    MessageBoxes boxes;
+    // A list of nothing but skipped lines saves nothing.
+    pasteByKeys(editor().newWordEdit, QStringLiteral("1\n2\n"));
+    // A folder, and a file that is gone, are said by name.
+    drop(&editor(), overTheList(), files({dir.kat(QString())}));
+    drop(&editor(), overTheList(), files({dir.path() + QStringLiteral("/brak.txt")}));
+    ASSERT_EQ(boxes.seen.size(), 3u);
+    EXPECT_EQ(
+        boxes.seen[0].text,
+        QStringLiteral("Nie dodano żadnego wyrazu !!!\r\rPominięto wierszy: 2 – ze znakami, które nie są "
+                       "literami: 2."));
+    EXPECT_TRUE(boxes.seen[1].text.contains(QStringLiteral("to jest katalog")))
+        << boxes.seen[1].text.toStdString();
+    EXPECT_TRUE(boxes.seen[2].text.contains(QStringLiteral("brak.txt"))) << boxes.seen[2].text.toStdString();
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("owoce.kat")), before);
+
+    // With no category named, a list has nowhere to go.
+    typeInCombo(QStringLiteral("nie ma takiej"));
+    pasteByKeys(editor().newWordEdit, QStringLiteral("mango\nkiwi"));
+    ASSERT_EQ(boxes.seen.size(), 4u);
+    EXPECT_TRUE(boxes.seen[3].text.startsWith(QStringLiteral("Nie wybrano kategorii !!!")));
+}
+
+}  // namespace
+}  // namespace quellmar::test
