@@ -44,12 +44,6 @@ QStringList localFiles(const QMimeData* data) {
     return paths;
 }
 
-// What a drop on the editor can bring: text files, or text of several lines.
-bool isWordList(const QMimeData* data) {
-    return !localFiles(data).isEmpty() ||
-           (!data->hasUrls() && data->hasText() && wordimport::holdsSeveralLines(data->text()));
-}
-
 // A raised frame around the right-hand column.
 class RaisedFrame : public QWidget {
   public:
@@ -561,60 +555,91 @@ bool CategoryEditor::isOnNewCategoryFields(QPoint at) const {
         .contains(at);
 }
 
-bool CategoryEditor::takeDrop(const QMimeData* data, bool onNewCategory) {
-    const QStringList paths = localFiles(data);
-    if (!paths.isEmpty()) {
-        // Read once the drop has ended: the program the files came from is not kept waiting.
-        QMetaObject::invokeMethod(
-            this,
-            [this, paths, onNewCategory] {
-                guarded([&] { onNewCategory ? prepareCategoryFromFiles(paths) : addWordsFromFiles(paths); });
-            },
-            Qt::QueuedConnection);
-        return true;
+CategoryEditor::DraggedList CategoryEditor::listIn(const QMimeData* data) {
+    DraggedList list;
+    list.files = localFiles(data);
+    if (list.files.isEmpty() && !data->hasUrls() && data->hasText() &&
+        wordimport::holdsSeveralLines(data->text())) {
+        list.text = data->text();
     }
-    if (!data->hasUrls() && data->hasText() && wordimport::holdsSeveralLines(data->text())) {
-        const QString text = data->text();
-        QMetaObject::invokeMethod(
-            this,
-            [this, text, onNewCategory] {
-                guarded([&] { onNewCategory ? prepareCategoryFromText(text) : addWordsFromText(text); });
-            },
-            Qt::QueuedConnection);
-        return true;
-    }
-    return false;
+    return list;
+}
+
+CategoryEditor::DraggedList CategoryEditor::droppedList(const QMimeData* data) const {
+    // Some programs give the data only while the drag moves, and nothing once it is dropped:
+    // what the drag carried over the window is what was dropped.
+    DraggedList list = listIn(data);
+    return list.isEmpty() ? m_dragged : list;
+}
+
+void CategoryEditor::takeDrop(const DraggedList& list, bool onNewCategory) {
+    // Taken once the drop has ended: the program the list came from is not kept waiting.
+    QMetaObject::invokeMethod(
+        this,
+        [this, list, onNewCategory] {
+            guarded([&] {
+                if (!list.files.isEmpty()) {
+                    onNewCategory ? prepareCategoryFromFiles(list.files) : addWordsFromFiles(list.files);
+                } else {
+                    onNewCategory ? prepareCategoryFromText(list.text) : addWordsFromText(list.text);
+                }
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 bool CategoryEditor::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) &&
-        !localFiles(static_cast<QDropEvent*>(event)->mimeData()).isEmpty()) {
-        auto* drop = static_cast<QDropEvent*>(event);
-        if (type == QEvent::Drop) {
-            const auto* widget = static_cast<QWidget*>(watched);
-            takeDrop(drop->mimeData(), isOnNewCategoryFields(widget->mapTo(this, QPoint(0, 0))));
+    // The edits take dropped text themselves; files dropped on them are lists for the editor.
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            const DraggedList list = listIn(drag->mimeData());
+            if (list.files.isEmpty()) {
+                break;
+            }
+            m_dragged = list;
+            drag->acceptProposedAction();
+            return true;
         }
-        drop->acceptProposedAction();
-        return true;
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const DraggedList list = droppedList(drop->mimeData());
+            if (list.files.isEmpty()) {
+                break;
+            }
+            const auto* widget = static_cast<QWidget*>(watched);
+            takeDrop(list, isOnNewCategoryFields(widget->mapTo(this, QPoint(0, 0))));
+            m_dragged = {};
+            drop->acceptProposedAction();
+            return true;
+        }
+        default:
+            break;
     }
     return ToolWindow::eventFilter(watched, event);
 }
 
 void CategoryEditor::dragEnterEvent(QDragEnterEvent* event) {
-    if (isWordList(event->mimeData())) {
-        event->acceptProposedAction();
-    }
+    dragMoveEvent(event);
 }
 
 void CategoryEditor::dragMoveEvent(QDragMoveEvent* event) {
-    if (isWordList(event->mimeData())) {
+    if (const DraggedList list = listIn(event->mimeData()); !list.isEmpty()) {
+        m_dragged = list;
         event->acceptProposedAction();
     }
 }
 
+void CategoryEditor::dragLeaveEvent(QDragLeaveEvent*) {
+    m_dragged = {};
+}
+
 void CategoryEditor::dropEvent(QDropEvent* event) {
-    if (takeDrop(event->mimeData(), isOnNewCategoryFields(event->position().toPoint()))) {
+    const DraggedList list = droppedList(event->mimeData());
+    m_dragged = {};
+    if (!list.isEmpty()) {
+        takeDrop(list, isOnNewCategoryFields(event->position().toPoint()));
         event->acceptProposedAction();
     }
 }

@@ -85,6 +85,7 @@ class CategoryEditor : public ToolWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
   private:
@@ -92,9 +93,16 @@ class CategoryEditor : public ToolWindow {
     void holdForNewCategory(const ImportedWords& taken);
     void forgetHeldWords();
     std::optional<ImportedWords> readFiles(const QStringList& paths);
-    // Takes a drop of files or of text of several lines; `onNewCategory` when it landed on the
-    // new-category fields. False when the drop is nothing of the kind.
-    bool takeDrop(const QMimeData* data, bool onNewCategory);
+    // What a drag can bring: local text files, or else text of several lines.
+    struct DraggedList {
+        QStringList files;
+        QString text;
+        bool isEmpty() const { return files.isEmpty() && text.isEmpty(); }
+    };
+    static DraggedList listIn(const QMimeData* data);
+    DraggedList droppedList(const QMimeData* data) const;
+    // `onNewCategory` when the list landed on the new-category fields.
+    void takeDrop(const DraggedList& list, bool onNewCategory);
     bool isOnNewCategoryFields(QPoint at) const;
     void setTitle(const QString& name);
     void setComboText(const QString& text);
@@ -109,6 +117,7 @@ class CategoryEditor : public ToolWindow {
     bool m_selecting = false;
     // Words of a list waiting to make a new category, the first shown in its edit.
     ImportedWords m_heldWords;
+    DraggedList m_dragged;  // the list a drag over the window carries
 };
 
 }  // namespace quellmar

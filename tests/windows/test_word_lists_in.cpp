@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
+#include <memory>
 
 #include "EditorFixture.h"
 #include "categories/CategoryStore.h"
@@ -129,6 +130,30 @@ TEST_F(WordListsIn, ADroppedFileInAnyEncodingAddsItsWordsToTheCategoryShown) {
     EXPECT_TRUE(editor().newWordEdit->text().isEmpty());
     EXPECT_TRUE(words().contains(QStringLiteral("WRÓBEL")));
     EXPECT_TRUE(words().contains(QStringLiteral("SÓJKA")));
+}
+
+// Some programs hand over their data while the drag moves and nothing at the drop itself.
+TEST_F(WordListsIn, ADropThatArrivesEmptyTakesWhatTheDragCarried) {
+    const QString path = listFile(QStringLiteral("lista.txt"), QByteArray("figa\ndaktyl\n"));
+    std::unique_ptr<QMimeData> carried(files({path}));
+    QDragEnterEvent enter(overTheList(), Qt::CopyAction, carried.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&editor(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    MessageBoxes boxes;
+    std::unique_ptr<QMimeData> empty(new QMimeData);
+    QDropEvent dropped(QPointF(overTheList()), Qt::CopyAction, empty.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&editor(), &dropped);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dropped.isAccepted());
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(words(), (QStringList{"ANANAS", "DAKTYL", "FIGA", "ŚLIWKA"}));
+    // Once dropped, the drag is forgotten: an empty drop after it brings nothing.
+    std::unique_ptr<QMimeData> nothing(new QMimeData);
+    QDropEvent none(QPointF(overTheList()), Qt::CopyAction, nothing.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&editor(), &none);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(none.isAccepted());
+    EXPECT_EQ(boxes.seen.size(), 1u);
 }
 
 TEST_F(WordListsIn, AFileDroppedOnTheNewCategoryFieldsMakesACategoryOfAllItsWordsInOneClick) {
