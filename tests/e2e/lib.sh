@@ -484,3 +484,18 @@ e2e_count() {
 e2e_pixels() {
     convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -alpha off -depth 8 rgb:- | od -An -v -tu1 -w3
 }
+
+# e2e_shown_slots ID: sets SHOWN to how many slots the letter strip of main window ID shows (a
+# shown slot has a white top rim).
+e2e_shown_slots() {
+    e2e_snap "$1"
+    local left=27 top=328 pitch=39 slots=17
+    SHOWN=$(e2e_pixels "$E2E_SHOT" "$left" "$top" $((pitch * slots + 2)) 1 |
+        awk -v pitch="$pitch" -v slots="$slots" '
+            {
+                x = NR - 1; k = int(x / pitch) + 1; dx = x - (k - 1) * pitch
+                if (k > slots || dx < 2 || dx > 36) next
+                rim[k]++; if ($1 == 255 && $2 == 255 && $3 == 255) white[k]++
+            }
+            END { n = 0; for (k = 1; k <= slots; k++) if (rim[k] > 0 && white[k] == rim[k]) n++; print n }')
+}

@@ -27,10 +27,6 @@ WORD_LIST_LEFT=8
 WORD_LIST_TOP=24
 ROW_HEIGHT=13
 
-STRIP_LEFT=27
-STRIP_TOP=328
-STRIP_PITCH=39
-SLOTS=17
 
 MAIN=""
 EDITOR=""
@@ -86,25 +82,11 @@ rows_with_text() {
     ((n == 0))
 }
 
-# Slots the letter strip shows: a shown slot has a white top rim.
-shown_slots() {
-    e2e_snap "$MAIN"
-    local width=$((STRIP_PITCH * SLOTS + 2))
-    SHOWN=$(e2e_pixels "$E2E_SHOT" "$STRIP_LEFT" "$STRIP_TOP" "$width" 1 |
-        awk -v pitch="$STRIP_PITCH" -v slots="$SLOTS" '
-            {
-                x = NR - 1; k = int(x / pitch) + 1; dx = x - (k - 1) * pitch
-                if (k > slots || dx < 2 || dx > 36) next
-                rim[k]++; if ($1 == 255 && $2 == 255 && $3 == 255) white[k]++
-            }
-            END { n = 0; for (k = 1; k <= slots; k++) if (rim[k] > 0 && white[k] == rim[k]) n++; print n }')
-}
-
 # A new game whose word can only come from the new category: OSA (3) or PIES (4).
 new_game_from_new_category() {
     e2e_click_box "$MAIN" "${NOWA_GRA_BUTTON[@]}"
     e2e_park_pointer
-    if ! e2e_wait 5 eval 'shown_slots; ((SHOWN == 3 || SHOWN == 4))'; then
+    if ! e2e_wait 5 eval 'e2e_shown_slots "$MAIN"; ((SHOWN == 3 || SHOWN == 4))'; then
         e2e_fail "$1: the strip shows 3 (OSA) or 4 (PIES) slots" "$SHOWN slots"
     fi
     e2e_keep "$2"
