@@ -79,8 +79,11 @@ class FirstShowCentring : public QObject {
   private:
     void recentreWhenFramed() {
         const QSize framed = m_window->frameGeometry().size();
-        if (m_window->isVisible() && framed == m_window->size()) {
-            return;  // not framed yet
+        // Not framed yet: the frame is no larger than the window. While the frame is being made
+        // its size can read as nothing at all, which would put the window's corner mid-screen.
+        if (m_window->isVisible() && framed.width() <= m_window->width() &&
+            framed.height() <= m_window->height()) {
+            return;
         }
         // Once framed, centre by the frame, unless that is done already; a window hidden again
         // meanwhile is left where the player put it.

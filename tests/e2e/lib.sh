@@ -4,6 +4,7 @@
 # Sourced by tests/e2e/test_*.sh, whose first argument is the built quellmar executable.
 #
 # E2E_KEEP=1 keeps the screenshots of a passing run too; a failing run always keeps them.
+# E2E_SCREEN sets the screen's size (1024x768 by default), E2E_SCALE the game's display scale.
 
 set -u -o pipefail
 
@@ -162,7 +163,7 @@ e2e_setup() {
     cookie=$(mcookie)
     (umask 077 && : >"$XAUTHORITY")
     xauth -q -f "$XAUTHORITY" add ":0" MIT-MAGIC-COOKIE-1 "$cookie" || e2e_fail "xauth writes a cookie" "xauth failed"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -auth "$XAUTHORITY" \
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768}x24" -nolisten tcp -noreset -auth "$XAUTHORITY" \
         3>"$E2E_TMP/display-number" >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     local number=""
@@ -294,9 +295,13 @@ e2e_start_game() {
         if [[ -n ${1:-} ]]; then
             ulimit -f "$1" || exit 2
         fi
+        # E2E_SCALE plays the game at that display scale; without it, at 1.
+        hidpi=0
+        [[ -n ${E2E_SCALE:-} ]] && hidpi=1
         cd "$E2E_GAME_DIR" &&
             exec env -u QT_QPA_PLATFORMTHEME -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
-                QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 SDL_AUDIODRIVER="${E2E_AUDIO:-dummy}" \
+                ${E2E_SCALE:+QT_SCALE_FACTOR=$E2E_SCALE} QT_QPA_PLATFORM=xcb \
+                QT_ENABLE_HIGHDPI_SCALING="$hidpi" SDL_AUDIODRIVER="${E2E_AUDIO:-dummy}" \
                 SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw" XDG_CONFIG_HOME="$E2E_TMP/config" ./quellmar
     ) >"$E2E_TMP/game.log" 2>&1 &
     E2E_GAME_PID=$!
