@@ -88,6 +88,7 @@ printf 'mango\r\nkiwi\r\nbanan dojrzały\r\n\r\nżurawina\r\n' >"$E2E_TMP/list.t
 CLIPBOARD_PID=$!
 e2e_wait 10 helper_said "$E2E_TMP/clipboard.out" ready || e2e_fail "the helper owns the clipboard" "$(cat "$E2E_TMP/clipboard.out")"
 e2e_click_box "$EDITOR" "${NEW_WORD[@]}"
+sleep 0.3
 e2e_x xdotool key --clearmodifiers ctrl+v || e2e_fail "xdotool presses Ctrl+V" "xdotool failed"
 wait_notice "the paste"
 e2e_shot "pasted-notice" "$NOTICE"

@@ -1,5 +1,6 @@
-// Whatever is typed or pasted: the word edits' key filter lets only the letters of a word in,
-// and a category name the editor accepts names a file directly inside Kat, which the index then
+// Whatever is typed or pasted: the word edits' key filter lets only the letters of a word in, a
+// pasted list gives only words that filter takes as they are, one for each line or a reason to
+// skip it, and a category name the editor accepts names a file directly inside Kat, which the index then
 // finds under that name.
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include "categories/CategoryEditing.h"
 #include "categories/CategoryStore.h"
 #include "game/Rules.h"
+#include "game/WordImport.h"
 #include "windows/WordKeyFilter.h"
 
 using namespace quellmar;
@@ -38,6 +40,28 @@ void checkKeyFilter(const QString& typed, int pos) {
     if (onlyLetters) {
         FUZZ_CHECK(text == typed.toUpper());
     }
+}
+
+void checkPastedList(const QString& text) {
+    const ImportedWords taken = wordimport::fromText(text);
+    const WordKeyFilter filter;
+    for (const QString& word : taken.words) {
+        QString typed = word;
+        int cursor = int(word.size());
+        filter.validate(typed, cursor);
+        FUZZ_CHECK(!word.isEmpty() && typed == word);
+    }
+    // Every line is either a word or skipped for a reason; an end at the very end starts none.
+    qsizetype lines = text.isEmpty() ? 0 : 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool crLf = text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n';
+        if ((text[i] == u'\r' || text[i] == u'\n') && i + 1 + (crLf ? 1 : 0) < text.size()) {
+            ++lines;
+        }
+        i += crLf ? 1 : 0;
+    }
+    FUZZ_CHECK(taken.words.size() + taken.skipped() == lines);
+    FUZZ_CHECK(wordimport::holdsSeveralLines(text) == (lines > 1));
 }
 
 void checkCategoryName(const QString& name) {
@@ -84,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // UTF-16 code units, lone surrogates included: a paste can hold anything.
     const QString typed(reinterpret_cast<const QChar*>(data + 1), qsizetype((size - 1) / 2));
     checkKeyFilter(typed, data[0]);
+    checkPastedList(typed);
     checkCategoryName(typed);
     return 0;
 }

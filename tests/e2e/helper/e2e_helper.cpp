@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextStream>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <cstdio>
@@ -54,8 +55,12 @@ int main(int argc, char** argv) {
             return 2;
         }
         QApplication::clipboard()->setText(QString::fromUtf8(file.readAll()));
-        std::printf("ready\n");
-        std::fflush(stdout);
+        // Ready once the event loop has run a while: the claim on the clipboard has then reached
+        // the X server, and requests for the text are served.
+        QTimer::singleShot(300, [] {
+            std::printf("ready\n");
+            std::fflush(stdout);
+        });
         return app.exec();
     }
     if (args.size() == 5 && args[1] == QStringLiteral("drag")) {
