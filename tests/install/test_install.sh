@@ -46,6 +46,27 @@ if [[ $layout == system ]]; then
     expect 'appstreamcli validate --no-net "$metainfo" >/dev/null' "the AppStream metadata is valid"
   fi
 fi
+# An installation its players cannot write to, tried as an ordinary user: the first start copies
+# the categories into the player's own folder and leaves the installation as it was.
+if [[ $layout != system && $(id -u) == 0 ]] && id nobody >/dev/null 2>&1; then
+  player=$(mktemp -d "${TMPDIR:-/tmp}/quellmar-player.XXXXXX")
+  trap 'rm -rf "$prefix" "$player"' EXIT
+  chmod -R a+rX,go-w "$prefix"
+  chown nobody "$player"
+  snapshot() { (cd "$prefix" && find . | sort && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
+  installed=$(snapshot)
+  runuser -u nobody -- env -i HOME="$player" XDG_DATA_HOME="$player/data" XDG_CONFIG_HOME="$player/config" \
+    QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy timeout 30 "$game" >"$player/game.log" 2>&1 &
+  started=$!
+  copy=$player/data/Brenvale/Quellmar/Kat
+  for _ in $(seq 100); do [[ -f $player/config/Brenvale/Quellmar.reg ]] && break; sleep 0.1; done
+  kill "$started" 2>/dev/null || true
+  wait "$started" 2>/dev/null || true
+  expect 'diff -r "$prefix/Kat" "$copy"' "a player's first start copies the categories"
+  expect '[[ $(snapshot) == "$installed" ]]' "the installation stays as it was"
+  expect 'grep -aq "^\"SoundDir\"=\"$prefix/Data/SoundMid.mid\"" "$player/config/Brenvale/Quellmar.reg"' \
+    "the default music is the installation's"
+fi
 if command -v desktop-file-validate >/dev/null; then
   expect 'desktop-file-validate "$entry"' "the entry is valid"
 fi
