@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= 2
 TEST_ENV = QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 
-.PHONY: all deps configure build run test test-sanitize bench trials fuzz clean
+.PHONY: all deps configure build run test test-sanitize bench trials fuzz deb clean
 
 all: build
 
@@ -51,6 +51,13 @@ trials: build
 bench: build
 	bash bench/run.sh $(BUILD)
 
+# The Debian package (dpkg-buildpackage) in $(DEB_OUT), checked by lintian; install it with
+# `sudo apt-get install ./$(DEB_OUT)/quellmar_*.deb`.
+DEB_OUT ?= build-deb
+deb: DEPS = package
+deb: deps
+	JOBS=$(JOBS) bash packaging/build-deb.sh $(DEB_OUT)
+
 # The categories a player keeps in $(BUILD)/Kat stay: everything else of the builds goes.
 clean:
 	@if [ -d $(BUILD)/Kat ]; then \
@@ -59,4 +66,4 @@ clean:
 	else \
 		rm -rf $(BUILD); \
 	fi
-	rm -rf $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(SANITIZE_BUILD) $(FUZZ_BUILD) $(DEB_OUT)

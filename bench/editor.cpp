@@ -94,7 +94,8 @@ int measureHuge(int argc, char** argv, const QString& program, const char* label
     const qint64 fileSize = QFileInfo(file).size();
     int failed = 0;
 
-    quellmar::WindowSet windows(program, program + QStringLiteral("/Quellmar.reg"), audio);
+    quellmar::WindowSet windows(quellmar::GameFolders::besideProgram(program),
+                                program + QStringLiteral("/Quellmar.reg"), audio);
     quellmar::MainWindow& mainWindow = *windows.mainWindow;
     quellmar::CategoryEditor& editor = *windows.categoryEditor;
     mainWindow.show();
@@ -218,7 +219,8 @@ int measureHuge(int argc, char** argv, const QString& program, const char* label
 int measureTyping(int argc, char** argv, const QString& program) {
     quellmar::QuellmarApp app(argc, argv);
     quellmar::AudioSystem audio;
-    quellmar::WindowSet windows(program, program + QStringLiteral("/Quellmar.reg"), audio);
+    quellmar::WindowSet windows(quellmar::GameFolders::besideProgram(program),
+                                program + QStringLiteral("/Quellmar.reg"), audio);
     windows.mainWindow->show();
     settle();
     QElapsedTimer opening;

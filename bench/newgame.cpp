@@ -120,7 +120,8 @@ void plainRead(benchmark::State& state, const QString& path, qsizetype expectedL
 // The "Nowa gra" button of a real main window, repaint included, as the player waits for it.
 void newGame(benchmark::State& state, const QString& program, qsizetype bytes) {
     quellmar::AudioSystem audio;
-    quellmar::WindowSet windows(program, program + QStringLiteral("/Quellmar.reg"), audio);
+    quellmar::WindowSet windows(quellmar::GameFolders::besideProgram(program),
+                                program + QStringLiteral("/Quellmar.reg"), audio);
     quellmar::MainWindow& form = *windows.mainWindow;
     form.show();
     QCoreApplication::processEvents();
@@ -147,7 +148,7 @@ void newGame(benchmark::State& state, const QString& program, qsizetype bytes) {
 }
 
 void scan(benchmark::State& state, const QString& program) {
-    const quellmar::CategoryStore store(program);
+    const quellmar::CategoryStore store(program + QStringLiteral("/Kat"));
     quellmar::SortedList categories;
     quellmar::WordList words;
     for (auto _ : state) {

@@ -112,7 +112,9 @@ int main(int argc, char** argv) {
     // What main.cpp does, with the program folder given as the first argument.
     quellmar::QuellmarApp app(qtArgc, args.data());
     const QStringList arguments = QCoreApplication::arguments();
-    app.start(arguments.size() > 1 ? arguments.at(1) : QCoreApplication::applicationDirPath());
+    const QString programDir =
+        arguments.size() > 1 ? arguments.at(1) : QCoreApplication::applicationDirPath();
+    app.start(quellmar::chooseGameFolders(programDir, programDir, quellmar::playerKatDir()));
     app.windows().mainWindow->installEventFilter(&probe);
     giveUpLater();
     return app.exec();

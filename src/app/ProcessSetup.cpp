@@ -59,8 +59,10 @@ const char* commandLineAnswer(int argc, char** argv) {
         "  --help     pokazuje ten opis i kończy działanie\n"
         "  --version  pokazuje wersję gry i kończy działanie\n"
         "\n"
-        "Kategorie ze słowami leżą w katalogu Kat obok programu (kat.ini i pliki *.kat);\n"
-        "zmienia się je w oknie „Kategorie”. Ustawienia gracza są w pliku\n"
+        "Kategorie ze słowami (kat.ini i pliki *.kat) leżą w katalogu Kat obok programu,\n"
+        "a gdy tam nie można zapisywać, w kopii gracza tworzonej przy pierwszym\n"
+        "uruchomieniu: $XDG_DATA_HOME/Brenvale/Quellmar/Kat (domyślnie ~/.local/share).\n"
+        "Zmienia się je w oknie „Kategorie”. Ustawienia gracza są w pliku\n"
         "$XDG_CONFIG_HOME/Brenvale/Quellmar.reg (domyślnie ~/.config).\n";
     static const char* const version = "Quellmar 2.0\n";
     for (int i = 1; i < argc; ++i) {

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QTranslator>
 #include <QWindow>
 
@@ -12,6 +13,7 @@
 #include "windows/Controls.h"
 #include "windows/ErrorReport.h"
 #include "windows/MainWindow.h"
+#include "windows/Notices.h"
 #include "windows/WindowSet.h"
 
 namespace quellmar {
@@ -66,12 +68,16 @@ QuellmarApp::~QuellmarApp() {
     m_audio.reset();
 }
 
-void QuellmarApp::start(const QString& programDir) {
+void QuellmarApp::start(const GameFolders& folders) {
     const QString settingsFile = SettingsKey::defaultFilePath();
     m_audio = std::make_unique<AudioSystem>();
     m_audio->setLoadGuard(std::make_shared<MusicLoadGuard>(QFileInfo(settingsFile).absolutePath()));
-    m_windows = std::make_unique<WindowSet>(programDir, settingsFile, *m_audio);
-    m_windows->mainWindow->show();
+    m_windows = std::make_unique<WindowSet>(folders, settingsFile, *m_audio);
+    MainWindow* main = m_windows->mainWindow.get();
+    main->show();
+    if (!folders.notice.isEmpty()) {
+        QTimer::singleShot(0, main, [main, notice = folders.notice] { showNotice(main, notice); });
+    }
 }
 
 bool QuellmarApp::musicStillLoading() const {

@@ -7,6 +7,7 @@ namespace quellmar {
 
 class AudioSystem;
 class MainWindow;
+struct GameFolders;
 struct WindowSet;
 
 // The application: its title, the four windows in their order of creation, and the error
@@ -17,8 +18,9 @@ class QuellmarApp : public QApplication {
     QuellmarApp(int& argc, char** argv);
     ~QuellmarApp() override;
 
-    // Creates the four windows and shows the main window; `programDir` holds Kat and Data.
-    void start(const QString& programDir);
+    // Creates the four windows over the chosen folders and shows the main window; a problem with
+    // the folders is told once, over it.
+    void start(const GameFolders& folders);
 
     WindowSet& windows() { return *m_windows; }
 

@@ -11,10 +11,10 @@
 
 namespace quellmar {
 
-CategoryStore::CategoryStore(QString programDir) : m_programDir(std::move(programDir)) {}
+CategoryStore::CategoryStore(QString katDir) : m_katDir(std::move(katDir)) {}
 
 QString CategoryStore::katDir() const {
-    return m_programDir + QStringLiteral("/Kat");
+    return m_katDir;
 }
 
 QString CategoryStore::wordFilePath(const QString& fileName) const {

@@ -10,14 +10,15 @@ namespace quellmar {
 class SortedList;
 class WordList;
 
-// The category folder Kat beside the program: word files, the index and the default category.
+// The category folder Kat: word files, the index and the default category.
 class CategoryStore {
   public:
     static inline const QString kDefaultFile = QStringLiteral("uzytkownik.kat");
     static inline const QString kDefaultName = QStringLiteral("Kategoria użytkownika");
     static inline const QString kUnknownName = QStringLiteral("Nie rozpoznaję tego katalogu");
 
-    explicit CategoryStore(QString programDir);
+    // `katDir` is the category folder the game chose at start-up (see GameFolders).
+    explicit CategoryStore(QString katDir);
 
     QString katDir() const;
     QString wordFilePath(const QString& fileName) const;
@@ -34,7 +35,7 @@ class CategoryStore {
     void saveWords(const QString& fileName, WordList& words) const;
 
   private:
-    QString m_programDir;
+    QString m_katDir;
 };
 
 }  // namespace quellmar

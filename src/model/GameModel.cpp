@@ -36,12 +36,13 @@ QString interruptedLoadNotice(const QStringList& files) {
              quoted.join(QStringLiteral(", ")));
 }
 
-GameModel::GameModel(const QString& programDir, const QString& settingsFile, AudioSystem& audio)
-    : m_programDir(programDir),
-      m_executablePath(programDir + u'/' + QFileInfo(QCoreApplication::applicationFilePath()).fileName()),
+GameModel::GameModel(const GameFolders& folders, const QString& settingsFile, AudioSystem& audio)
+    : m_dataDir(folders.dataDir),
+      m_executablePath(folders.programDir + u'/' +
+                       QFileInfo(QCoreApplication::applicationFilePath()).fileName()),
       m_settings(settingsFile),
       m_musicPlayer(new MediaPlayer(audio, MediaPlayer::Kind::Music, this)),
-      m_store(programDir),
+      m_store(folders.katDir),
       m_categories(new SortedList(this)),
       m_words(new WordList(this)),
       m_chosen(new SortedList(this)) {
@@ -53,7 +54,7 @@ GameModel::GameModel(const QString& programDir, const QString& settingsFile, Aud
 GameModel::~GameModel() = default;
 
 void GameModel::initialiseSettings() const {
-    settings::initialiseSettings(m_settings, m_executablePath, m_programDir);
+    settings::initialiseSettings(m_settings, m_executablePath, m_dataDir);
 }
 
 std::optional<QString> GameModel::takeKeptAsideNotice() {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "categories/CategoryStore.h"
+#include "categories/GameFolders.h"
 #include "settings/SettingsKey.h"
 
 namespace quellmar {
@@ -32,12 +33,14 @@ class GameModel : public QObject {
     static constexpr std::array<Switch, 4> kSwitches = {Switch::Sounds, Switch::WordDeletion,
                                                         Switch::CategoryDeletion, Switch::Music};
 
-    // `settingsFile` holds the player's settings key. A settings file no registry reader takes is
-    // moved aside here, so the game starts from an empty key instead of failing every write.
-    GameModel(const QString& programDir, const QString& settingsFile, AudioSystem& audio);
+    // `folders` say where the categories and the sounds are; `settingsFile` holds the player's
+    // settings key. A settings file no registry reader takes is moved aside here, so the game
+    // starts from an empty key instead of failing every write.
+    GameModel(const GameFolders& folders, const QString& settingsFile, AudioSystem& audio);
     ~GameModel() override;
 
-    const QString& programDir() const { return m_programDir; }
+    // The shipped sounds and the default music.
+    const QString& dataDir() const { return m_dataDir; }
     const QString& executablePath() const { return m_executablePath; }
 
     // --- Settings
@@ -104,7 +107,7 @@ class GameModel : public QObject {
   private:
     void onMusicFinished();
 
-    QString m_programDir;
+    QString m_dataDir;
     QString m_executablePath;
     SettingsKey m_settings;
     std::optional<QString> m_keptAsideSettings;  // where a damaged settings file went at start-up

@@ -36,15 +36,15 @@ void storeProgramPath(const SettingsKey& key, const QString& executablePath) {
 
 }  // namespace
 
-QString defaultMusicFile(const QString& programDir) {
-    QString dir = programDir;
+QString defaultMusicFile(const QString& dataDir) {
+    QString dir = dataDir;
     if (!dir.endsWith(QLatin1Char('/'))) {
         dir += QLatin1Char('/');
     }
-    return dir + QStringLiteral("Data/SoundMid.mid");
+    return dir + QStringLiteral("SoundMid.mid");
 }
 
-void initialiseSettings(const SettingsKey& key, const QString& executablePath, const QString& programDir) {
+void initialiseSettings(const SettingsKey& key, const QString& executablePath, const QString& dataDir) {
     removeStaleSaves(QFileInfo(key.filePath()).absolutePath());
     const SettingsValues values = key.read();
     const auto path = stringValue(values, kProgramPath);
@@ -52,7 +52,7 @@ void initialiseSettings(const SettingsKey& key, const QString& executablePath, c
         storeProgramPath(key, executablePath);
     }
     if (!values.valueExists(kMusicFile)) {
-        key.writeString(kMusicFile, defaultMusicFile(programDir));
+        key.writeString(kMusicFile, defaultMusicFile(dataDir));
     }
 }
 

@@ -38,12 +38,12 @@ inline const std::array<Switch, 4> kSwitches = {{
     {kPlayMusic, false},
 }};
 
-// <programDir>/Data/SoundMid.mid
-QString defaultMusicFile(const QString& programDir);
+// <dataDir>/SoundMid.mid, where `dataDir` holds the shipped sounds.
+QString defaultMusicFile(const QString& dataDir);
 
 // At start-up: Version and Path are rewritten unless Path is a REG_SZ naming an existing file;
 // SoundDir gets the default only when it does not exist at all. The switches are not touched.
-void initialiseSettings(const SettingsKey& key, const QString& executablePath, const QString& programDir);
+void initialiseSettings(const SettingsKey& key, const QString& executablePath, const QString& dataDir);
 
 // When the options window loads: Path is rewritten (after Version) when it is absent or names no
 // existing file. It is read with no type test first, so a Path of another type throws

@@ -1,10 +1,10 @@
 #include "windows/MainWindow.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QActionGroup>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -24,8 +24,8 @@ namespace quellmar {
 
 namespace {
 
-const QString kWinSound = QStringLiteral("Data/win.wav");
-const QString kLoseSound = QStringLiteral("Data/kill.wav");
+const QString kWinSound = QStringLiteral("win.wav");
+const QString kLoseSound = QStringLiteral("kill.wav");
 const QString kRetry = QStringLiteral("Czy chcesz sprubować jeszcze raz ?");
 
 QString blanks(int n) {
@@ -470,7 +470,7 @@ void MainWindow::showLoss() {
 }
 
 void MainWindow::playEffect(const QString& fileName) {
-    const QString path = m_model.programDir() + u'/' + fileName;
+    const QString path = m_model.dataDir() + u'/' + fileName;
     if (!QFileInfo::exists(path) || !m_model.isOn(GameModel::Switch::Sounds)) {
         return;
     }

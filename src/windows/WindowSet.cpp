@@ -8,9 +8,9 @@
 
 namespace quellmar {
 
-WindowSet::WindowSet(const QString& programDir, const QString& settingsFile, AudioSystem& audio, Clock clock,
+WindowSet::WindowSet(const GameFolders& folders, const QString& settingsFile, AudioSystem& audio, Clock clock,
                      std::unique_ptr<DrawRandom> random)
-    : model(std::make_unique<GameModel>(programDir, settingsFile, audio)),
+    : model(std::make_unique<GameModel>(folders, settingsFile, audio)),
       mainWindow(std::make_unique<MainWindow>(*model, audio, std::move(clock), std::move(random))) {
     categoryEditor = new CategoryEditor(*model, *mainWindow);
     aboutWindow = new AboutWindow(*mainWindow);

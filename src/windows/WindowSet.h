@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "categories/GameFolders.h"
 #include "game/WordDraw.h"
 
 namespace quellmar {
@@ -20,7 +21,7 @@ class OptionsWindow;
 // gives the main window its input back when the tool window closes.
 struct WindowSet {
     // `settingsFile` holds the player's settings key.
-    WindowSet(const QString& programDir, const QString& settingsFile, AudioSystem& audio,
+    WindowSet(const GameFolders& folders, const QString& settingsFile, AudioSystem& audio,
               Clock clock = systemClock(),
               std::unique_ptr<DrawRandom> random = std::make_unique<MersenneRandom>());
     ~WindowSet();

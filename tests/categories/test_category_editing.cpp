@@ -44,7 +44,7 @@ class Editing : public ::testing::Test {
     void load(const QString& file) { words.load(store.wordFilePath(file)); }
 
     ProgramDir dir;
-    CategoryStore store{dir.path()};
+    CategoryStore store{dir.kat()};
     WordList words;
 };
 

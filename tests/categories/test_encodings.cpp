@@ -140,7 +140,7 @@ TEST(KatIndexEncoding, WritesKeepTheEncodingAndTheMark) {
          {TextEncoding::Windows1250, TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Utf16Le}) {
         for (const Case& c : cases) {
             ProgramDir dir;
-            const CategoryStore store(dir.path());
+            const CategoryStore store(dir.kat());
             dir.makeKat();
             dir.writeKatFile(QStringLiteral("kat.ini"), saved(before, encoding));
             c.write(store);
@@ -254,7 +254,7 @@ TEST(WordFileEncoding, AnAddAndADeleteKeepTheEncodingMarkAndOtherWords) {
         const std::string where = "encoding " + std::to_string(int(encoding));
         ProgramDir dir;
         dir.writeKatFile(QStringLiteral("owoce.kat"), saved(before, encoding));
-        const CategoryStore store(dir.path());
+        const CategoryStore store(dir.kat());
         WordList words;
         words.load(store.wordFilePath(QStringLiteral("owoce.kat")));
         ASSERT_TRUE(editing::addWord(store, words, QStringLiteral("owoce.kat"), QStringLiteral("ŹREBIĘ")))
@@ -277,7 +277,7 @@ TEST(WordFileEncoding, UtfSixteenWithoutAMarkIsSavedWithOne) {
     for (const bool little : {true, false}) {
         ProgramDir dir;
         dir.writeKatFile(QStringLiteral("a.kat"), utf16(before, little));
-        const CategoryStore store(dir.path());
+        const CategoryStore store(dir.kat());
         WordList words;
         words.load(store.wordFilePath(QStringLiteral("a.kat")));
         ASSERT_TRUE(editing::addWord(store, words, QStringLiteral("a.kat"), QStringLiteral("ZEBRA")));
@@ -290,7 +290,7 @@ TEST(WordFileEncoding, AWordTheEncodingCannotHoldIsRefused) {
     ProgramDir dir;
     dir.writeKatFile(QStringLiteral("a.kat"), cp1250(QStringLiteral("KOT\r\n")));
     dir.writeKatFile(QStringLiteral("b.kat"), utf8(QStringLiteral("ŻÓŁW\r\n")));
-    const CategoryStore store(dir.path());
+    const CategoryStore store(dir.kat());
     WordList words;
     words.load(store.wordFilePath(QStringLiteral("a.kat")));
     try {
@@ -336,7 +336,7 @@ TEST(WordFileEncoding, AFileHoldingMoreThanItsWordsIsNeverRewritten) {
         SCOPED_TRACE(c.name);
         ProgramDir dir;
         dir.writeKatFile(QStringLiteral("a.kat"), c.file);
-        const CategoryStore store(dir.path());
+        const CategoryStore store(dir.kat());
         const QString path = store.wordFilePath(QStringLiteral("a.kat"));
         EXPECT_EQ(readWordFileText(path).whole, c.whole);
         WordList words;
@@ -363,7 +363,7 @@ TEST(WordFileEncoding, AFileHoldingMoreThanItsWordsIsNeverRewritten) {
 TEST(WordFileEncoding, FilesTheGameCreatesAreWindows1250) {
     ProgramDir dir;
     dir.makeKat();
-    const CategoryStore store(dir.path());
+    const CategoryStore store(dir.kat());
     ASSERT_TRUE(editing::writeNewCategory(store, QStringLiteral("żaby"), QStringLiteral("ŻABA")));
     EXPECT_EQ(dir.readKatFile(QStringLiteral("żaby.kat")), cp1250(QStringLiteral("ŻABA\r\n")));
     // The default category, written by the scan into an empty folder.

@@ -29,7 +29,7 @@ const QByteArray kDefaultWords = cp1250(QStringLiteral(
 struct Scan {
     SortedList categories;
     WordList words;
-    void run(const ProgramDir& dir) { CategoryStore(dir.path()).scanCategories(categories, words); }
+    void run(const ProgramDir& dir) { CategoryStore(dir.kat()).scanCategories(categories, words); }
 };
 
 TEST(Scan, EmptyKatGetsTheDefaultCategoryAndIndex) {

@@ -152,6 +152,7 @@ e2e_setup() {
     e2e_log "temporary folder: $E2E_TMP"
 
     export XDG_CONFIG_HOME=$E2E_TMP/config
+    export XDG_DATA_HOME=$E2E_TMP/data
     export XDG_CACHE_HOME=$E2E_TMP/cache
     export XDG_RUNTIME_DIR=$E2E_TMP/runtime
     export XAUTHORITY=$E2E_TMP/Xauthority

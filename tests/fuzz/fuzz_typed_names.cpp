@@ -69,7 +69,7 @@ void checkCategoryName(const QString& name) {
         return;
     }
     const QString program = fuzz::workDir() + QStringLiteral("/program");
-    const CategoryStore store(program);
+    const CategoryStore store(program + QStringLiteral("/Kat"));
     QDir(store.katDir()).removeRecursively();
     QDir().mkpath(store.katDir());
     fuzz::putFile(store.katDir() + QStringLiteral("/kat.ini"),

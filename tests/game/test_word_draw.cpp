@@ -27,7 +27,7 @@ struct Draw {
     QStringList shownNames;
 
     DrawResult run(ScriptedRandom& random, const QString& previous = {}) {
-        const CategoryStore store(dir.path());
+        const CategoryStore store(dir.kat());
         store.scanCategories(categories, words);
         WordDraw draw(
             store, [this] { return now; }, random);
@@ -212,7 +212,7 @@ TEST(WordDraw, AWordFileShrinkingDuringTheDrawIsAReadError) {
         d.dir.writeKatFile(QStringLiteral("uzytkownik.kat"), words);
         test::Child child([&] {
             ShrinkingRandom random(d.dir.kat(QStringLiteral("uzytkownik.kat")), c.newSize, c.lastLine);
-            const CategoryStore store(d.dir.path());
+            const CategoryStore store(d.dir.kat());
             store.scanCategories(d.categories, d.words);
             WordDraw draw(
                 store, [] { return 0u; }, random);
@@ -256,7 +256,7 @@ TEST(WordDraw, AHugeOneLineFileIsRejectedWithoutHoldingTheLine) {
         }
         test::Child child([&] {
             ScriptedRandom random({0});  // always the huge file, first, and its one line
-            const CategoryStore store(d.dir.path());
+            const CategoryStore store(d.dir.kat());
             store.scanCategories(d.categories, d.words);
             WordDraw draw(
                 store, [] { return 0u; }, random);
@@ -272,7 +272,7 @@ TEST(WordDraw, AHugeOneLineFileIsRejectedWithoutHoldingTheLine) {
 TEST(WordDraw, EveryLineCanComeOut) {
     Draw d;
     d.dir.writeKatFile(QStringLiteral("uzytkownik.kat"), "AA\r\nBB\rCC\nDD");
-    const CategoryStore store(d.dir.path());
+    const CategoryStore store(d.dir.kat());
     store.scanCategories(d.categories, d.words);
     MersenneRandom random;
     std::uint32_t clock = 0;

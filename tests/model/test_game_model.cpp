@@ -22,7 +22,7 @@ class Model : public ::testing::Test {
   protected:
     test::ProgramDir dir;
     AudioSystem audio;
-    GameModel model{dir.path(), dir.settingsFile(), audio};
+    GameModel model{GameFolders::besideProgram(dir.path()), dir.settingsFile(), audio};
     SettingsKey key{dir.settingsFile()};
 };
 
@@ -85,7 +85,8 @@ TEST_F(Model, TheChosenCategoryIsDrawnFromWhileItIsListedAndAllOtherwise) {
     EXPECT_EQ(model.drawCategories().items(), (QStringList{"a.kat", "b.kat", "uzytkownik.kat"}));
 
     model.chooseCategory(QStringLiteral("b.kat"));
-    EXPECT_EQ(GameModel(dir.path(), dir.settingsFile(), audio).chosenCategory(), QStringLiteral("b.kat"));
+    EXPECT_EQ(GameModel(GameFolders::besideProgram(dir.path()), dir.settingsFile(), audio).chosenCategory(),
+              QStringLiteral("b.kat"));
     EXPECT_EQ(model.drawCategories().items(), QStringList{"b.kat"});
     QFile::remove(dir.kat(QStringLiteral("b.kat")));
     model.scanCategories();
@@ -127,7 +128,7 @@ TEST(LaunchMusic, PlaysWhatTheKeyAsksForAndNothingElse) {
             marker.write(music.toUtf8() + '\n');
         }
         AudioSystem audio;
-        GameModel model(dir.path(), dir.settingsFile(), audio);
+        GameModel model(GameFolders::besideProgram(dir.path()), dir.settingsFile(), audio);
 
         std::optional<QString> notice;
         QString error;

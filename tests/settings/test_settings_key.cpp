@@ -615,9 +615,9 @@ TEST(SettingsOnAFullDisk, AFailedWriteKeepsTheOldFile) {
 
 TEST_F(SettingsFile, PolishLettersInPathsAreStoredInWindows1250) {
     const QString program = existingFile(QStringLiteral("Gry/Wisielec żółw ąę/quellmar"));
-    const QString programDir = QFileInfo(program).absolutePath();
-    initialiseSettings(key(), program, programDir);
-    const QString music = programDir + QStringLiteral("/Data/SoundMid.mid");
+    const QString dataDir = QFileInfo(program).absolutePath() + QStringLiteral("/Data");
+    initialiseSettings(key(), program, dataDir);
+    const QString music = dataDir + QStringLiteral("/SoundMid.mid");
     EXPECT_EQ(stored(), withKey(quotedLine(kVersion, kVersionText) + quotedLine(kProgramPath, program) +
                                 quotedLine(kMusicFile, music)));
     EXPECT_EQ(key().readString(kProgramPath), program);
@@ -626,7 +626,7 @@ TEST_F(SettingsFile, PolishLettersInPathsAreStoredInWindows1250) {
     // The stored path names the program again, so the next start leaves it alone.
     const QByteArray before = stored();
     store(before.left(before.indexOf("\"Version\"")) + before.mid(before.indexOf("\"Path\"")));
-    initialiseSettings(key(), QStringLiteral("/inna/sciezka"), programDir);
+    initialiseSettings(key(), QStringLiteral("/inna/sciezka"), dataDir);
     EXPECT_EQ(key().readString(kProgramPath), program);
     EXPECT_FALSE(key().valueExists(kVersion));
 }
@@ -682,20 +682,18 @@ TEST_F(SettingsFile, ATextOutsideWindows1250TurnsTheFileIntoTheUnicodeForm) {
 
 TEST_F(SettingsFile, StartingFromNothingStoresVersionPathAndTheDefaultMusicFile) {
     const QString program = existingFile(QStringLiteral("gra/quellmar"));
-    const QString programDir = root() + QStringLiteral("/gra");
-    initialiseSettings(key(), program, programDir);
-    const QByteArray expected =
-        withKey("\"Version\"=\"2.0\"\r\n" + quotedLine(kProgramPath, program) +
-                quotedLine(kMusicFile, programDir + QStringLiteral("/Data/SoundMid.mid")));
+    const QString dataDir = root() + QStringLiteral("/gra/Data");
+    initialiseSettings(key(), program, dataDir);
+    const QByteArray expected = withKey("\"Version\"=\"2.0\"\r\n" + quotedLine(kProgramPath, program) +
+                                        quotedLine(kMusicFile, dataDir + QStringLiteral("/SoundMid.mid")));
     EXPECT_EQ(stored(), expected);
     for (const Switch& s : kSwitches) {
         EXPECT_FALSE(key().valueExists(s.name)) << s.name.toStdString();
         EXPECT_EQ(storedSwitch(key(), s.name, s.defaultState), s.defaultState) << s.name.toStdString();
     }
-    initialiseSettings(key(), program, programDir);
+    initialiseSettings(key(), program, dataDir);
     EXPECT_EQ(stored(), expected);
-    EXPECT_EQ(defaultMusicFile(programDir + QLatin1Char('/')),
-              programDir + QStringLiteral("/Data/SoundMid.mid"));
+    EXPECT_EQ(defaultMusicFile(dataDir + QLatin1Char('/')), dataDir + QStringLiteral("/SoundMid.mid"));
 }
 
 TEST_F(SettingsFile, StartUpRemovesTheTemporaryFileOfASaveLongGone) {
@@ -773,7 +771,7 @@ TEST_F(SettingsFile, StartUpWritesTheDefaultMusicFileOnlyWhenSoundDirIsAbsent) {
         EXPECT_EQ(stored(), before) << c.what;
     }
     store(withKey(quotedLine(kProgramPath, program)));
-    initialiseSettings(key(), program, root());
+    initialiseSettings(key(), program, root() + QStringLiteral("/Data"));
     EXPECT_EQ(key().readString(kMusicFile), root() + QStringLiteral("/Data/SoundMid.mid"));
 }
 

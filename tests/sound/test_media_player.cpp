@@ -10,13 +10,13 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "model/GameModel.h"
 #include "settings/Settings.h"
 #include "settings/SettingsKey.h"
 #include "sound/AudioSystem.h"
 #include "sound/MediaPlayer.h"
 #include "support/TestSupport.h"
 #include "text/Errors.h"
-#include "model/GameModel.h"
 #include "windows/Controls.h"
 #include "windows/FileNameEdit.h"
 #include "windows/MainWindow.h"
@@ -160,7 +160,7 @@ TEST_F(DiskAudio, AWinIsHeardWhenTheSoundBoxIsTicked) {
     test::ProgramDir dir;
     dir.copyShippedSounds();
     dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("OK")});
-    WindowSet windows(dir.path(), dir.settingsFile(), audio);
+    WindowSet windows(GameFolders::besideProgram(dir.path()), dir.settingsFile(), audio);
     QSignalSpy spy(windows.mainWindow->effectPlayer, &MediaPlayer::notify);
     windows.mainWindow->startNewGame();
     windows.mainWindow->checkLetter(QStringLiteral("O"));
@@ -177,7 +177,7 @@ TEST_F(DiskAudio, SilentWithoutTheFileOrWithTheSoundBoxUnticked) {
     dir.copyShippedSounds();
     QFile::remove(dir.path() + QStringLiteral("/Data/kill.wav"));
     dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("OK"), QStringLiteral("NO")});
-    WindowSet windows(dir.path(), dir.settingsFile(), audio);
+    WindowSet windows(GameFolders::besideProgram(dir.path()), dir.settingsFile(), audio);
     MainWindow& f = *windows.mainWindow;
     // A loss with kill.wav missing: no sound, no error.
     f.startNewGame();
@@ -201,7 +201,7 @@ TEST_F(DiskAudio, SilentWithoutTheFileOrWithTheSoundBoxUnticked) {
 TEST_F(DiskAudio, MusicStartsOverEachTimeItEnds) {
     AudioSystem audio;
     test::ProgramDir dir;
-    WindowSet windows(dir.path(), dir.settingsFile(), audio);
+    WindowSet windows(GameFolders::besideProgram(dir.path()), dir.settingsFile(), audio);
     MediaPlayer& music = windows.model->musicPlayer();
     QSignalSpy spy(&music, &MediaPlayer::notify);
     music.setFileName(kWin);
@@ -227,7 +227,7 @@ TEST_F(DiskAudio, StoredMusicStartsWithTheWindowLoopsAndStopsWhenSwitchedOff) {
     storeSettings(kWin);
     {
         AudioSystem audio;
-        WindowSet windows(dir.path(), dir.settingsFile(), audio);
+        WindowSet windows(GameFolders::besideProgram(dir.path()), dir.settingsFile(), audio);
         MediaPlayer& music = windows.model->musicPlayer();
         QSignalSpy spy(&music, &MediaPlayer::notify);
         windows.mainWindow->show();
@@ -247,7 +247,7 @@ TEST_F(DiskAudio, StoredMusicStartsWithTheWindowLoopsAndStopsWhenSwitchedOff) {
     storeSettings(dir.path() + QStringLiteral("/gone.mid"));
     ASSERT_TRUE(QFile::remove(m_output));
     AudioSystem audio;
-    WindowSet windows(dir.path(), dir.settingsFile(), audio);
+    WindowSet windows(GameFolders::besideProgram(dir.path()), dir.settingsFile(), audio);
     windows.mainWindow->show();
     QTest::qWait(300);
     EXPECT_FALSE(windows.model->musicPlayer().isOpen());

@@ -81,7 +81,7 @@ struct SavePath {
 class KillTrials : public ::testing::Test {
   protected:
     test::ProgramDir dir;
-    CategoryStore store{dir.path()};
+    CategoryStore store{dir.kat()};
     QString settingsFile = dir.settingsFile();
 
     void SetUp() override {

@@ -51,7 +51,7 @@ QString word(char copy, int i) {
 class TwoCopies : public ::testing::Test {
   protected:
     test::ProgramDir dir;
-    CategoryStore store{dir.path()};
+    CategoryStore store{dir.kat()};
 
     void SetUp() override {
         dir.writeWords(QStringLiteral("wspolna.kat"), {QStringLiteral("ALA"), QStringLiteral("KOT")});

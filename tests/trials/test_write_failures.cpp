@@ -241,7 +241,7 @@ TEST(WriteFailures, EverySavePathKeepsTheOldBytesAndSaysSo) {
                     return kCannotPrepare;
                 }
                 layFixture(dir);
-                const CategoryStore store(dir.path());
+                const CategoryStore store(dir.kat());
                 const Call call = path.begin(store);
                 if (!cause.afterFixture(dir, path.target)) {
                     return kCannotPrepare;

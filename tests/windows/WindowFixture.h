@@ -29,7 +29,8 @@ class WindowTest : public ::testing::Test {
         auto random = std::make_unique<ScriptedRandom>(std::move(script));
         m_random = random.get();
         m_windows = std::make_unique<WindowSet>(
-            dir.path(), dir.settingsFile(), audio, [] { return 1000u; }, std::move(random));
+            GameFolders::besideProgram(dir.path()), dir.settingsFile(), audio, [] { return 1000u; },
+            std::move(random));
         mainWindow().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow()));
     }

@@ -106,7 +106,7 @@ TEST_F(CategoryChoice, AChosenCategoryThatHasGoneOrHoldsNoWordPlaysAllWithoutAnE
         c.change(own);
         AudioSystem sound;
         WindowSet windows(
-            own.path(), own.settingsFile(), sound, [] { return 1000u; },
+            GameFolders::besideProgram(own.path()), own.settingsFile(), sound, [] { return 1000u; },
             std::make_unique<ScriptedRandom>(std::deque<std::uint64_t>{0}));
         windows.mainWindow->show();
         MessageBoxes boxes;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace quellmar {
+
+// Where the game reads and writes, decided once at start-up; every path is built from it.
+struct GameFolders {
+    QString programDir;  // the executable's folder
+    QString katDir;      // the categories, read and written
+    QString dataDir;     // the sounds and the default music, only read
+    // Set when the player's own copy of the categories could not be made: what to tell the player,
+    // once. The game then plays the shipped categories, which it cannot change.
+    QString notice;
+
+    // Kat and Data beside the executable: a build folder, or a folder copied to a USB stick.
+    static GameFolders besideProgram(const QString& programDir);
+};
+
+// Whether this process may create, replace and delete files in `folder`.
+bool folderWritable(const QString& folder);
+
+// The folder the player's own categories go in: $XDG_DATA_HOME/Brenvale/Quellmar/Kat, where
+// XDG_DATA_HOME defaults to ~/.local/share.
+QString playerKatDir();
+
+// A writable Kat beside the executable is used as it is. Otherwise the categories are the
+// player's own copy in `playerKat`, made at the first start from the shipped ones: those beside
+// the executable when that folder exists (read-only), else those in `sharedDir` (an installed
+// package's data folder). The sounds come from Data beside the executable, else from `sharedDir`.
+// `writable` stands in for folderWritable in tests.
+GameFolders chooseGameFolders(const QString& programDir, const QString& sharedDir, const QString& playerKat,
+                              const std::function<bool(const QString&)>& writable = folderWritable);
+
+// Makes `to` a copy of the index and the word files of `from`, byte for byte, or throws FileError.
+// The copy is built in a hidden folder beside `to` and renamed into place only when complete, so
+// a copy that fails part way leaves no `to` behind; `to` must not exist yet.
+void copyCategories(const QString& from, const QString& to);
+
+}  // namespace quellmar
