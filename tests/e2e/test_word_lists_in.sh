@@ -84,7 +84,7 @@ e2e_park_pointer
 
 e2e_step "a list of five lines pasted into the new-word edit"
 printf 'mango\r\nkiwi\r\nbanan dojrzały\r\n\r\nżurawina\r\n' >"$E2E_TMP/list.txt"
-"$HELPER" clipboard "$E2E_TMP/list.txt" >"$E2E_TMP/clipboard.out" 2>&1 &
+QT_QPA_PLATFORM=xcb "$HELPER" clipboard "$E2E_TMP/list.txt" >"$E2E_TMP/clipboard.out" 2>&1 &
 CLIPBOARD_PID=$!
 e2e_wait 10 helper_said "$E2E_TMP/clipboard.out" ready || e2e_fail "the helper owns the clipboard" "$(cat "$E2E_TMP/clipboard.out")"
 e2e_click_box "$EDITOR" "${NEW_WORD[@]}"
@@ -104,7 +104,7 @@ e2e_ok "4 rows: DOM KIWI MANGO ŻURAWINA"
 
 e2e_step "a UTF-8 file dragged from another program onto the word list"
 printf 'sikorka\nwróbel\nbocian\n' >"$E2E_TMP/ptaki.txt"
-"$HELPER" drag "$E2E_TMP/ptaki.txt" "$DRAG_X" "$DRAG_Y" >"$E2E_TMP/drag.out" 2>&1 &
+QT_QPA_PLATFORM=xcb "$HELPER" drag "$E2E_TMP/ptaki.txt" "$DRAG_X" "$DRAG_Y" >"$E2E_TMP/drag.out" 2>&1 &
 DRAG_PID=$!
 e2e_wait_window 10 '^e2e-drag$' "e2e-drag"
 DRAG=$E2E_WIN
