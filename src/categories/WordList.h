@@ -34,6 +34,10 @@ class WordList : public QAbstractListModel {
     // Inserts at its sorted place, after any equal entries; returns the position. Throws
     // EncodingError when the word has a character the list's encoding cannot hold.
     qsizetype add(const QString& word);
+    // Inserts each word where add() would, one after another, in one pass over the list; returns
+    // how many were added. Throws EncodingError, changing nothing, when any word has a character
+    // the list's encoding cannot hold.
+    qsizetype addMany(const QStringList& words);
     void removeAt(qsizetype i);
     // Replaces the content with `entries`, sorted, keeping the encoding. Throws EncodingError.
     void assign(const QStringList& entries);
