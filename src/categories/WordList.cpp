@@ -1,5 +1,6 @@
 #include "categories/WordList.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <QFile>
@@ -376,6 +377,30 @@ bool sortNearlySorted(std::vector<Keyed>& keys, const LineOrder& order, quint32*
     return true;
 }
 
+// A list of millions of words fills tens of megabytes of fresh memory at once, and each 4 KiB
+// page costs a fault when first touched: asking for huge pages, where the system gives them on
+// request, makes that one fault per 2 MiB. Call before the memory is first written.
+void preferHugePages(const void* data, size_t bytes) {
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    const auto begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
+    if (end > begin) {
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+}
+
+template <class T>
+void reserveLarge(std::vector<T>& v, size_t n) {
+    v.reserve(n);
+    preferHugePages(v.data(), v.capacity() * sizeof(T));
+}
+
+QByteArray uninitializedLarge(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    preferHugePages(bytes.constData(), size_t(size));
+    return bytes;
+}
+
 // An entry of the list's block, where each ends in CR LF.
 QByteArrayView storedLine(const QByteArray& bytes, quint32 offset) {
     const char* start = bytes.constData() + offset;
@@ -471,9 +496,9 @@ qsizetype WordList::addMany(const QStringList& words) {
     std::stable_sort(sorted.begin(), sorted.end(),
                      [&](const QByteArray* a, const QByteArray* b) { return order.compare(*a, *b) < 0; });
 
-    QByteArray bytes(m_bytes.size() + added, Qt::Uninitialized);
+    QByteArray bytes = uninitializedLarge(m_bytes.size() + added);
     std::vector<quint32> rows;
-    rows.reserve(m_rows.size() + sorted.size());
+    reserveLarge(rows, m_rows.size() + sorted.size());
     char* const base = bytes.data();
     char* out = base;
     auto from = m_rows.begin();
@@ -551,7 +576,7 @@ void WordList::sortLines(QByteArray text) {
     // One pass finds the lines, and whether they are in order already, as every save leaves
     // them, and laid out as a save writes them.
     std::vector<quint32> rows;
-    rows.reserve(size_t(scanText(all).lines));
+    reserveLarge(rows, size_t(scanText(all).lines));
     bool sorted = true;
     bool laidOut = true;
     Keyed previous;
@@ -600,7 +625,7 @@ void WordList::sortLines(QByteArray text) {
     }
 
     std::vector<Keyed> keys;
-    keys.reserve(rows.size());
+    reserveLarge(keys, rows.size());
     for (const quint32 row : rows) {
         keys.push_back(order.key(order.lineAt(row), row));
     }
@@ -616,7 +641,7 @@ void WordList::sortLines(QByteArray text) {
     if (size > kMaxBytes) {
         throw FileError(QStringLiteral("Plik kategorii jest za duży"));
     }
-    QByteArray laidOutText(size, Qt::Uninitialized);
+    QByteArray laidOutText = uninitializedLarge(size);
     char* out = laidOutText.data();
     for (quint32& row : rows) {
         const QByteArrayView l = order.lineAt(row);
