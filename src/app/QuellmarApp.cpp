@@ -70,7 +70,9 @@ void QuellmarApp::start(const QString& programDir) {
     const QString settingsFile = SettingsKey::defaultFilePath();
     m_audio = std::make_unique<AudioSystem>();
     m_audio->setLoadGuard(std::make_shared<MusicLoadGuard>(QFileInfo(settingsFile).absolutePath()));
-    m_windows = std::make_unique<WindowSet>(programDir, settingsFile, *m_audio);
+    m_windows = std::make_unique<WindowSet>(programDir, settingsFile, *m_audio, systemClock(),
+                                            std::make_unique<MersenneRandom>(),
+                                            WindowSet::ToolWindows::AfterFirstPaint);
     m_windows->mainWindow->show();
 }
 
