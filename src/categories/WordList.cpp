@@ -367,7 +367,8 @@ bool sortNearlySorted(std::vector<Keyed>& keys, const LineOrder& order, quint32*
             aside.push_back(keys[--kept]);
             inARow = 0;
         }
-        if (aside.size() > limit) {
+        // A shuffled text shows itself early: half of what was read set aside.
+        if (aside.size() > limit || (i >= 4096 && aside.size() > i / 2)) {
             std::copy(aside.begin(), aside.end(), keys.begin() + qsizetype(kept));
             return false;
         }
