@@ -580,14 +580,15 @@ void WordList::sortLines(QByteArray text) {
     reserveLarge(rows, size_t(scanText(all).lines));
     bool sorted = true;
     bool laidOut = true;
-    Keyed previous;
+    QByteArrayView previous;
     for (qsizetype at = 0; at < all.size();) {
         const Line line = lineFrom(all, at);
         laidOut = laidOut && line.next == line.end + 2 && all[line.end] == '\r';
         if (sorted) {
-            const Keyed k = order.key(all.sliced(at, line.end - at), quint32(at));
-            sorted = rows.empty() || order.less(previous, k);
-            previous = k;
+            // Equal lines are in order as they stand.
+            const QByteArrayView current = all.sliced(at, line.end - at);
+            sorted = rows.empty() || order.compare(previous, current) <= 0;
+            previous = current;
         }
         rows.push_back(quint32(at));
         at = line.next;
