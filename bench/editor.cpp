@@ -1,10 +1,12 @@
 // The category editor on a huge category, each figure beside its yardstick in the same run:
 // opening the editor on the Polish word list against a plain std::sort of the same words with
 // QCollator::compare; the memory the open editor takes against the file's size; adding and
-// deleting a word against a plain atomic write of the file; the worst scroll step of the word
-// list; the worst keystroke while typing a category name among 5,000 categories. The word list
-// is measured twice, in its own order and shuffled, each in a process of its own so that one
-// measurement's heap does not hide the next one's memory.
+// deleting a word through the window, and adding 10,000 words at once, against a plain atomic
+// write of the file; the worst scroll step of the word list; the worst keystroke while typing a
+// category name among 5,000 categories. The word list is measured in the dictionary's file
+// order, in the editor's own order (as a save leaves it), shuffled, and in file order as UTF-8
+// with LF line ends, each in a process of its own so that one measurement's heap does not hide
+// the next one's memory.
 // Usage: bench_editor [UTF-8 word list; by default QUELLMAR_BENCH_DICT or /usr/share/dict/polish]
 // Exits with 0 when every figure is within its limit.
 #include <sys/wait.h>
@@ -43,6 +45,7 @@
 #include "text/Cp1250.h"
 #include "text/TextLines.h"
 #include "windows/CategoryEditor.h"
+#include "windows/Controls.h"
 #include "windows/MainWindow.h"
 #include "windows/WindowSet.h"
 #include "windows/WordListView.h"
@@ -86,8 +89,44 @@ struct AnswerOk {
     }
 };
 
+// What one measurement of the huge category opens, and its limit against the sort.
+struct HugeCase {
+    const char* kind;   // the name on the command line of the child process
+    const char* label;  // printed
+    bool utf8;          // the file is UTF-8, not Windows-1250
+    double openShare;   // the limit on opening, as a share of the sort
+};
+
+const HugeCase kHugeCases[] = {
+    {"file", "file order", false, 0.05},
+    {"own", "the editor's own order", false, 0.05},
+    {"shuffled", "shuffled", false, 0.1},
+    {"utf8", "file order, UTF-8 with LF", true, 0.05},
+};
+
+// One point of the list on screen: a click's work is done when the list shows its result.
+void drawList(quellmar::WordListView* view) {
+    settle();
+    view->viewport()->repaint();
+}
+
+// Ten thousand words from the list with a letter changed, so that most are new and each lands
+// somewhere else.
+QStringList manyWords(const quellmar::WordList& list) {
+    QStringList words;
+    const qsizetype step = std::max<qsizetype>(1, list.count() / 10000);
+    for (qsizetype i = 0; i < list.count() && words.size() < 10000; i += step) {
+        QString w = list.at(i);
+        if (!w.isEmpty()) {
+            w[w.size() / 2] = QChar(u'a' + char16_t(i % 26));
+        }
+        words.append(w);
+    }
+    return words;
+}
+
 // One order of the word list, in a process of its own. Returns the number of failed targets.
-int measureHuge(int argc, char** argv, const QString& program, const char* label) {
+int measureHuge(int argc, char** argv, const QString& program, const HugeCase& c) {
     quellmar::QuellmarApp app(argc, argv);
     quellmar::AudioSystem audio;
     const QString file = program + QStringLiteral("/Kat/polish.kat");
@@ -107,17 +146,17 @@ int measureHuge(int argc, char** argv, const QString& program, const char* label
     QElapsedTimer timer;
     timer.start();
     mainWindow.openCategoryEditor();
-    settle();
+    drawList(editor.wordListView);
     const double openMs = ms(timer);
     const long peak = statusKb("VmHWM:");
     const qsizetype words = windows.model->wordList().count();
     if (editor.currentFile() != QStringLiteral("polish.kat") || words < 1000000) {
-        std::fprintf(stderr, "%s: the editor did not show the word list (%lld words)\n", label,
+        std::fprintf(stderr, "%s: the editor did not show the word list (%lld words)\n", c.label,
                      (long long)words);
         return 1;
     }
     const double extraMb = double(peak - rssBefore) / 1024.0;
-    const double fileMb = double(fileSize) / 1e6 * (1e6 / 1048576.0);
+    const double fileMb = double(fileSize) / 1048576.0;
 
     // Scrolling: page by page through the list and jumps to random places, each step painted.
     quellmar::WordListView* view = editor.wordListView;
@@ -136,7 +175,9 @@ int measureHuge(int argc, char** argv, const QString& program, const char* label
         worstScroll = std::max(worstScroll, ms(t));
     }
 
-    // Adding and deleting a word, through the editor, against a plain atomic write.
+    // Adding and deleting a word as a teacher does, from the click on the button to the list
+    // drawn again: the save and the reload the selection asks for included. The yardstick is a
+    // plain atomic write of the same file.
     const QByteArray bytes = [&] {
         QFile f(file);
         f.open(QIODevice::ReadOnly);
@@ -158,21 +199,36 @@ int measureHuge(int argc, char** argv, const QString& program, const char* label
 
         editor.newWordEdit->setText(QStringLiteral("ŻÓŁWIK"));
         t.restart();
-        editor.addWord();
-        settle();
+        editor.addWordButton->click();
+        drawList(view);
         adds.push_back(ms(t));
 
         const qsizetype row = windows.model->wordList().count() / 2;
         view->selectionModel()->select(view->model()->index(int(row), 0),
                                        QItemSelectionModel::ClearAndSelect);
         t.restart();
-        editor.deleteWord();
-        settle();
+        editor.deleteWordButton->click();
+        drawList(view);
         deletes.push_back(ms(t));
     }
     if (windows.model->wordList().count() != words) {
-        std::fprintf(stderr, "%s: adding and deleting changed the count\n", label);
+        std::fprintf(stderr, "%s: adding and deleting changed the count\n", c.label);
         ++failed;
+    }
+
+    // Ten thousand words at once into the open list, and the save.
+    double manyMs = 0;
+    {
+        quellmar::WordList& list = windows.model->wordList();
+        const QStringList many = manyWords(list);
+        timer.restart();
+        const qsizetype added = list.addMany(many);
+        windows.model->store().saveWords(QStringLiteral("polish.kat"), list);
+        manyMs = ms(timer);
+        if (added != many.size() || list.count() != words + added) {
+            std::fprintf(stderr, "%s: adding many words gave %lld words\n", c.label, (long long)list.count());
+            ++failed;
+        }
     }
     editor.close();
     settle();
@@ -183,7 +239,7 @@ int measureHuge(int argc, char** argv, const QString& program, const char* label
         QStringList strings;
         strings.reserve(words);
         for (QByteArrayView line : quellmar::splitLines(bytes)) {
-            strings.append(quellmar::fromCp1250(line));
+            strings.append(c.utf8 ? QString::fromUtf8(line) : quellmar::fromCp1250(line));
         }
         QCollator collator{QLocale(QLocale::Polish, QLocale::Poland)};
         collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -196,22 +252,25 @@ int measureHuge(int argc, char** argv, const QString& program, const char* label
     const double plainMs = median(plain);
     const double addMs = median(adds);
     const double deleteMs = median(deletes);
-    std::printf("%s: %lld words, %.1f MiB\n", label, (long long)words, fileMb);
+    std::printf("%s: %lld words, %.1f MiB\n", c.label, (long long)words, fileMb);
     const auto row = [&](const char* what, double value, const char* unit, double limit,
-                         const char* yardstick) {
+                         const QByteArray& yardstick) {
         const bool pass = value <= limit;
         failed += pass ? 0 : 1;
-        std::printf("  %-34s %10.1f %-3s limit %10.1f (%s)  %s\n", what, value, unit, limit, yardstick,
-                    pass ? "ok" : "OVER");
+        std::printf("  %-38s %10.1f %-3s limit %10.1f (%s)  %s\n", what, value, unit, limit,
+                    yardstick.constData(), pass ? "ok" : "OVER");
     };
-    row("open the editor", openMs, "ms", sortMs / 2, "half of std::sort with QCollator::compare");
-    std::printf("  %-34s %10.1f ms\n", "  std::sort with QCollator::compare", sortMs);
-    row("memory while open (peak - before)", extraMb, "MiB", 3 * fileMb, "three times the file");
-    std::printf("  %-34s %10.1f MiB (whole process, before: %.1f MiB)\n", "  peak resident",
+    row("open the editor, list drawn", openMs, "ms", sortMs * c.openShare,
+        QByteArray::number(c.openShare) + " x std::sort with QCollator::compare");
+    std::printf("  %-38s %10.1f ms (open: x %.3f)\n", "  std::sort with QCollator::compare", sortMs,
+                openMs / sortMs);
+    row("memory while open (peak - before)", extraMb, "MiB", 2 * fileMb, "twice the file");
+    std::printf("  %-38s %10.1f MiB (whole process, before: %.1f MiB)\n", "  peak resident",
                 double(peak) / 1024.0, double(rssBefore) / 1024.0);
-    row("add a word (median)", addMs, "ms", 2 * plainMs, "twice a plain atomic write");
-    row("delete a word (median)", deleteMs, "ms", 2 * plainMs, "twice a plain atomic write");
-    std::printf("  %-34s %10.1f ms\n", "  plain atomic write (median)", plainMs);
+    row("add a word, click to list drawn", addMs, "ms", 2 * plainMs, "twice a plain atomic write");
+    row("delete a word, click to list drawn", deleteMs, "ms", 2 * plainMs, "twice a plain atomic write");
+    row("add 10,000 words at once and save", manyMs, "ms", 2 * plainMs, "twice a plain atomic write");
+    std::printf("  %-38s %10.1f ms\n", "  plain atomic write (median)", plainMs);
     row("worst scroll step", worstScroll, "ms", 50, "a stall-free frame budget");
     return failed;
 }
@@ -279,9 +338,15 @@ int main(int argc, char** argv) {
         int one = 1;
         const QString program = QFile::decodeName(argv[3]);
         const QByteArray kind = argv[2];
-        const int failed = kind == "typing"
-                               ? measureTyping(one, argv, program)
-                               : measureHuge(one, argv, program, kind == "own" ? "file order" : "shuffled");
+        int failed = 100;
+        if (kind == "typing") {
+            failed = measureTyping(one, argv, program);
+        }
+        for (const HugeCase& c : kHugeCases) {
+            if (kind == c.kind) {
+                failed = measureHuge(one, argv, program, c);
+            }
+        }
         std::fflush(stdout);
         return std::min(failed, 100);
     }
@@ -292,8 +357,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
-        QList<QByteArray> lines = bench::readDictionary(dict).words();
-        makeHugeProgram(root.path() + QStringLiteral("/own"), lines);
+        const bench::Dictionary dictionary = bench::readDictionary(dict);
+        QList<QByteArray> lines = dictionary.words();
+        makeHugeProgram(root.path() + QStringLiteral("/file"), lines);
+        bench::makeProgram(root.path() + QStringLiteral("/utf8"),
+                           {{QStringLiteral("polish.kat"), QStringLiteral("Słownik polski"), dictionary.utf8},
+                            {CategoryStore::kDefaultFile, CategoryStore::kDefaultName, "DOM\r\n"}});
+        // The file as the editor's save leaves it.
+        bench::makeProgram(root.path() + QStringLiteral("/own"),
+                           {{QStringLiteral("polish.kat"), QStringLiteral("Słownik polski"), {}, QString()},
+                            {CategoryStore::kDefaultFile, CategoryStore::kDefaultName, "DOM\r\n"}});
+        {
+            quellmar::WordList list;
+            list.load(root.path() + QStringLiteral("/file/Kat/polish.kat"));
+            list.save(root.path() + QStringLiteral("/own/Kat/polish.kat"));
+        }
         bench::makeProgram(root.path() + QStringLiteral("/many"),
                            bench::smallCategories(lines, kCategories, kWordsPerCategory));
         std::mt19937 random(11);
@@ -304,8 +382,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     int failed = 0;
-    failed += inChild(argv[0], QStringLiteral("own"), root.path() + QStringLiteral("/own"));
-    failed += inChild(argv[0], QStringLiteral("shuffled"), root.path() + QStringLiteral("/shuffled"));
+    for (const HugeCase& c : kHugeCases) {
+        const QString kind = QString::fromLatin1(c.kind);
+        failed += inChild(argv[0], kind, root.path() + u'/' + kind);
+    }
     failed += inChild(argv[0], QStringLiteral("typing"), root.path() + QStringLiteral("/many"));
     std::printf("%s\n", failed == 0 ? "all targets met" : "some targets missed");
     return failed == 0 ? 0 : 1;

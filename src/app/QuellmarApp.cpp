@@ -72,7 +72,9 @@ void QuellmarApp::start(const GameFolders& folders) {
     const QString settingsFile = SettingsKey::defaultFilePath();
     m_audio = std::make_unique<AudioSystem>();
     m_audio->setLoadGuard(std::make_shared<MusicLoadGuard>(QFileInfo(settingsFile).absolutePath()));
-    m_windows = std::make_unique<WindowSet>(folders, settingsFile, *m_audio);
+    m_windows = std::make_unique<WindowSet>(folders, settingsFile, *m_audio, systemClock(),
+                                            std::make_unique<MersenneRandom>(),
+                                            WindowSet::ToolWindows::AfterFirstPaint);
     MainWindow* main = m_windows->mainWindow.get();
     main->show();
     if (!folders.notice.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "categories/WordList.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <QFile>
@@ -100,10 +101,49 @@ int compareLines(const PolishOrder& order, QByteArrayView a, QByteArrayView b, b
     return order.compare(ua.view(), ub.view());
 }
 
-// A line's first letters as their places in the order (PolishOrder's letter ranks), six bits
-// each from the top, and how many of them there are before the first character that is not one
-// of the 35 letters. Where two lines' places differ among the letters both have, that
-// difference orders the lines; only the rest need the collation itself.
+// The places in the order (PolishOrder's letter ranks) of the Polish letters outside ASCII, by
+// the two bytes of their UTF-8 form: lead byte 0xC3 to 0xC5, then the continuation's low six bits.
+const std::array<quint8, 3 * 64>& utf8PolishRanks() {
+    static const std::array<quint8, 3 * 64> table = [] {
+        std::array<quint8, 3 * 64> ranks{};
+        const PolishOrder::LetterRanks& cp1250 = PolishOrder::cp1250LetterRanks();
+        const std::array<char16_t, 256>& units = cp1250Units();
+        for (int b = 0x80; b < 256; ++b) {
+            const char16_t u = units[size_t(b)];
+            if (cp1250[size_t(b)] != 0 && u >= 0xC0 && u < 0x180) {
+                ranks[size_t(u - 0xC0)] = cp1250[size_t(b)];
+            }
+        }
+        return ranks;
+    }();
+    return table;
+}
+
+// Reads the letter at `p` and steps past it; 0, without a step, where the text ends or has a
+// character that is not one of the 35 letters.
+inline quint8 nextRank(const unsigned char*& p, const unsigned char* end, bool utf8,
+                       const PolishOrder::LetterRanks& rank) {
+    if (p == end) {
+        return 0;
+    }
+    const unsigned char b = *p;
+    if (!utf8 || b < 0x80) {
+        const quint8 r = rank[b];
+        p += r != 0 ? 1 : 0;
+        return r;
+    }
+    if (b < 0xC3 || b > 0xC5 || end - p < 2 || (p[1] & 0xC0) != 0x80) {
+        return 0;
+    }
+    const quint8 r = utf8PolishRanks()[size_t((b - 0xC3) * 64 + (p[1] & 0x3F))];
+    p += r != 0 ? 2 : 0;
+    return r;
+}
+
+// A line's first letters as their places in the order, six bits each from the top, and how many
+// of them there are before the first character that is not one of the 35 letters. Where two
+// lines' places differ among the letters both have, that difference orders the lines; only the
+// rest need the collation itself.
 constexpr int kFirstLetters = 10;  // six bits each in the top 60 bits of `first`
 constexpr int kSecondLetters = 5;  // six bits each in the top 30 bits of `second`
 constexpr int kRankedLetters = kFirstLetters + kSecondLetters;
@@ -123,13 +163,14 @@ struct Keyed {
 
 static_assert(sizeof(Keyed) == 16);
 
-Keyed keyed(QByteArrayView line, quint32 offset, const PolishOrder::LetterRanks& rank) {
+Keyed keyed(QByteArrayView line, quint32 offset, bool utf8, const PolishOrder::LetterRanks& rank) {
     Keyed k;
     k.offset = offset;
-    const qsizetype n = std::min<qsizetype>(line.size(), kRankedLetters);
+    const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+    const auto* const end = p + line.size();
     int i = 0;
-    for (; i < n; ++i) {
-        const quint64 r = rank[static_cast<unsigned char>(line[i])];
+    for (; i < kRankedLetters; ++i) {
+        const quint64 r = nextRank(p, end, utf8, rank);
         if (r == 0) {
             break;
         }
@@ -140,7 +181,7 @@ Keyed keyed(QByteArrayView line, quint32 offset, const PolishOrder::LetterRanks&
         }
     }
     k.first |= quint64(i);
-    k.second |= i == line.size() ? 1u : 0u;
+    k.second |= p == end ? 1u : 0u;
     return k;
 }
 
@@ -179,6 +220,186 @@ inline bool lettersDecide(const Keyed& a, const Keyed& b, bool& less) {
         return true;
     }
     return false;
+}
+
+// The list's order on lines of one encoding: the letters' places as far as they decide, the
+// collation for the rest, and for the bulk sort the place in the text among equal lines.
+class LineOrder {
+  public:
+    LineOrder(const PolishOrder& order, QByteArrayView text, bool utf8)
+        : m_order(order),
+          m_text(text),
+          m_utf8(utf8),
+          m_rank(utf8 ? PolishOrder::asciiLetterRanks() : PolishOrder::cp1250LetterRanks()) {}
+
+    bool utf8() const { return m_utf8; }
+    Keyed key(QByteArrayView line, quint32 offset) const { return keyed(line, offset, m_utf8, m_rank); }
+    QByteArrayView lineAt(quint32 offset) const {
+        return m_text.sliced(offset, lineFrom(m_text, offset).end - offset);
+    }
+
+    // As PolishOrder::compare on the decoded lines.
+    int compare(QByteArrayView a, QByteArrayView b) const {
+        const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
+        const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
+        const auto* const ea = pa + a.size();
+        const auto* const eb = pb + b.size();
+        for (;;) {
+            const bool aEnded = pa == ea;
+            const bool bEnded = pb == eb;
+            const int ra = nextRank(pa, ea, m_utf8, m_rank);
+            const int rb = nextRank(pb, eb, m_utf8, m_rank);
+            if (ra != 0 && rb != 0) {
+                if (ra != rb) {
+                    return ra < rb ? -1 : 1;
+                }
+                continue;
+            }
+            // Where one line ends and the other goes on with a letter, the shorter comes first.
+            if (aEnded && bEnded) {
+                return 0;
+            }
+            if (aEnded && rb != 0) {
+                return -1;
+            }
+            if (bEnded && ra != 0) {
+                return 1;
+            }
+            return compareLines(m_order, a, b, m_utf8);
+        }
+    }
+
+    bool less(const Keyed& a, const Keyed& b) const {
+        bool less = false;
+        if (lettersDecide(a, b, less)) {
+            return less;
+        }
+        const int c = compare(lineAt(a.offset), lineAt(b.offset));
+        // Equal entries keep the order of the text.
+        return c != 0 ? c < 0 : a.offset < b.offset;
+    }
+
+  private:
+    const PolishOrder& m_order;
+    QByteArrayView m_text;
+    bool m_utf8;
+    const PolishOrder::LetterRanks& m_rank;
+};
+
+// Writes the offsets of two sorted runs of keys to `out` in the order of both.
+template <class It, class Less>
+void mergeOffsets(It a, It aEnd, It b, It bEnd, const Less& less, quint32* out) {
+    while (a != aEnd && b != bEnd) {
+        *out++ = less(*b, *a) ? (b++)->offset : (a++)->offset;
+    }
+    for (; a != aEnd; ++a) {
+        *out++ = a->offset;
+    }
+    for (; b != bEnd; ++b) {
+        *out++ = b->offset;
+    }
+}
+
+// Sorts by the list's order: first into buckets by the first two letters, which decide between
+// lines of two letters or more in different buckets, then each bucket by the order; lines with
+// fewer letters at their start are sorted apart and merged in. Writes the offsets to `rows`.
+void sortKeys(std::vector<Keyed>& keys, const LineOrder& order, quint32* rows) {
+    const auto less = [&order](const Keyed& a, const Keyed& b) { return order.less(a, b); };
+    const auto loose =
+        std::partition(keys.begin(), keys.end(), [](const Keyed& k) { return k.letters() >= 2; });
+    constexpr int kBucketBits = 12;
+    constexpr size_t kBuckets = size_t(1) << kBucketBits;
+    const auto bucketOf = [](const Keyed& k) { return size_t(k.first >> (64 - kBucketBits)); };
+    std::vector<size_t> start(kBuckets + 1, 0);
+    for (auto k = keys.begin(); k != loose; ++k) {
+        ++start[bucketOf(*k) + 1];
+    }
+    for (size_t b = 0; b < kBuckets; ++b) {
+        start[b + 1] += start[b];
+    }
+    // In place: each entry is swapped into the next free place of its bucket.
+    std::vector<size_t> next(start.begin(), start.end() - 1);
+    for (size_t b = 0; b < kBuckets; ++b) {
+        while (next[b] < start[b + 1]) {
+            Keyed& k = keys[next[b]];
+            const size_t to = bucketOf(k);
+            if (to == b) {
+                ++next[b];
+            } else {
+                std::swap(k, keys[next[to]++]);
+            }
+        }
+    }
+    for (size_t b = 0; b < kBuckets; ++b) {
+        std::sort(keys.begin() + qsizetype(start[b]), keys.begin() + qsizetype(start[b + 1]), less);
+    }
+    std::sort(loose, keys.end(), less);
+    mergeOffsets(keys.begin(), loose, loose, keys.end(), less, rows);
+}
+
+// Orders the keys of a text that is in order but for a few lines, as a teacher's list is after
+// another program added words at its end: the lines in order are kept where they are, the rest
+// set aside, sorted and merged in. Returns false, leaving the keys in some order, when too many
+// lines are out of place for that to pay.
+bool sortNearlySorted(std::vector<Keyed>& keys, const LineOrder& order, quint32* rows) {
+    const auto less = [&order](const Keyed& a, const Keyed& b) { return order.less(a, b); };
+    const size_t n = keys.size();
+    const size_t limit = n / 8;
+    std::vector<Keyed> aside;
+    size_t kept = 0;  // keys[0, kept) is in order; kept + aside.size() is where the reading is
+    size_t i = 0;
+    size_t inARow = 0;
+    while (i < n) {
+        const Keyed k = keys[i];
+        if (kept == 0 || !less(k, keys[kept - 1])) {
+            keys[kept++] = k;
+            ++i;
+            inARow = 0;
+        } else if (inARow < 8) {
+            aside.push_back(k);
+            ++i;
+            ++inARow;
+        } else {
+            // Many in a row behind the last one kept: that one is more likely out of place. It goes
+            // aside instead, and those after it are read again.
+            i -= inARow;
+            aside.resize(aside.size() - inARow);
+            aside.push_back(keys[--kept]);
+            inARow = 0;
+        }
+        // A shuffled text shows itself early: half of what was read set aside.
+        if (aside.size() > limit || (i >= 4096 && aside.size() > i / 2)) {
+            std::copy(aside.begin(), aside.end(), keys.begin() + qsizetype(kept));
+            return false;
+        }
+    }
+    std::sort(aside.begin(), aside.end(), less);
+    mergeOffsets(keys.begin(), keys.begin() + qsizetype(kept), aside.begin(), aside.end(), less, rows);
+    return true;
+}
+
+// A list of millions of words fills tens of megabytes of fresh memory at once, and each 4 KiB
+// page costs a fault when first touched: asking for huge pages, where the system gives them on
+// request, makes that one fault per 2 MiB. Call before the memory is first written.
+void preferHugePages(const void* data, size_t bytes) {
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    const auto begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
+    if (end > begin) {
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+}
+
+template <class T>
+void reserveLarge(std::vector<T>& v, size_t n) {
+    v.reserve(n);
+    preferHugePages(v.data(), v.capacity() * sizeof(T));
+}
+
+QByteArray uninitializedLarge(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    preferHugePages(bytes.constData(), size_t(size));
+    return bytes;
 }
 
 // An entry of the list's block, where each ends in CR LF.
@@ -227,15 +448,14 @@ void WordList::clear() {
 
 qsizetype WordList::add(const QString& word) {
     const QByteArray bytes = encodeLineOrThrow(word, m_encoding);
-    const bool utf8 = linesInUtf8(m_encoding);
     if (m_bytes.size() + bytes.size() + 2 > kMaxBytes) {
         throw FileError(QStringLiteral("Lista wyrazów jest za duża"));
     }
+    const LineOrder order(m_order, m_bytes, linesInUtf8(m_encoding));
     // After every equal entry: those came first.
-    const auto it =
-        std::upper_bound(m_rows.begin(), m_rows.end(), bytes, [this, utf8](const QByteArray& w, quint32 row) {
-            return compareLines(m_order, w, storedLine(m_bytes, row), utf8) < 0;
-        });
+    const auto it = std::upper_bound(
+        m_rows.begin(), m_rows.end(), bytes,
+        [&](const QByteArray& w, quint32 row) { return order.compare(w, storedLine(m_bytes, row)) < 0; });
     const auto pos = qsizetype(it - m_rows.begin());
     beginInsertRows({}, int(pos), int(pos));
     // The block stays in list order: the word goes in where its entry goes.
@@ -252,13 +472,73 @@ qsizetype WordList::add(const QString& word) {
 }
 
 qsizetype WordList::addMany(const QStringList& words) {
+    // Every word encoded before anything changes: one that cannot be leaves the list as it was.
+    std::vector<QByteArray> encoded;
+    encoded.reserve(size_t(words.size()));
+    qsizetype added = 0;
     for (const QString& word : words) {
-        encodeLineOrThrow(word, m_encoding);
+        encoded.push_back(encodeLineOrThrow(word, m_encoding));
+        added += encoded.back().size() + 2;
     }
-    for (const QString& word : words) {
-        add(word);
+    if (encoded.empty()) {
+        return 0;
     }
-    return words.size();
+    if (m_bytes.size() + added > kMaxBytes) {
+        throw FileError(QStringLiteral("Lista wyrazów jest za duża"));
+    }
+    const LineOrder order(m_order, m_bytes, linesInUtf8(m_encoding));
+    // Equal new words keep the order they came in, after the equal entries already there: each
+    // lands where adding them one by one would put it.
+    std::vector<const QByteArray*> sorted;
+    sorted.reserve(encoded.size());
+    for (const QByteArray& e : encoded) {
+        sorted.push_back(&e);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](const QByteArray* a, const QByteArray* b) { return order.compare(*a, *b) < 0; });
+
+    QByteArray bytes = uninitializedLarge(m_bytes.size() + added);
+    std::vector<quint32> rows;
+    reserveLarge(rows, m_rows.size() + sorted.size());
+    char* const base = bytes.data();
+    char* out = base;
+    auto from = m_rows.begin();
+    for (const QByteArray* word : sorted) {
+        const auto to = std::upper_bound(from, m_rows.end(), *word, [&](const QByteArray& w, quint32 row) {
+            return order.compare(w, storedLine(m_bytes, row)) < 0;
+        });
+        // The entries before the word move as one piece.
+        if (to != from) {
+            const quint32 begin = *from;
+            const quint32 end = to == m_rows.end() ? quint32(m_bytes.size()) : *to;
+            const auto shift = qint64(out - base) - qint64(begin);
+            for (auto row = from; row != to; ++row) {
+                rows.push_back(quint32(qint64(*row) + shift));
+            }
+            std::memcpy(out, m_bytes.constData() + begin, size_t(end - begin));
+            out += end - begin;
+            from = to;
+        }
+        rows.push_back(quint32(out - base));
+        std::memcpy(out, word->constData(), size_t(word->size()));
+        out += word->size();
+        *out++ = '\r';
+        *out++ = '\n';
+    }
+    if (from != m_rows.end()) {
+        const quint32 begin = *from;
+        const auto shift = qint64(out - base) - qint64(begin);
+        for (auto row = from; row != m_rows.end(); ++row) {
+            rows.push_back(quint32(qint64(*row) + shift));
+        }
+        std::memcpy(out, m_bytes.constData() + begin, size_t(m_bytes.size() - begin));
+    }
+    beginResetModel();
+    m_bytes = std::move(bytes);
+    m_rows = std::move(rows);
+    m_syncedPath.clear();
+    endResetModel();
+    return qsizetype(sorted.size());
 }
 
 void WordList::removeAt(qsizetype i) {
@@ -292,47 +572,88 @@ void WordList::sortLines(QByteArray text) {
     if (text.size() > kMaxBytes) {
         throw FileError(QStringLiteral("Plik kategorii jest za duży"));
     }
+    const LineOrder order(m_order, text, linesInUtf8(m_encoding));
     const QByteArrayView all(text);
-    const bool utf8 = linesInUtf8(m_encoding);
-    const auto& rank = utf8 ? PolishOrder::asciiLetterRanks() : PolishOrder::cp1250LetterRanks();
-    std::vector<Keyed> keys;
-    keys.reserve(size_t(scanText(all).lines));
+    // One pass finds the lines, and whether they are in order already, as every save leaves
+    // them, and laid out as a save writes them.
+    std::vector<quint32> rows;
+    reserveLarge(rows, size_t(scanText(all).lines));
+    bool sorted = true;
+    bool laidOut = true;
+    QByteArrayView previous;
     for (qsizetype at = 0; at < all.size();) {
         const Line line = lineFrom(all, at);
-        keys.push_back(keyed(all.sliced(at, line.end - at), quint32(at), rank));
+        laidOut = laidOut && line.next == line.end + 2 && all[line.end] == '\r';
+        if (sorted) {
+            // Equal lines are in order as they stand.
+            const QByteArrayView current = all.sliced(at, line.end - at);
+            sorted = rows.empty() || order.compare(previous, current) <= 0;
+            previous = current;
+        }
+        rows.push_back(quint32(at));
         at = line.next;
     }
-    const auto lineAtOffset = [&](quint32 offset) {
-        return all.sliced(offset, lineFrom(all, offset).end - offset);
-    };
-    std::sort(keys.begin(), keys.end(), [&](const Keyed& a, const Keyed& b) {
-        bool less = false;
-        if (lettersDecide(a, b, less)) {
-            return less;
+    if (sorted && laidOut) {
+        m_bytes = std::move(text);
+        m_rows = std::move(rows);
+        return;
+    }
+    if (sorted) {
+        // In order with other line ends: each line moves up to its place in the block a save
+        // writes, from the last one down, within the same bytes.
+        const qsizetype oldSize = text.size();
+        qsizetype newSize = 0;
+        for (const quint32 row : rows) {
+            newSize += lineFrom(all, row).end - row + 2;
         }
-        const int c = compareLines(m_order, lineAtOffset(a.offset), lineAtOffset(b.offset), utf8);
-        // Equal entries keep the order of the text.
-        return c != 0 ? c < 0 : a.offset < b.offset;
-    });
+        if (newSize > kMaxBytes) {
+            throw FileError(QStringLiteral("Plik kategorii jest za duży"));
+        }
+        text.resize(newSize);
+        const QByteArrayView old(text.constData(), oldSize);
+        char* const base = text.data();
+        qsizetype end = newSize;
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+            const qsizetype length = lineFrom(old, *row).end - *row;
+            end -= length + 2;
+            std::memmove(base + end, base + *row, size_t(length));
+            base[end + length] = '\r';
+            base[end + length + 1] = '\n';
+            *row = quint32(end);
+        }
+        m_bytes = std::move(text);
+        m_rows = std::move(rows);
+        return;
+    }
 
-    std::vector<quint32> rows(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) {
-        rows[i] = keys[i].offset;
+    std::vector<Keyed> keys;
+    reserveLarge(keys, rows.size());
+    for (const quint32 row : rows) {
+        keys.push_back(order.key(order.lineAt(row), row));
+    }
+    if (!sortNearlySorted(keys, order, rows.data())) {
+        sortKeys(keys, order, rows.data());
     }
     std::vector<Keyed>().swap(keys);
     // Lay the lines out in list order, each with CR LF: the file a save writes.
-    QByteArray laidOut(all.size() + qsizetype(rows.size()) * 2, Qt::Uninitialized);
-    char* out = laidOut.data();
+    qsizetype size = 0;
+    for (const quint32 row : rows) {
+        size += lineFrom(all, row).end - row + 2;
+    }
+    if (size > kMaxBytes) {
+        throw FileError(QStringLiteral("Plik kategorii jest za duży"));
+    }
+    QByteArray laidOutText = uninitializedLarge(size);
+    char* out = laidOutText.data();
     for (quint32& row : rows) {
-        const QByteArrayView l = lineAtOffset(row);
-        row = quint32(out - laidOut.constData());
+        const QByteArrayView l = order.lineAt(row);
+        row = quint32(out - laidOutText.constData());
         std::memcpy(out, l.data(), size_t(l.size()));
         out += l.size();
         *out++ = '\r';
         *out++ = '\n';
     }
-    laidOut.truncate(out - laidOut.constData());
-    m_bytes = std::move(laidOut);
+    m_bytes = std::move(laidOutText);
     m_rows = std::move(rows);
 }
 

@@ -34,8 +34,9 @@ class WordList : public QAbstractListModel {
     // Inserts at its sorted place, after any equal entries; returns the position. Throws
     // EncodingError when the word has a character the list's encoding cannot hold.
     qsizetype add(const QString& word);
-    // Inserts every word at the place add() would give it, one after another; returns how many
-    // went in. Throws EncodingError before changing anything when one cannot be stored.
+    // Inserts each word where add() would, one after another, in one pass over the list; returns
+    // how many were added. Throws EncodingError, changing nothing, when any word has a character
+    // the list's encoding cannot hold.
     qsizetype addMany(const QStringList& words);
     void removeAt(qsizetype i);
     // Replaces the content with `entries`, sorted, keeping the encoding. Throws EncodingError.

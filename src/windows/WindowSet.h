@@ -20,11 +20,22 @@ class OptionsWindow;
 // Only this knows all four: it opens each tool window when the main window asks for it, and
 // gives the main window its input back when the tool window closes.
 struct WindowSet {
+    // When the three tool windows are made: with the main window, or once the main window has
+    // been drawn for the first time, so that the first frame does not wait for windows nobody
+    // sees yet. One the main window asks for before then is made at once.
+    enum class ToolWindows { WithMainWindow, AfterFirstPaint };
+
     // `settingsFile` holds the player's settings key.
     WindowSet(const GameFolders& folders, const QString& settingsFile, AudioSystem& audio,
               Clock clock = systemClock(),
-              std::unique_ptr<DrawRandom> random = std::make_unique<MersenneRandom>());
+              std::unique_ptr<DrawRandom> random = std::make_unique<MersenneRandom>(),
+              ToolWindows toolWindows = ToolWindows::WithMainWindow);
     ~WindowSet();
+    WindowSet(const WindowSet&) = delete;
+    WindowSet& operator=(const WindowSet&) = delete;
+
+    // Makes the tool windows unless they are made already.
+    void makeToolWindows();
 
     std::unique_ptr<GameModel> model;
     std::unique_ptr<MainWindow> mainWindow;

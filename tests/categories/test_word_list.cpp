@@ -13,6 +13,7 @@
 #include "support/TestSupport.h"
 #include "text/Cp1250.h"
 #include "text/Errors.h"
+#include "text/PolishOrder.h"
 #include "text/TextEncoding.h"
 
 namespace quellmar {
@@ -140,6 +141,145 @@ TEST(ListOrder, PolishLettersAndTies) {
     list.assign(in);
     EXPECT_EQ(list.items(),
               (QStringList{"", "\u00AD", "a", "ala", "ALA", "Ala", "Ą", "b", "l", "Ł", "Z", "ź", "ż"}));
+}
+
+// The same lines in list order, nearly so, reversed and shuffled, in either encoding and with
+// any line end, load to the list a stable sort by the collation gives, and a save writes that
+// back with CR LF. Equal lines of different spelling keep the order of the file.
+TEST(ListOrder, AFileInOrderAndTheSameFileOutOfOrderGiveTheSameList) {
+    QStringList sample = randomLines(6000, 17);
+    // Dictionary-like words: long shared beginnings, Polish letters deep inside.
+    for (const QString& stem : {QStringLiteral("nieprzemakalnościach"), QStringLiteral("źdźbłażółć"),
+                                QStringLiteral("przeciwpożarowego")}) {
+        for (int i = 0; i < 200; ++i) {
+            QString w = stem;
+            w.insert(i % (stem.size() + 1), QStringLiteral("ąęłńóśźżabc").at(i % 11));
+            sample.append(i % 3 == 0 ? w.toUpper() : w);
+        }
+    }
+    const PolishOrder polish;
+    const auto stableSorted = [&polish](QStringList lines) {
+        std::stable_sort(lines.begin(), lines.end(),
+                         [&polish](const QString& a, const QString& b) { return polish.less(a, b); });
+        return lines;
+    };
+    const QStringList inOrder = stableSorted(sample);
+
+    std::mt19937 random(23);
+    QStringList shuffled = inOrder;
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    QStringList reversed(inOrder.rbegin(), inOrder.rend());
+    // In order but for some lines: every 97th moved to the end, one of the last lines first, and
+    // runs of lines behind one that belongs far later.
+    QStringList nearly;
+    QStringList moved;
+    for (qsizetype i = 0; i < inOrder.size(); ++i) {
+        (i % 97 == 5 ? moved : nearly).append(inOrder[i]);
+    }
+    nearly.prepend(inOrder.last());
+    nearly.insert(nearly.size() / 2, inOrder[inOrder.size() - 2]);
+    nearly += moved;
+
+    struct Arrangement {
+        const char* name;
+        const QStringList* lines;
+    };
+    const Arrangement arrangements[] = {{"in order", &inOrder},
+                                        {"nearly in order", &nearly},
+                                        {"reversed", &reversed},
+                                        {"shuffled", &shuffled}};
+    struct Form {
+        const char* name;
+        bool utf8;
+        QByteArray mark;
+        QByteArray end;
+    };
+    const Form forms[] = {
+        {"Windows-1250, CR LF", false, {}, "\r\n"},
+        {"Windows-1250, LF", false, {}, "\n"},
+        {"Windows-1250, CR", false, {}, "\r"},
+        {"UTF-8, LF", true, {}, "\n"},
+        {"UTF-8 with a mark, CR LF", true, "\xEF\xBB\xBF", "\r\n"},
+    };
+    for (const Form& form : forms) {
+        for (const Arrangement& a : arrangements) {
+            SCOPED_TRACE(std::string(form.name) + ", " + a.name);
+            const auto encoded = [&form](const QString& line) {
+                return form.utf8 ? line.toUtf8() : cp1250(line);
+            };
+            QByteArray file = form.mark;
+            for (const QString& line : *a.lines) {
+                file += encoded(line) + form.end;
+            }
+            if (!a.lines->last().isEmpty()) {
+                file.chop(form.end.size());  // the last line without an end
+            }
+            const QStringList expected = stableSorted(*a.lines);
+            QByteArray expectedSave = form.mark;
+            for (const QString& line : expected) {
+                expectedSave += encoded(line) + "\r\n";
+            }
+            ProgramDir dir;
+            dir.writeKatFile(QStringLiteral("a.kat"), file);
+            WordList list;
+            list.load(dir.kat(QStringLiteral("a.kat")));
+            ASSERT_EQ(list.items(), expected);
+            list.save(dir.kat(QStringLiteral("b.kat")));
+            EXPECT_EQ(dir.readKatFile(QStringLiteral("b.kat")), expectedSave);
+        }
+    }
+}
+
+// Many words at once land where adding them one by one puts them, in both encodings.
+TEST(ListOrder, AddManyGivesTheListOfRepeatedAdds) {
+    struct Case {
+        const char* name;
+        QStringList existing;
+        QStringList added;
+    };
+    const Case cases[] = {
+        {"ties after the equal entries, in the order given",
+         {"ala", "ALA", "kot"},
+         {"Ala", "ala", "KOT", "ALA"}},
+        {"Polish letters", {"a", "z", "ż"}, {"ź", "Ą", "Z", "ł", "L", "ó", "o", "Ż"}},
+        {"empty text and a lone soft hyphen", {"", "\u00AD", "kot"}, {"", "\u00AD", "", "a"}},
+        {"into an empty list", {}, {"osa", "", "Ósemka", "osa"}},
+        {"nothing", {"kot"}, {}},
+        {"before all and after all", {"kot", "lis"}, {"żuk", "a", "żuk", "a"}},
+        {"many among many", randomLines(3000, 31), randomLines(2000, 37)},
+    };
+    for (const bool utf8 : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (utf8 ? ", UTF-8" : ", Windows-1250"));
+            ProgramDir dir;
+            QByteArray file = utf8 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+            for (const QString& w : c.existing) {
+                file += (utf8 ? w.toUtf8() : cp1250(w)) + "\r\n";
+            }
+            dir.writeKatFile(QStringLiteral("a.kat"), file);
+            WordList many;
+            many.load(dir.kat(QStringLiteral("a.kat")));
+            WordList oneByOne;
+            oneByOne.load(dir.kat(QStringLiteral("a.kat")));
+            for (const QString& w : c.added) {
+                oneByOne.add(w);
+            }
+            EXPECT_EQ(many.addMany(c.added), c.added.size());
+            EXPECT_EQ(many.items(), oneByOne.items());
+            many.save(dir.kat(QStringLiteral("many.kat")));
+            oneByOne.save(dir.kat(QStringLiteral("one.kat")));
+            EXPECT_EQ(dir.readKatFile(QStringLiteral("many.kat")),
+                      dir.readKatFile(QStringLiteral("one.kat")));
+        }
+    }
+
+    // One word the file cannot hold: nothing is added.
+    ProgramDir dir;
+    dir.writeWords(QStringLiteral("a.kat"), {QStringLiteral("KOT"), QStringLiteral("ALA")});
+    WordList list;
+    list.load(dir.kat(QStringLiteral("a.kat")));
+    EXPECT_THROW(list.addMany({QStringLiteral("OSA"), QStringLiteral("ЖУК")}), EncodingError);
+    EXPECT_EQ(list.items(), (QStringList{"ALA", "KOT"}));
 }
 
 TEST(WordListFile, LoadsByTheLineRulesAndSavesSortedWithCrLf) {
