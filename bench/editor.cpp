@@ -216,20 +216,26 @@ int measureHuge(int argc, char** argv, const QString& program, const HugeCase& c
         ++failed;
     }
 
-    // Ten thousand words at once into the open list, and the save.
-    double manyMs = 0;
+    // Ten thousand words at once into the open list, and the save, five times over: one save's
+    // time swings with the writes still being flushed before it, as the plain writes' do.
+    std::vector<double> manyTimes;
     {
         quellmar::WordList& list = windows.model->wordList();
-        const QStringList many = manyWords(list);
-        timer.restart();
-        const qsizetype added = list.addMany(many);
-        windows.model->store().saveWords(QStringLiteral("polish.kat"), list);
-        manyMs = ms(timer);
-        if (added != many.size() || list.count() != words + added) {
-            std::fprintf(stderr, "%s: adding many words gave %lld words\n", c.label, (long long)list.count());
-            ++failed;
+        for (int round = 0; round < 5; ++round) {
+            const qsizetype before = list.count();
+            const QStringList many = manyWords(list);
+            timer.restart();
+            const qsizetype added = list.addMany(many);
+            windows.model->store().saveWords(QStringLiteral("polish.kat"), list);
+            manyTimes.push_back(ms(timer));
+            if (added != many.size() || list.count() != before + added) {
+                std::fprintf(stderr, "%s: adding many words gave %lld words\n", c.label,
+                             (long long)list.count());
+                ++failed;
+            }
         }
     }
+    const double manyMs = median(manyTimes);
     editor.close();
     settle();
 
@@ -269,7 +275,8 @@ int measureHuge(int argc, char** argv, const QString& program, const HugeCase& c
                 double(peak) / 1024.0, double(rssBefore) / 1024.0);
     row("add a word, click to list drawn", addMs, "ms", 2 * plainMs, "twice a plain atomic write");
     row("delete a word, click to list drawn", deleteMs, "ms", 2 * plainMs, "twice a plain atomic write");
-    row("add 10,000 words at once and save", manyMs, "ms", 2 * plainMs, "twice a plain atomic write");
+    row("add 10,000 words at once and save (median)", manyMs, "ms", 2 * plainMs,
+        "twice a plain atomic write");
     std::printf("  %-38s %10.1f ms\n", "  plain atomic write (median)", plainMs);
     row("worst scroll step", worstScroll, "ms", 50, "a stall-free frame budget");
     return failed;
