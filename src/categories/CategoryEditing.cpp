@@ -95,18 +95,7 @@ void catchUp(const CategoryStore& store, WordList& words, const QString& fileNam
 }  // namespace
 
 bool addWord(const CategoryStore& store, WordList& words, const QString& fileName, const QString& word) {
-    const FolderLock lock(store.katDir());
-    try {
-        catchUp(store, words, fileName);
-        // A character the file cannot hold fails like a save: the word is not stored.
-        words.add(word);
-        store.saveWords(fileName, words);
-        return true;
-    } catch (const PartlyReadFileError&) {
-        throw;
-    } catch (const Error&) {
-        return false;
-    }
+    return addWords(store, words, fileName, {word});
 }
 
 bool addWords(const CategoryStore& store, WordList& words, const QString& fileName,
@@ -114,6 +103,7 @@ bool addWords(const CategoryStore& store, WordList& words, const QString& fileNa
     const FolderLock lock(store.katDir());
     try {
         catchUp(store, words, fileName);
+        // A character the file cannot hold fails like a save: no word is stored.
         words.addMany(newWords);
         store.saveWords(fileName, words);
         return true;

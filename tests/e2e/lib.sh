@@ -505,3 +505,29 @@ e2e_shown_slots() {
             }
             END { n = 0; for (k = 1; k <= slots; k++) if (rim[k] > 0 && white[k] == rim[k]) n++; print n }')
 }
+
+# e2e_rows_with_text ID N: the category editor (window ID) shows text in the first N rows of its
+# word list and none in the row after them; ROWS lists the near-black pixels of each row.
+e2e_rows_with_text() {
+    e2e_snap "$1"
+    local i n left=8 top=24 row=13
+    ROWS=""
+    for ((i = 0; i <= $2; i++)); do
+        e2e_count dark "$E2E_SHOT" $((left + 2)) $((top + row * i + 1)) 200 11
+        ROWS+="$E2E_N "
+    done
+    for ((i = 0; i < $2; i++)); do
+        n=$(cut -d' ' -f$((i + 1)) <<<"$ROWS")
+        ((n >= 10)) || return 1
+    done
+    n=$(cut -d' ' -f$(($2 + 1)) <<<"$ROWS")
+    ((n == 0))
+}
+
+# e2e_expect_rows ID N WHAT: waits up to 5 s for e2e_rows_with_text ID N.
+e2e_expect_rows() {
+    e2e_park_pointer
+    if ! e2e_wait 5 e2e_rows_with_text "$1" "$2"; then
+        e2e_fail "$3: the word list shows $2 rows of text" "dark pixels per row: $ROWS"
+    fi
+}

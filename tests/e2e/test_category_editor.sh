@@ -64,24 +64,6 @@ answer_ok() {
     fi
 }
 
-# rows_with_text N: the first N rows of the word list hold text and the row after them none.
-rows_with_text() {
-    e2e_snap "$EDITOR"
-    local i
-    ROWS=""
-    for ((i = 0; i <= $1; i++)); do
-        e2e_count dark "$E2E_SHOT" $((WORD_LIST_LEFT + 2)) $((WORD_LIST_TOP + ROW_HEIGHT * i + 1)) 200 11
-        ROWS+="$E2E_N "
-    done
-    for ((i = 0; i < $1; i++)); do
-        local n
-        n=$(cut -d' ' -f$((i + 1)) <<<"$ROWS")
-        ((n >= 10)) || return 1
-    done
-    n=$(cut -d' ' -f$(($1 + 1)) <<<"$ROWS")
-    ((n == 0))
-}
-
 # A new game whose word can only come from the new category: OSA (3) or PIES (4).
 new_game_from_new_category() {
     e2e_click_box "$MAIN" "${NOWA_GRA_BUTTON[@]}"
@@ -121,10 +103,7 @@ e2e_expect_file zwierzeta.kat 'KOT\r\nPIES\r\n' "after adding PIES"
 type_into osa "${NEW_WORD[@]}"
 e2e_click_box "$EDITOR" "${ADD_WORD[@]}"
 e2e_expect_file zwierzeta.kat 'KOT\r\nOSA\r\nPIES\r\n' "after adding OSA"
-e2e_park_pointer
-if ! e2e_wait 5 rows_with_text 3; then
-    e2e_fail "the word list shows 3 rows of text" "dark pixels per row: $ROWS"
-fi
+e2e_expect_rows "$EDITOR" 3 "after adding OSA"
 e2e_keep "three-words"
 
 e2e_step "delete the first word, KOT, after the question"
@@ -146,10 +125,7 @@ e2e_wait_main
 MAIN=$E2E_WIN
 open_editor
 type_into Zwierzeta "${COMBO[@]}"
-e2e_park_pointer
-if ! e2e_wait 5 rows_with_text 2; then
-    e2e_fail "after the restart the word list shows OSA and PIES: 2 rows of text" "dark pixels per row: $ROWS"
-fi
+e2e_expect_rows "$EDITOR" 2 "after the restart, OSA and PIES"
 e2e_keep "restarted-editor"
 e2e_ok "2 rows of text"
 
@@ -160,11 +136,8 @@ if ! e2e_wait 5 test ! -e "$(e2e_kat zwierzeta.kat)"; then
     e2e_fail "Kat/zwierzeta.kat is deleted" "still there"
 fi
 e2e_expect_file kat.ini '[KATEGORIE]\r\nuzytkownik.kat=Kategoria u\xbfytkownika\r\n' "the index after deleting"
-e2e_park_pointer
 # The editor shows the default category again: its one word.
-if ! e2e_wait 5 rows_with_text 1; then
-    e2e_fail "the editor shows the default category's one word" "dark pixels per row: $ROWS"
-fi
+e2e_expect_rows "$EDITOR" 1 "after deleting the category"
 e2e_keep "deleted"
 close_editor
 e2e_click_box "$MAIN" "${ZAKONCZ_BUTTON[@]}"

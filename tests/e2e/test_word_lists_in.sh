@@ -46,23 +46,6 @@ close_notice() {
     e2e_wait 5 eval '(($(e2e_window_count "$TITLE") == 1))' || e2e_fail "the notice closes with Enter" "still open"
 }
 
-# rows_with_text N: the word list's first N rows hold text, the next one none.
-rows_with_text() {
-    e2e_snap "$EDITOR"
-    local i n
-    ROWS=""
-    for ((i = 0; i <= $1; i++)); do
-        e2e_count dark "$E2E_SHOT" 10 $((24 + 13 * i + 1)) 200 11
-        ROWS+="$E2E_N "
-    done
-    for ((i = 0; i < $1; i++)); do
-        n=$(cut -d' ' -f$((i + 1)) <<<"$ROWS")
-        ((n >= 10)) || return 1
-    done
-    n=$(cut -d' ' -f$(($1 + 1)) <<<"$ROWS")
-    ((n == 0))
-}
-
 helper_said() {
     grep -qx "$2" "$1" 2>/dev/null
 }
@@ -95,10 +78,7 @@ e2e_shot "pasted-notice" "$NOTICE"
 e2e_expect_file uzytkownik.kat 'DOM\r\nKIWI\r\nMANGO\r\n\xafURAWINA\r\n' "three words of five lines"
 close_notice
 kill "$CLIPBOARD_PID" 2>/dev/null
-e2e_park_pointer
-if ! e2e_wait 5 rows_with_text 4; then
-    e2e_fail "the word list shows 4 rows of text" "dark pixels per row: $ROWS"
-fi
+e2e_expect_rows "$EDITOR" 4 "after the paste"
 e2e_keep "pasted-list"
 e2e_ok "4 rows: DOM KIWI MANGO ŻURAWINA"
 
@@ -127,10 +107,7 @@ e2e_expect_file uzytkownik.kat 'BOCIAN\r\nDOM\r\nKIWI\r\nMANGO\r\nSIKORKA\r\nWR\
 close_notice
 e2e_wait 5 helper_said "$E2E_TMP/drag.out" copied || e2e_fail "the drag ends as a copy" "$(cat "$E2E_TMP/drag.out")"
 wait "$DRAG_PID" 2>/dev/null
-e2e_park_pointer
-if ! e2e_wait 5 rows_with_text 7; then
-    e2e_fail "the word list shows 7 rows of text" "dark pixels per row: $ROWS"
-fi
+e2e_expect_rows "$EDITOR" 7 "after the drop"
 e2e_keep "dropped-file"
 e2e_ok "7 rows"
 
