@@ -503,10 +503,20 @@ qsizetype WordList::addMany(const QStringList& words) {
     char* const base = bytes.data();
     char* out = base;
     auto from = m_rows.begin();
+    const auto before = [&](const QByteArray& w, quint32 row) {
+        return order.compare(w, storedLine(m_bytes, row)) < 0;
+    };
     for (const QByteArray* word : sorted) {
-        const auto to = std::upper_bound(from, m_rows.end(), *word, [&](const QByteArray& w, quint32 row) {
-            return order.compare(w, storedLine(m_bytes, row)) < 0;
-        });
+        // The words come sorted, so each one's place lies a short way past the last one's: gallop
+        // there from it, then search the last stride. A search over the whole list would reach
+        // into memory far apart at every step.
+        auto lo = from;
+        auto hi = from;
+        for (size_t stride = 1; hi != m_rows.end() && !before(*word, *hi); stride *= 2) {
+            lo = hi + 1;
+            hi = lo + qsizetype(std::min(stride, size_t(m_rows.end() - lo)));
+        }
+        const auto to = std::upper_bound(lo, hi, *word, before);
         // The entries before the word move as one piece.
         if (to != from) {
             const quint32 begin = *from;
