@@ -44,22 +44,16 @@ void takeLine(QStringView line, ImportedWords& taken) {
     taken.words.append(polishUpper(line.toString()));
 }
 
-// Calls `visit` with each line of `text`.
+// Calls `visit` with each line of `text`, found by the game's one line rule on its UTF-8 bytes,
+// where CR and LF are single bytes as in every file the game reads.
 template <typename Visit>
 void forEachLine(QStringView text, Visit visit) {
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r' && text[i] != u'\n') {
-            continue;
-        }
-        visit(text.sliced(start, i - start));
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            ++i;
-        }
-        start = i + 1;
-    }
-    if (start < text.size()) {
-        visit(text.sliced(start));
+    const QByteArray bytes = text.toUtf8();
+    const QByteArrayView all(bytes);
+    for (qsizetype at = 0; at < all.size();) {
+        const Line line = lineFrom(all, at);
+        visit(QString::fromUtf8(all.sliced(at, line.end - at)));
+        at = line.next;
     }
 }
 
@@ -70,14 +64,14 @@ QString count(const QString& what, qsizetype n) {
 }  // namespace
 
 bool holdsSeveralLines(QStringView text) {
-    int lines = 0;
-    forEachLine(text, [&lines](QStringView) { ++lines; });
-    return lines > 1;
+    // A second line starts where the first one's end is not the end of the text.
+    const QByteArray bytes = text.toUtf8();
+    return lineFrom(bytes, 0).next < bytes.size();
 }
 
 ImportedWords fromText(QStringView text) {
     ImportedWords taken;
-    forEachLine(text, [&taken](QStringView line) { takeLine(line, taken); });
+    forEachLine(text, [&taken](const QString& line) { takeLine(line, taken); });
     return taken;
 }
 
