@@ -14,6 +14,7 @@
 #include "files/AtomicSave.h"
 #include "text/Cp1250.h"
 #include "text/Errors.h"
+#include "text/LineScan.h"
 #include "text/TextEncoding.h"
 #include "text/TextLines.h"
 
@@ -234,16 +235,21 @@ class LineOrder {
 
     bool utf8() const { return m_utf8; }
     Keyed key(QByteArrayView line, quint32 offset) const { return keyed(line, offset, m_utf8, m_rank); }
+    // Every line of the text ends in a line end, the last one too.
     QByteArrayView lineAt(quint32 offset) const {
-        return m_text.sliced(offset, lineFrom(m_text, offset).end - offset);
+        const char* start = m_text.data() + offset;
+        return QByteArrayView(start, linescan::findLineEnd(start, m_text.data() + m_text.size()));
     }
 
-    // As PolishOrder::compare on the decoded lines.
+    // As PolishOrder::compare on the decoded lines. The bytes both lines begin with weigh the
+    // same in the collation, so the letters after them decide as they would from the start;
+    // neighbours in a sorted list share long beginnings, and this spares ranking them.
     int compare(QByteArrayView a, QByteArrayView b) const {
-        const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
-        const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
-        const auto* const ea = pa + a.size();
-        const auto* const eb = pb + b.size();
+        const qsizetype common = commonStart(a, b);
+        const auto* pa = reinterpret_cast<const unsigned char*>(a.data()) + common;
+        const auto* pb = reinterpret_cast<const unsigned char*>(b.data()) + common;
+        const auto* const ea = reinterpret_cast<const unsigned char*>(a.data()) + a.size();
+        const auto* const eb = reinterpret_cast<const unsigned char*>(b.data()) + b.size();
         for (;;) {
             const bool aEnded = pa == ea;
             const bool bEnded = pb == eb;
@@ -269,6 +275,12 @@ class LineOrder {
         }
     }
 
+    // The order of two lines of the text by their starts; equal lines keep the order of the text.
+    bool less(quint32 a, quint32 b) const {
+        const int c = compare(lineAt(a), lineAt(b));
+        return c != 0 ? c < 0 : a < b;
+    }
+
     bool less(const Keyed& a, const Keyed& b) const {
         bool less = false;
         if (lettersDecide(a, b, less)) {
@@ -280,6 +292,34 @@ class LineOrder {
     }
 
   private:
+    // The length of the longest beginning of whole characters both lines share.
+    qsizetype commonStart(QByteArrayView a, QByteArrayView b) const {
+        const qsizetype n = std::min(a.size(), b.size());
+        qsizetype i = 0;
+        for (; i + 8 <= n; i += 8) {
+            quint64 x = 0;
+            quint64 y = 0;
+            std::memcpy(&x, a.data() + i, 8);
+            std::memcpy(&y, b.data() + i, 8);
+            if (x != y) {
+                break;
+            }
+        }
+        while (i < n && a[i] == b[i]) {
+            ++i;
+        }
+        if (m_utf8) {
+            // Not inside a character: its lead byte and those after it decide together.
+            const auto continues = [&i](QByteArrayView s) {
+                return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
+            };
+            while (i > 0 && (continues(a) || continues(b))) {
+                --i;
+            }
+        }
+        return i;
+    }
+
     const PolishOrder& m_order;
     QByteArrayView m_text;
     bool m_utf8;
@@ -337,26 +377,26 @@ void sortKeys(std::vector<Keyed>& keys, const LineOrder& order, quint32* rows) {
     mergeOffsets(keys.begin(), loose, loose, keys.end(), less, rows);
 }
 
-// Orders the keys of a text that is in order but for a few lines, as a teacher's list is after
-// another program added words at its end: the lines in order are kept where they are, the rest
-// set aside, sorted and merged in. Returns false, leaving the keys in some order, when too many
-// lines are out of place for that to pay.
-bool sortNearlySorted(std::vector<Keyed>& keys, const LineOrder& order, quint32* rows) {
-    const auto less = [&order](const Keyed& a, const Keyed& b) { return order.less(a, b); };
-    const size_t n = keys.size();
+// Orders the lines of a text that is in order but for a few, as a dictionary or a teacher's list
+// is after another program sorted it a little differently or added words at its end: the lines
+// in order stay where they are, the rest are set aside, sorted and merged in. Returns false,
+// leaving the rows in some order, when too many lines are out of place for that to pay.
+bool sortNearlySorted(std::vector<quint32>& rows, const LineOrder& order) {
+    const auto less = [&order](quint32 a, quint32 b) { return order.less(a, b); };
+    const size_t n = rows.size();
     const size_t limit = n / 8;
-    std::vector<Keyed> aside;
-    size_t kept = 0;  // keys[0, kept) is in order; kept + aside.size() is where the reading is
+    std::vector<quint32> aside;
+    size_t kept = 0;  // rows[0, kept) is in order; kept + aside.size() is where the reading is
     size_t i = 0;
     size_t inARow = 0;
     while (i < n) {
-        const Keyed k = keys[i];
-        if (kept == 0 || !less(k, keys[kept - 1])) {
-            keys[kept++] = k;
+        const quint32 r = rows[i];
+        if (kept == 0 || !less(r, rows[kept - 1])) {
+            rows[kept++] = r;
             ++i;
             inARow = 0;
         } else if (inARow < 8) {
-            aside.push_back(k);
+            aside.push_back(r);
             ++i;
             ++inARow;
         } else {
@@ -364,17 +404,39 @@ bool sortNearlySorted(std::vector<Keyed>& keys, const LineOrder& order, quint32*
             // aside instead, and those after it are read again.
             i -= inARow;
             aside.resize(aside.size() - inARow);
-            aside.push_back(keys[--kept]);
+            aside.push_back(rows[--kept]);
             inARow = 0;
         }
         // A shuffled text shows itself early: half of what was read set aside.
         if (aside.size() > limit || (i >= 4096 && aside.size() > i / 2)) {
-            std::copy(aside.begin(), aside.end(), keys.begin() + qsizetype(kept));
+            std::copy(aside.begin(), aside.end(), rows.begin() + qsizetype(kept));
             return false;
         }
     }
     std::sort(aside.begin(), aside.end(), less);
-    mergeOffsets(keys.begin(), keys.begin() + qsizetype(kept), aside.begin(), aside.end(), less, rows);
+    // Merged from the end, in place: each line set aside, the last first, finds its place among
+    // the lines kept by galloping back from the place of the one after it.
+    size_t end = kept;  // rows[0, end) are the kept lines not yet moved
+    size_t out = n;     // rows[out, n) are in their final places
+    for (auto x = aside.rbegin(); x != aside.rend(); ++x) {
+        size_t lo = 0;
+        size_t hi = end;
+        for (size_t step = 1; hi > 0; step *= 2) {
+            const size_t probe = hi > step ? hi - step : 0;
+            if (less(rows[probe], *x)) {
+                lo = probe + 1;
+                break;
+            }
+            hi = probe;
+        }
+        const auto at = std::partition_point(rows.begin() + qsizetype(lo), rows.begin() + qsizetype(hi),
+                                             [&](quint32 r) { return less(r, *x); });
+        const auto place = size_t(at - rows.begin());
+        std::move_backward(at, rows.begin() + qsizetype(end), rows.begin() + qsizetype(out));
+        out -= end - place;
+        end = place;
+        rows[--out] = *x;
+    }
     return true;
 }
 
@@ -402,12 +464,10 @@ QByteArray uninitializedLarge(qsizetype size) {
     return bytes;
 }
 
-// An entry of the list's block, where each ends in CR LF.
+// An entry of the list's block, up to its line end.
 QByteArrayView storedLine(const QByteArray& bytes, quint32 offset) {
     const char* start = bytes.constData() + offset;
-    const void* cr = std::memchr(start, '\r', size_t(bytes.size() - qsizetype(offset)));
-    return QByteArrayView(start,
-                          cr ? static_cast<const char*>(cr) - start : bytes.size() - qsizetype(offset));
+    return QByteArrayView(start, linescan::findLineEnd(start, bytes.constData() + bytes.size()));
 }
 
 constexpr qsizetype kMaxBytes = qsizetype(0xFFFFFFF0u);
@@ -437,6 +497,7 @@ void WordList::clear() {
     m_syncedPath.clear();
     m_encoding = TextEncoding::Windows1250;
     m_whole = true;
+    m_laidOut = true;
     if (m_rows.empty() && m_bytes.isEmpty()) {
         return;
     }
@@ -458,12 +519,19 @@ qsizetype WordList::add(const QString& word) {
         [&](const QByteArray& w, quint32 row) { return order.compare(w, storedLine(m_bytes, row)) < 0; });
     const auto pos = qsizetype(it - m_rows.begin());
     beginInsertRows({}, int(pos), int(pos));
-    // The block stays in list order: the word goes in where its entry goes.
-    const quint32 offset = it == m_rows.end() ? quint32(m_bytes.size()) : *it;
-    m_bytes.insert(offset, bytes + "\r\n");
-    const auto grown = quint32(bytes.size() + 2);
-    for (auto row = m_rows.begin() + pos; row != m_rows.end(); ++row) {
-        *row += grown;
+    quint32 offset = quint32(m_bytes.size());
+    if (m_laidOut) {
+        // The block stays in list order: the word goes in where its entry goes.
+        offset = it == m_rows.end() ? offset : *it;
+        m_bytes.insert(offset, bytes + "\r\n");
+        const auto grown = quint32(bytes.size() + 2);
+        for (auto row = m_rows.begin() + pos; row != m_rows.end(); ++row) {
+            *row += grown;
+        }
+    } else {
+        // A block in file order takes it at its end; the next save lays the block out.
+        m_bytes.append(bytes);
+        m_bytes.append("\r\n");
     }
     m_rows.insert(m_rows.begin() + pos, offset);
     m_syncedPath.clear();
@@ -497,54 +565,74 @@ qsizetype WordList::addMany(const QStringList& words) {
     std::stable_sort(sorted.begin(), sorted.end(),
                      [&](const QByteArray* a, const QByteArray* b) { return order.compare(*a, *b) < 0; });
 
-    QByteArray bytes = uninitializedLarge(m_bytes.size() + added);
     std::vector<quint32> rows;
     reserveLarge(rows, m_rows.size() + sorted.size());
-    char* const base = bytes.data();
-    char* out = base;
-    auto from = m_rows.begin();
     const auto before = [&](const QByteArray& w, quint32 row) {
         return order.compare(w, storedLine(m_bytes, row)) < 0;
     };
-    for (const QByteArray* word : sorted) {
-        // The words come sorted, so each one's place lies a short way past the last one's: gallop
-        // there from it, then search the last stride. A search over the whole list would reach
-        // into memory far apart at every step.
+    // The words come sorted, so each one's place lies a short way past the last one's: gallop
+    // there from it, then search the last stride. A search over the whole list would reach into
+    // memory far apart at every step.
+    const auto placeAfter = [&](std::vector<quint32>::const_iterator from, const QByteArray& word) {
         auto lo = from;
         auto hi = from;
-        for (size_t stride = 1; hi != m_rows.end() && !before(*word, *hi); stride *= 2) {
+        for (size_t stride = 1; hi != m_rows.cend() && !before(word, *hi); stride *= 2) {
             lo = hi + 1;
-            hi = lo + qsizetype(std::min(stride, size_t(m_rows.end() - lo)));
+            hi = lo + qsizetype(std::min(stride, size_t(m_rows.cend() - lo)));
         }
-        const auto to = std::upper_bound(lo, hi, *word, before);
-        // The entries before the word move as one piece.
-        if (to != from) {
+        return std::upper_bound(lo, hi, word, before);
+    };
+    QByteArray bytes;
+    if (m_laidOut) {
+        // A new block in list order: the entries between two new words move as one piece.
+        bytes = uninitializedLarge(m_bytes.size() + added);
+        char* const base = bytes.data();
+        char* out = base;
+        const auto moveRows = [&](std::vector<quint32>::const_iterator from,
+                                  std::vector<quint32>::const_iterator to) {
+            if (from == to) {
+                return;
+            }
             const quint32 begin = *from;
-            const quint32 end = to == m_rows.end() ? quint32(m_bytes.size()) : *to;
+            const quint32 end = to == m_rows.cend() ? quint32(m_bytes.size()) : *to;
             const auto shift = qint64(out - base) - qint64(begin);
             for (auto row = from; row != to; ++row) {
                 rows.push_back(quint32(qint64(*row) + shift));
             }
             std::memcpy(out, m_bytes.constData() + begin, size_t(end - begin));
             out += end - begin;
+        };
+        auto from = m_rows.cbegin();
+        for (const QByteArray* word : sorted) {
+            const auto to = placeAfter(from, *word);
+            moveRows(from, to);
             from = to;
+            rows.push_back(quint32(out - base));
+            std::memcpy(out, word->constData(), size_t(word->size()));
+            out += word->size();
+            *out++ = '\r';
+            *out++ = '\n';
         }
-        rows.push_back(quint32(out - base));
-        std::memcpy(out, word->constData(), size_t(word->size()));
-        out += word->size();
-        *out++ = '\r';
-        *out++ = '\n';
-    }
-    if (from != m_rows.end()) {
-        const quint32 begin = *from;
-        const auto shift = qint64(out - base) - qint64(begin);
-        for (auto row = from; row != m_rows.end(); ++row) {
-            rows.push_back(quint32(qint64(*row) + shift));
+        moveRows(from, m_rows.cend());
+    } else {
+        // A block in file order keeps its bytes and takes the words at its end; the entries
+        // shown stay as they are until the rows change.
+        m_bytes.reserve(m_bytes.size() + added);
+        auto from = m_rows.cbegin();
+        for (const QByteArray* word : sorted) {
+            const auto to = placeAfter(from, *word);
+            rows.insert(rows.end(), from, to);
+            from = to;
+            rows.push_back(quint32(m_bytes.size()));
+            m_bytes.append(*word);
+            m_bytes.append("\r\n");
         }
-        std::memcpy(out, m_bytes.constData() + begin, size_t(m_bytes.size() - begin));
+        rows.insert(rows.end(), from, m_rows.cend());
     }
     beginResetModel();
-    m_bytes = std::move(bytes);
+    if (m_laidOut) {
+        m_bytes = std::move(bytes);
+    }
     m_rows = std::move(rows);
     m_syncedPath.clear();
     endResetModel();
@@ -553,12 +641,17 @@ qsizetype WordList::addMany(const QStringList& words) {
 
 void WordList::removeAt(qsizetype i) {
     beginRemoveRows({}, int(i), int(i));
-    const quint32 offset = m_rows[size_t(i)];
-    const auto removed = quint32(line(i).size() + 2);
-    m_bytes.remove(offset, removed);
-    m_rows.erase(m_rows.begin() + i);
-    for (auto row = m_rows.begin() + i; row != m_rows.end(); ++row) {
-        *row -= removed;
+    if (m_laidOut) {
+        const quint32 offset = m_rows[size_t(i)];
+        const auto removed = quint32(line(i).size() + 2);
+        m_bytes.remove(offset, removed);
+        m_rows.erase(m_rows.begin() + i);
+        for (auto row = m_rows.begin() + i; row != m_rows.end(); ++row) {
+            *row -= removed;
+        }
+    } else {
+        // A block in file order keeps the line's bytes until the next save lays it out.
+        m_rows.erase(m_rows.begin() + i);
     }
     m_syncedPath.clear();
     endRemoveRows();
@@ -579,6 +672,12 @@ void WordList::assign(const QStringList& entries) {
 void WordList::sortLines(QByteArray text) {
     std::vector<quint32>().swap(m_rows);
     m_bytes = {};
+    m_laidOut = true;
+    // Every line of the block ends in a line end, so that a line's end is found alone, and a
+    // word put after the last line does not run into it.
+    if (!text.isEmpty() && !isLineEnd(text.back())) {
+        text.append('\n');
+    }
     if (text.size() > kMaxBytes) {
         throw FileError(QStringLiteral("Plik kategorii jest za duży"));
     }
@@ -603,60 +702,35 @@ void WordList::sortLines(QByteArray text) {
         rows.push_back(quint32(at));
         at = line.next;
     }
-    if (sorted && laidOut) {
-        m_bytes = std::move(text);
-        m_rows = std::move(rows);
-        return;
-    }
-    if (sorted) {
-        // In order with other line ends: each line moves up to its place in the block a save
-        // writes, from the last one down, within the same bytes.
-        const qsizetype oldSize = text.size();
-        qsizetype newSize = 0;
+    if (!sorted && !sortNearlySorted(rows, order)) {
+        std::vector<Keyed> keys;
+        reserveLarge(keys, rows.size());
         for (const quint32 row : rows) {
-            newSize += lineFrom(all, row).end - row + 2;
+            keys.push_back(order.key(order.lineAt(row), row));
         }
-        if (newSize > kMaxBytes) {
-            throw FileError(QStringLiteral("Plik kategorii jest za duży"));
-        }
-        text.resize(newSize);
-        const QByteArrayView old(text.constData(), oldSize);
-        char* const base = text.data();
-        qsizetype end = newSize;
-        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-            const qsizetype length = lineFrom(old, *row).end - *row;
-            end -= length + 2;
-            std::memmove(base + end, base + *row, size_t(length));
-            base[end + length] = '\r';
-            base[end + length + 1] = '\n';
-            *row = quint32(end);
-        }
-        m_bytes = std::move(text);
-        m_rows = std::move(rows);
-        return;
-    }
-
-    std::vector<Keyed> keys;
-    reserveLarge(keys, rows.size());
-    for (const quint32 row : rows) {
-        keys.push_back(order.key(order.lineAt(row), row));
-    }
-    if (!sortNearlySorted(keys, order, rows.data())) {
         sortKeys(keys, order, rows.data());
     }
-    std::vector<Keyed>().swap(keys);
-    // Lay the lines out in list order, each with CR LF: the file a save writes.
+    // The lines stay where the file had them: only the rows follow the list's order.
+    m_laidOut = sorted && laidOut;
+    m_bytes = std::move(text);
+    m_rows = std::move(rows);
+}
+
+void WordList::layOut() {
+    if (m_laidOut) {
+        return;
+    }
     qsizetype size = 0;
-    for (const quint32 row : rows) {
-        size += lineFrom(all, row).end - row + 2;
+    for (const quint32 row : m_rows) {
+        size += storedLine(m_bytes, row).size() + 2;
     }
     if (size > kMaxBytes) {
-        throw FileError(QStringLiteral("Plik kategorii jest za duży"));
+        throw FileError(QStringLiteral("Lista wyrazów jest za duża"));
     }
     QByteArray laidOutText = uninitializedLarge(size);
     char* out = laidOutText.data();
-    for (quint32& row : rows) {
-        const QByteArrayView l = order.lineAt(row);
+    for (quint32& row : m_rows) {
+        const QByteArrayView l = storedLine(m_bytes, row);
         row = quint32(out - laidOutText.constData());
         std::memcpy(out, l.data(), size_t(l.size()));
         out += l.size();
@@ -664,7 +738,7 @@ void WordList::sortLines(QByteArray text) {
         *out++ = '\n';
     }
     m_bytes = std::move(laidOutText);
-    m_rows = std::move(rows);
+    m_laidOut = true;
 }
 
 std::optional<WordList::FileStamp> WordList::stampOf(const QString& path) {
@@ -726,8 +800,9 @@ void WordList::save(const QString& path) {
     } else if (m_encoding == TextEncoding::Utf16BeNoMark) {
         m_encoding = TextEncoding::Utf16Be;
     }
-    // The file keeps the encoding it was read in: the bytes held are already those of a UTF-8
-    // or Windows-1250 file, a mark or a conversion to UTF-16 is all that may be missing.
+    // The file keeps the encoding it was read in: the bytes laid out are those of a UTF-8 or
+    // Windows-1250 file, a mark or a conversion to UTF-16 is all that may be missing.
+    layOut();
     writeWholeFile(path, bomSize(m_encoding) == 0 && !isUtf16(m_encoding)
                              ? m_bytes
                              : fromLineBytes(m_bytes, m_encoding));

@@ -14,10 +14,12 @@ namespace quellmar {
 
 // The word list of one category, kept in Polish alphabetical order without regard to letter
 // case, the empty text first; equal entries stay in the order they came. A category can hold
-// millions of words, so the list keeps the bytes of its lines in one block, in list order, each
-// followed by CR LF, and a start offset per entry; a word becomes a QString only when it is
-// shown. The bytes are those of the file's encoding (Windows-1250 or UTF-8; UTF-16 is held as
-// UTF-8), which a save writes back with the file's byte-order mark, if it had one.
+// millions of words, so the list keeps the bytes of its lines in one block, each followed by a
+// line end, and a start offset per entry; a word becomes a QString only when it is shown. The
+// block is the file's text as it was read, so that opening a huge file neither copies nor moves
+// its lines; a save writes the entries in list order, each followed by CR LF, and from then on
+// the block is that file. The bytes are those of the file's encoding (Windows-1250 or UTF-8;
+// UTF-16 is held as UTF-8), which a save writes back with the file's byte-order mark, if it had one.
 class WordList : public QAbstractListModel {
     Q_OBJECT
   public:
@@ -61,6 +63,8 @@ class WordList : public QAbstractListModel {
   private:
     QByteArrayView line(qsizetype i) const;
     void sortLines(QByteArray text);
+    // Makes the block the entries in list order, each followed by CR LF.
+    void layOut();
     // What tells one version of a file from the next: every save puts a new file in its place,
     // and a program that writes in place changes its size or its time.
     struct FileStamp {
@@ -79,6 +83,7 @@ class WordList : public QAbstractListModel {
     bool m_whole = true;  // the list holds all the file it was loaded from held
     QByteArray m_bytes;
     std::vector<quint32> m_rows;  // start of each entry in m_bytes, in list order
+    bool m_laidOut = true;        // m_bytes is the entries in list order, each followed by CR LF
     QString m_syncedPath;         // the file whose content the list holds, if any
     FileStamp m_syncedStamp;
 };

@@ -133,6 +133,19 @@ TEST(ListOrder, LongWordsWithSharedBeginningsFollowTheCollation) {
     SortedList names;
     names.assign(sample);
     EXPECT_EQ(names.items(), order);
+
+    // The same words from a UTF-8 file, where two Polish letters may share their first byte
+    // (ą and ę, ł and ń) and differ only in the second.
+    QByteArray utf8;
+    for (const QString& w : sample) {
+        utf8 += w.toUtf8() + '\n';
+    }
+    ProgramDir dir;
+    dir.writeKatFile(QStringLiteral("a.kat"), utf8);
+    WordList fromFile;
+    fromFile.load(dir.kat(QStringLiteral("a.kat")));
+    ASSERT_EQ(fromFile.encoding(), TextEncoding::Utf8);
+    EXPECT_EQ(fromFile.items(), order);
 }
 
 TEST(ListOrder, PolishLettersAndTies) {
@@ -280,6 +293,74 @@ TEST(ListOrder, AddManyGivesTheListOfRepeatedAdds) {
     list.load(dir.kat(QStringLiteral("a.kat")));
     EXPECT_THROW(list.addMany({QStringLiteral("OSA"), QStringLiteral("ЖУК")}), EncodingError);
     EXPECT_EQ(list.items(), (QStringList{"ALA", "KOT"}));
+}
+
+// A list keeps the lines where the file had them until a save. Adding and deleting words, one or
+// many, at the start, in the middle and at the end of the list, then saving, gives what the same
+// edits give on a list made from the words; and what the save wrote loads to that list again.
+TEST(WordListFile, EditsBeforeASaveGiveTheSameListWhateverTheFileLooksLike) {
+    const QStringList words = {"kot", "ALA", "żuk", "osa", "Ala", "", "źdźbło", "pies", "\u00AD", "ząb"};
+    struct Form {
+        const char* name;
+        QByteArray file;
+        bool utf8 = false;
+        QByteArray mark = {};
+    };
+    const auto joined = [](const QStringList& lines, const QByteArray& end, bool utf8) {
+        QByteArray out;
+        for (const QString& l : lines) {
+            out += (utf8 ? l.toUtf8() : cp1250(l)) + end;
+        }
+        return out;
+    };
+    QStringList sorted = words;
+    const PolishOrder polish;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&polish](const QString& a, const QString& b) { return polish.less(a, b); });
+    const Form forms[] = {
+        {"in order, CR LF", joined(sorted, "\r\n", false)},
+        {"in order, LF", joined(sorted, "\n", false)},
+        {"in order, the last line without an end", joined(sorted, "\n", false).chopped(1)},
+        {"out of order, CR LF", joined(words, "\r\n", false)},
+        {"out of order, lone CRs, the last line without an end", joined(words, "\r", false).chopped(1)},
+        {"UTF-8 in order, LF", joined(sorted, "\n", true), true},
+        {"UTF-8 with a mark, out of order", "\xEF\xBB\xBF" + joined(words, "\r\n", true), true,
+         "\xEF\xBB\xBF"},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        ProgramDir dir;
+        dir.writeKatFile(QStringLiteral("a.kat"), form.file);
+        WordList list;
+        list.load(dir.kat(QStringLiteral("a.kat")));
+        WordList made;
+        made.assign(words);
+        ASSERT_EQ(list.items(), made.items());
+        for (WordList* l : {&list, &made}) {
+            l->add(QStringLiteral("żółw"));  // last
+            l->add(QStringLiteral("A"));     // first after the empty entries
+            l->add(QStringLiteral("łoś"));   // between
+            l->removeAt(0);
+            l->removeAt(l->count() - 1);
+            l->removeAt(l->count() / 2);
+            l->addMany({QStringLiteral("ŻUBR"), QStringLiteral("ala"), QStringLiteral("kotek")});
+            l->add(QStringLiteral("ćma"));
+        }
+        EXPECT_EQ(list.items(), made.items());
+        list.save(dir.kat(QStringLiteral("b.kat")));
+        EXPECT_EQ(dir.readKatFile(QStringLiteral("b.kat")),
+                  form.mark + joined(made.items(), "\r\n", form.utf8));
+        // After the save the list goes on from the file it wrote.
+        list.removeAt(1);
+        made.removeAt(1);
+        list.add(QStringLiteral("mysz"));
+        made.add(QStringLiteral("mysz"));
+        EXPECT_EQ(list.items(), made.items());
+        list.save(dir.kat(QStringLiteral("b.kat")));
+        WordList again;
+        again.load(dir.kat(QStringLiteral("b.kat")));
+        EXPECT_EQ(again.items(), made.items());
+    }
 }
 
 TEST(WordListFile, LoadsByTheLineRulesAndSavesSortedWithCrLf) {
