@@ -219,11 +219,11 @@ void forEachShortLine(const QString& path, qsizetype maxBytes,
 
 namespace {
 
-// Whether the text up to the first NUL is all a file holds: NULs may pad it, and UTF-16 must be
-// whole characters and whole surrogate pairs, or a save from what was read would lose the rest.
-bool readsWhole(QByteArrayView file, TextEncoding encoding) {
+// Whether the text up to the first NUL (`text`, a file of one of the single-byte forms) is all a
+// file holds: NULs may pad it, and UTF-16 must be whole characters and whole surrogate pairs, or
+// a save from what was read would lose the rest.
+bool readsWhole(QByteArrayView file, QByteArrayView text, TextEncoding encoding) {
     if (!isUtf16(encoding)) {
-        const QByteArrayView text = textBeforeNul(file);
         return std::all_of(file.begin() + text.size(), file.end(), [](char c) { return c == '\0'; });
     }
     const qsizetype skip = std::min(bomSize(encoding), file.size());
@@ -259,16 +259,26 @@ bool readsWhole(QByteArrayView file, TextEncoding encoding) {
 WordFileText readWordFileText(const QString& path) {
     QByteArray bytes = readWholeFile(path);
     WordFileText t;
+    const QByteArrayView text = textBeforeNul(bytes);
     if (!wordFileHeadEncoding(bytes, t.encoding)) {
+        // Piece by piece, so that a Windows-1250 file is known by its first Polish letter.
+        constexpr qsizetype kPiece = 64 * 1024;
         Utf8Check utf8;
-        utf8.feed(textBeforeNul(bytes));
+        for (qsizetype at = 0; at < text.size() && utf8.stillPossible(); at += kPiece) {
+            utf8.feed(text.sliced(at, std::min(kPiece, text.size() - at)));
+        }
         t.encoding = utf8.isUtf8() ? TextEncoding::Utf8 : TextEncoding::Windows1250;
     }
-    t.whole = readsWhole(bytes, t.encoding);
+    t.whole = readsWhole(bytes, text, t.encoding);
     // Text without a mark is used as it is, without a copy.
-    t.lines =
-        bomSize(t.encoding) == 0 && !isUtf16(t.encoding) ? std::move(bytes) : toLineBytes(bytes, t.encoding);
-    t.lines.truncate(textBeforeNul(t.lines).size());
+    if (bomSize(t.encoding) == 0 && !isUtf16(t.encoding)) {
+        const qsizetype size = text.size();
+        t.lines = std::move(bytes);
+        t.lines.truncate(size);
+    } else {
+        t.lines = toLineBytes(bytes, t.encoding);
+        t.lines.truncate(textBeforeNul(t.lines).size());
+    }
     return t;
 }
 

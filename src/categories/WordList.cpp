@@ -1,6 +1,5 @@
 #include "categories/WordList.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <QFile>
@@ -12,6 +11,7 @@
 
 #include "categories/WordFile.h"
 #include "files/AtomicSave.h"
+#include "files/LargeMemory.h"
 #include "text/Cp1250.h"
 #include "text/Errors.h"
 #include "text/LineScan.h"
@@ -440,28 +440,10 @@ bool sortNearlySorted(std::vector<quint32>& rows, const LineOrder& order) {
     return true;
 }
 
-// A list of millions of words fills tens of megabytes of fresh memory at once, and each 4 KiB
-// page costs a fault when first touched: asking for huge pages, where the system gives them on
-// request, makes that one fault per 2 MiB. Call before the memory is first written.
-void preferHugePages(const void* data, size_t bytes) {
-    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-    const auto begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-    const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
-    if (end > begin) {
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
-}
-
 template <class T>
 void reserveLarge(std::vector<T>& v, size_t n) {
     v.reserve(n);
     preferHugePages(v.data(), v.capacity() * sizeof(T));
-}
-
-QByteArray uninitializedLarge(qsizetype size) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    preferHugePages(bytes.constData(), size_t(size));
-    return bytes;
 }
 
 // An entry of the list's block, up to its line end.
@@ -685,22 +667,31 @@ void WordList::sortLines(QByteArray text) {
     const QByteArrayView all(text);
     // One pass finds the lines, and whether they are in order already, as every save leaves
     // them, and laid out as a save writes them.
+    // Room for as many rows as the first megabyte has lines for its size; a text of shorter
+    // lines further on grows it.
+    const qsizetype sample = std::min<qsizetype>(all.size(), qsizetype(1) << 20);
+    const qsizetype sampleLines = scanText(all.first(sample)).lines;
     std::vector<quint32> rows;
-    reserveLarge(rows, size_t(scanText(all).lines));
+    reserveLarge(rows, sample == 0
+                           ? 0
+                           : size_t(double(sampleLines) * double(all.size()) / double(sample) * 1.01) + 64);
     bool sorted = true;
     bool laidOut = true;
     QByteArrayView previous;
-    for (qsizetype at = 0; at < all.size();) {
-        const Line line = lineFrom(all, at);
-        laidOut = laidOut && line.next == line.end + 2 && all[line.end] == '\r';
+    const char* const base = all.data();
+    const qsizetype size = all.size();
+    for (qsizetype at = 0; at < size;) {
+        const qsizetype end = linescan::findLineEnd(base + at, base + size) - base;
+        const bool crLf = end + 1 < size && base[end] == '\r' && base[end + 1] == '\n';
+        laidOut = laidOut && crLf;
         if (sorted) {
             // Equal lines are in order as they stand.
-            const QByteArrayView current = all.sliced(at, line.end - at);
+            const QByteArrayView current(base + at, end - at);
             sorted = rows.empty() || order.compare(previous, current) <= 0;
             previous = current;
         }
         rows.push_back(quint32(at));
-        at = line.next;
+        at = end + (crLf ? 2 : 1);
     }
     if (!sorted && !sortNearlySorted(rows, order)) {
         std::vector<Keyed> keys;

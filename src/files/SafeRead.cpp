@@ -7,6 +7,7 @@
 #include <QFile>
 #include <cerrno>
 
+#include "files/LargeMemory.h"
 #include "files/SystemReasons.h"
 
 namespace quellmar {
@@ -86,7 +87,7 @@ QByteArray readToEnd(int fd, const QString& path) {
     }
     // One byte over the size seen, so that a file read whole ends with a read of nothing; a file
     // that grows meanwhile is read on to its new end.
-    QByteArray bytes(static_cast<qsizetype>(st.st_size) + 1, Qt::Uninitialized);
+    QByteArray bytes = uninitializedLarge(static_cast<qsizetype>(st.st_size) + 1);
     qsizetype filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
