@@ -141,88 +141,6 @@ inline quint8 nextRank(const unsigned char*& p, const unsigned char* end, bool u
     return r;
 }
 
-// A line's first letters as their places in the order, six bits each from the top, and how many
-// of them there are before the first character that is not one of the 35 letters. Where two
-// lines' places differ among the letters both have, that difference orders the lines; only the
-// rest need the collation itself.
-constexpr int kFirstLetters = 10;  // six bits each in the top 60 bits of `first`
-constexpr int kSecondLetters = 5;  // six bits each in the top 30 bits of `second`
-constexpr int kRankedLetters = kFirstLetters + kSecondLetters;
-constexpr quint64 kFirstRanks = ~quint64(0xF);
-constexpr quint32 kSecondRanks = ~quint32(0x3);
-
-// Sixteen bytes a line: the low four bits of `first` count the ranked letters and the low bit
-// of `second` tells whether the line is nothing but those letters.
-struct Keyed {
-    quint64 first = 0;
-    quint32 second = 0;
-    quint32 offset = 0;
-
-    int letters() const { return int(first & 0xF); }
-    bool whole() const { return (second & 1) != 0; }
-};
-
-static_assert(sizeof(Keyed) == 16);
-
-Keyed keyed(QByteArrayView line, quint32 offset, bool utf8, const PolishOrder::LetterRanks& rank) {
-    Keyed k;
-    k.offset = offset;
-    const auto* p = reinterpret_cast<const unsigned char*>(line.data());
-    const auto* const end = p + line.size();
-    int i = 0;
-    for (; i < kRankedLetters; ++i) {
-        const quint64 r = nextRank(p, end, utf8, rank);
-        if (r == 0) {
-            break;
-        }
-        if (i < kFirstLetters) {
-            k.first |= r << (58 - 6 * i);
-        } else {
-            k.second |= quint32(r << (26 - 6 * (i - kFirstLetters)));
-        }
-    }
-    k.first |= quint64(i);
-    k.second |= p == end ? 1u : 0u;
-    return k;
-}
-
-// Whether the letters decide the order of two lines, and if so which comes first; equal lines
-// keep the order of the text.
-inline bool lettersDecide(const Keyed& a, const Keyed& b, bool& less) {
-    const quint64 af = a.first & kFirstRanks;
-    const quint64 bf = b.first & kFirstRanks;
-    const quint32 as = a.second & kSecondRanks;
-    const quint32 bs = b.second & kSecondRanks;
-    int firstDifference = kRankedLetters;
-    if (af != bf) {
-        firstDifference = std::countl_zero(af ^ bf) / 6;
-        less = af < bf;
-    } else if (as != bs) {
-        firstDifference = kFirstLetters + std::countl_zero(as ^ bs) / 6;
-        less = as < bs;
-    }
-    const int la = a.letters();
-    const int lb = b.letters();
-    if (firstDifference < std::min(la, lb)) {
-        return true;
-    }
-    // The letters both have are the same. A line of letters only comes before a line that has
-    // more letters after the same ones; two such lines of the same letters are equal.
-    if (a.whole() && b.whole() && la == lb) {
-        less = a.offset < b.offset;
-        return true;
-    }
-    if (a.whole() && la < lb) {
-        less = true;
-        return true;
-    }
-    if (b.whole() && lb < la) {
-        less = false;
-        return true;
-    }
-    return false;
-}
-
 // The list's order on lines of one encoding: the letters' places as far as they decide, the
 // collation for the rest, and for the bulk sort the place in the text among equal lines.
 class LineOrder {
@@ -234,7 +152,6 @@ class LineOrder {
           m_rank(utf8 ? PolishOrder::asciiLetterRanks() : PolishOrder::cp1250LetterRanks()) {}
 
     bool utf8() const { return m_utf8; }
-    Keyed key(QByteArrayView line, quint32 offset) const { return keyed(line, offset, m_utf8, m_rank); }
     // Every line of the text ends in a line end, the last one too.
     QByteArrayView lineAt(quint32 offset) const {
         const char* start = m_text.data() + offset;
@@ -281,14 +198,45 @@ class LineOrder {
         return c != 0 ? c < 0 : a < b;
     }
 
-    bool less(const Keyed& a, const Keyed& b) const {
-        bool less = false;
-        if (lettersDecide(a, b, less)) {
-            return less;
+    // Whether the line at `offset` is letters only, the 35 of the order.
+    bool lettersOnly(quint32 offset) const {
+        const auto* p = reinterpret_cast<const unsigned char*>(m_text.data()) + offset;
+        const auto* const end = reinterpret_cast<const unsigned char*>(m_text.data()) + m_text.size();
+        while (nextRank(p, end, m_utf8, m_rank) != 0) {
         }
-        const int c = compare(lineAt(a.offset), lineAt(b.offset));
-        // Equal entries keep the order of the text.
-        return c != 0 ? c < 0 : a.offset < b.offset;
+        return p < end && isLineEnd(char(*p));
+    }
+
+    // The places of the letters `from` to `from` + 4 of a line of letters only (see
+    // lettersOnly), six bits each from the top, zero where the line has fewer, and in the lowest
+    // bit whether the line goes on after them. Two lines whose first `from` letters are the same
+    // are in the order of these keys where the keys differ.
+    quint32 levelKey(quint32 offset, int from) const {
+        const auto* p = reinterpret_cast<const unsigned char*>(m_text.data()) + offset;
+        const auto* const end = reinterpret_cast<const unsigned char*>(m_text.data()) + m_text.size();
+        if (!m_utf8) {
+            p += from;
+        } else {
+            for (int i = 0; i < from; ++i) {
+                p += *p < 0x80 ? 1 : 2;
+            }
+        }
+        quint32 key = 0;
+        for (int i = 0; i < kLevelLetters; ++i) {
+            key = (key << 6) | nextRank(p, end, m_utf8, m_rank);
+        }
+        return (key << 2) | (isLineEnd(char(*p)) ? 0u : 1u);
+    }
+    static constexpr int kLevelLetters = 5;
+
+    // Asks for the line at `offset` to be brought near: lines far apart in the text are read
+    // one after another, and waiting for each in turn would cost more than reading them.
+    void prefetch(quint32 offset) const {
+#if defined(__GNUC__)
+        __builtin_prefetch(m_text.data() + offset);
+#else
+        Q_UNUSED(offset);
+#endif
     }
 
   private:
@@ -326,55 +274,39 @@ class LineOrder {
     const PolishOrder::LetterRanks& m_rank;
 };
 
-// Writes the offsets of two sorted runs of keys to `out` in the order of both.
-template <class It, class Less>
-void mergeOffsets(It a, It aEnd, It b, It bEnd, const Less& less, quint32* out) {
-    while (a != aEnd && b != bEnd) {
-        *out++ = less(*b, *a) ? (b++)->offset : (a++)->offset;
-    }
-    for (; a != aEnd; ++a) {
-        *out++ = a->offset;
-    }
-    for (; b != bEnd; ++b) {
-        *out++ = b->offset;
+// Merges `aside`, sorted, into the sorted rows[0, kept), which has room for it behind: from the
+// end, in place, each line set aside, the last first, finding its place among the others by
+// galloping back from the place of the one after it.
+template <class Less>
+void mergeAside(std::vector<quint32>& rows, size_t kept, const std::vector<quint32>& aside,
+                const Less& less) {
+    size_t end = kept;         // rows[0, end) are the lines kept not yet moved
+    size_t out = rows.size();  // rows[out, size) are in their final places
+    for (auto x = aside.rbegin(); x != aside.rend(); ++x) {
+        size_t lo = 0;
+        size_t hi = end;
+        for (size_t step = 1; hi > 0; step *= 2) {
+            const size_t probe = hi > step ? hi - step : 0;
+            if (less(rows[probe], *x)) {
+                lo = probe + 1;
+                break;
+            }
+            hi = probe;
+        }
+        const auto at = std::partition_point(rows.begin() + qsizetype(lo), rows.begin() + qsizetype(hi),
+                                             [&](quint32 r) { return less(r, *x); });
+        const auto place = size_t(at - rows.begin());
+        std::move_backward(at, rows.begin() + qsizetype(end), rows.begin() + qsizetype(out));
+        out -= end - place;
+        end = place;
+        rows[--out] = *x;
     }
 }
 
-// Sorts by the list's order: first into buckets by the first two letters, which decide between
-// lines of two letters or more in different buckets, then each bucket by the order; lines with
-// fewer letters at their start are sorted apart and merged in. Writes the offsets to `rows`.
-void sortKeys(std::vector<Keyed>& keys, const LineOrder& order, quint32* rows) {
-    const auto less = [&order](const Keyed& a, const Keyed& b) { return order.less(a, b); };
-    const auto loose =
-        std::partition(keys.begin(), keys.end(), [](const Keyed& k) { return k.letters() >= 2; });
-    constexpr int kBucketBits = 12;
-    constexpr size_t kBuckets = size_t(1) << kBucketBits;
-    const auto bucketOf = [](const Keyed& k) { return size_t(k.first >> (64 - kBucketBits)); };
-    std::vector<size_t> start(kBuckets + 1, 0);
-    for (auto k = keys.begin(); k != loose; ++k) {
-        ++start[bucketOf(*k) + 1];
-    }
-    for (size_t b = 0; b < kBuckets; ++b) {
-        start[b + 1] += start[b];
-    }
-    // In place: each entry is swapped into the next free place of its bucket.
-    std::vector<size_t> next(start.begin(), start.end() - 1);
-    for (size_t b = 0; b < kBuckets; ++b) {
-        while (next[b] < start[b + 1]) {
-            Keyed& k = keys[next[b]];
-            const size_t to = bucketOf(k);
-            if (to == b) {
-                ++next[b];
-            } else {
-                std::swap(k, keys[next[to]++]);
-            }
-        }
-    }
-    for (size_t b = 0; b < kBuckets; ++b) {
-        std::sort(keys.begin() + qsizetype(start[b]), keys.begin() + qsizetype(start[b + 1]), less);
-    }
-    std::sort(loose, keys.end(), less);
-    mergeOffsets(keys.begin(), loose, loose, keys.end(), less, rows);
+template <class T>
+void reserveLarge(std::vector<T>& v, size_t n) {
+    v.reserve(n);
+    preferHugePages(v.data(), v.capacity() * sizeof(T));
 }
 
 // Orders the lines of a text that is in order but for a few, as a dictionary or a teacher's list
@@ -414,36 +346,110 @@ bool sortNearlySorted(std::vector<quint32>& rows, const LineOrder& order) {
         }
     }
     std::sort(aside.begin(), aside.end(), less);
-    // Merged from the end, in place: each line set aside, the last first, finds its place among
-    // the lines kept by galloping back from the place of the one after it.
-    size_t end = kept;  // rows[0, end) are the kept lines not yet moved
-    size_t out = n;     // rows[out, n) are in their final places
-    for (auto x = aside.rbegin(); x != aside.rend(); ++x) {
-        size_t lo = 0;
-        size_t hi = end;
-        for (size_t step = 1; hi > 0; step *= 2) {
-            const size_t probe = hi > step ? hi - step : 0;
-            if (less(rows[probe], *x)) {
-                lo = probe + 1;
-                break;
-            }
-            hi = probe;
-        }
-        const auto at = std::partition_point(rows.begin() + qsizetype(lo), rows.begin() + qsizetype(hi),
-                                             [&](quint32 r) { return less(r, *x); });
-        const auto place = size_t(at - rows.begin());
-        std::move_backward(at, rows.begin() + qsizetype(end), rows.begin() + qsizetype(out));
-        out -= end - place;
-        end = place;
-        rows[--out] = *x;
-    }
+    mergeAside(rows, kept, aside, less);
     return true;
 }
 
-template <class T>
-void reserveLarge(std::vector<T>& v, size_t n) {
-    v.reserve(n);
-    preferHugePages(v.data(), v.capacity() * sizeof(T));
+// Sorts 64-bit values in place, a byte at a time from bit `shift` + 7 down to bit 32, each
+// byte's buckets apart; a short range, and the lower half, by comparison.
+void sortValues(quint64* a, size_t n, int shift = 56) {
+    if (n < 256 || shift < 32) {
+        std::sort(a, a + n);
+        return;
+    }
+    std::array<size_t, 257> start{};
+    for (size_t i = 0; i < n; ++i) {
+        ++start[((a[i] >> shift) & 0xFF) + 1];
+    }
+    for (size_t b = 0; b < 256; ++b) {
+        start[b + 1] += start[b];
+    }
+    // Each value is swapped into the next free place of its bucket.
+    std::array<size_t, 256> next{};
+    std::copy(start.begin(), start.end() - 1, next.begin());
+    for (size_t b = 0; b < 256; ++b) {
+        while (next[b] < start[b + 1]) {
+            const size_t to = (a[next[b]] >> shift) & 0xFF;
+            if (to == b) {
+                ++next[b];
+            } else {
+                std::swap(a[next[b]], a[next[to]++]);
+            }
+        }
+    }
+    for (size_t b = 0; b < 256; ++b) {
+        sortValues(a + start[b], start[b + 1] - start[b], shift - 8);
+    }
+}
+
+// Sorts the rows of a text far out of order. Lines of letters only, nearly every line of a word
+// list, go by the places of their letters, five at a time: sorted by the first five, then each
+// run of lines that share them and go on by the next five, and so on; a short run, or one past
+// thirty letters, by the order itself. Each line is a 64-bit value, its key above its start, so
+// that lines of the same letters keep the order of the text. The other lines are sorted by the
+// order and merged in.
+void sortOutOfOrder(std::vector<quint32>& rows, const LineOrder& order) {
+    const auto less = [&order](quint32 a, quint32 b) { return order.less(a, b); };
+    constexpr size_t kShortRun = 24;
+    constexpr int kMaxLevels = 6;
+    std::vector<quint64> lines;
+    reserveLarge(lines, rows.size());
+    std::vector<quint32> others;
+    for (const quint32 row : rows) {
+        if (order.lettersOnly(row)) {
+            lines.push_back((quint64(order.levelKey(row, 0)) << 32) | row);
+        } else {
+            others.push_back(row);
+        }
+    }
+    struct Run {
+        size_t begin;
+        size_t end;
+        int level;
+    };
+    std::vector<Run> runs{{0, lines.size(), 0}};
+    while (!runs.empty()) {
+        const Run run = runs.back();
+        runs.pop_back();
+        quint64* const a = lines.data() + run.begin;
+        const size_t n = run.end - run.begin;
+        if (run.level > 0) {
+            constexpr size_t kAhead = 16;
+            for (size_t i = 0; i < n; ++i) {
+                if (i + kAhead < n) {
+                    order.prefetch(quint32(a[i + kAhead]));
+                }
+                const auto row = quint32(a[i]);
+                a[i] = (quint64(order.levelKey(row, run.level * LineOrder::kLevelLetters)) << 32) | row;
+            }
+        }
+        sortValues(a, n);
+        for (size_t i = 0; i < n;) {
+            size_t j = i + 1;
+            while (j < n && (a[j] >> 32) == (a[i] >> 32)) {
+                ++j;
+            }
+            // Lines that end within these letters are the same and already in the order of the text.
+            if (j - i > 1 && ((a[i] >> 32) & 1) != 0) {
+                if (j - i <= kShortRun || run.level + 1 >= kMaxLevels) {
+                    for (size_t k = i; k < j; ++k) {
+                        order.prefetch(quint32(a[k]));
+                    }
+                    std::sort(a + i, a + j,
+                              [&](quint64 x, quint64 y) { return less(quint32(x), quint32(y)); });
+                } else {
+                    runs.push_back({run.begin + i, run.begin + j, run.level + 1});
+                }
+            }
+            i = j;
+        }
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        rows[i] = quint32(lines[i]);
+    }
+    std::vector<quint64>().swap(lines);
+    std::sort(others.begin(), others.end(), less);
+    mergeAside(rows, rows.size() - others.size(), others, less);
 }
 
 // An entry of the list's block, up to its line end.
@@ -694,12 +700,7 @@ void WordList::sortLines(QByteArray text) {
         at = end + (crLf ? 2 : 1);
     }
     if (!sorted && !sortNearlySorted(rows, order)) {
-        std::vector<Keyed> keys;
-        reserveLarge(keys, rows.size());
-        for (const quint32 row : rows) {
-            keys.push_back(order.key(order.lineAt(row), row));
-        }
-        sortKeys(keys, order, rows.data());
+        sortOutOfOrder(rows, order);
     }
     // The lines stay where the file had them: only the rows follow the list's order.
     m_laidOut = sorted && laidOut;

@@ -105,7 +105,8 @@ TEST(ListOrder, LongWordsWithSharedBeginningsFollowTheCollation) {
     QStringList stems;
     for (int i = 0; i < 40; ++i) {
         QString stem;
-        for (int k = 0, n = int(random() % 16 + 4); k < n; ++k) {
+        // A few stems longer than thirty letters, as the longest words of a dictionary are.
+        for (int k = 0, n = int(random() % 16 + 4) + (i % 10 == 0 ? 28 : 0); k < n; ++k) {
             stem += letters[int(random() % unsigned(letters.size()))];
         }
         stems.append(stem);
