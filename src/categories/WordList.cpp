@@ -309,46 +309,99 @@ void reserveLarge(std::vector<T>& v, size_t n) {
     preferHugePages(v.data(), v.capacity() * sizeof(T));
 }
 
-// Orders the lines of a text that is in order but for a few, as a dictionary or a teacher's list
-// is after another program sorted it a little differently or added words at its end: the lines
-// in order stay where they are, the rest are set aside, sorted and merged in. Returns false,
-// leaving the rows in some order, when too many lines are out of place for that to pay.
-bool sortNearlySorted(std::vector<quint32>& rows, const LineOrder& order) {
-    const auto less = [&order](quint32 a, quint32 b) { return order.less(a, b); };
-    const size_t n = rows.size();
-    const size_t limit = n / 8;
-    std::vector<quint32> aside;
-    size_t kept = 0;  // rows[0, kept) is in order; kept + aside.size() is where the reading is
-    size_t i = 0;
-    size_t inARow = 0;
-    while (i < n) {
-        const quint32 r = rows[i];
-        if (kept == 0 || !less(r, rows[kept - 1])) {
-            rows[kept++] = r;
-            ++i;
-            inARow = 0;
-        } else if (inARow < 8) {
-            aside.push_back(r);
-            ++i;
-            ++inARow;
-        } else {
-            // Many in a row behind the last one kept: that one is more likely out of place. It goes
-            // aside instead, and those after it are read again.
-            i -= inARow;
-            aside.resize(aside.size() - inARow);
-            aside.push_back(rows[--kept]);
-            inARow = 0;
+// Keeps the lines of a text in order as they are read, when the text is in order but for a few,
+// as a dictionary or a teacher's list is after another program sorted it a little differently or
+// added words at its end: the lines in order stay where they are, the rest are set aside, to be
+// sorted and merged in at the end. It gives up when too many lines are out of place for that to
+// pay; the rows read are then all there, in some order.
+class InOrderReading {
+  public:
+    InOrderReading(std::vector<quint32>& rows, const LineOrder& order, size_t expected)
+        : m_rows(rows), m_order(order), m_limit(expected / 8) {}
+
+    bool givenUp() const { return m_givenUp; }
+    // Every line read was in order.
+    bool inOrder() const { return !m_givenUp && m_aside.empty(); }
+
+    // Takes the next line of the text, its row already the last of `rows`.
+    void take(QByteArrayView line) {
+        const quint32 row = m_rows.back();
+        if (m_givenUp) {
+            return;
         }
-        // A shuffled text shows itself early: half of what was read set aside.
-        if (aside.size() > limit || (i >= 4096 && aside.size() > i / 2)) {
-            std::copy(aside.begin(), aside.end(), rows.begin() + qsizetype(kept));
-            return false;
+        if (m_kept == 0 || !less(row, line)) {
+            keep(row, line);
+            return;
+        }
+        m_again.assign(1, row);
+        for (size_t i = 0; i < m_again.size() && !m_givenUp; ++i) {
+            place(m_again[i], i == 0 ? line : m_order.lineAt(m_again[i]), i);
         }
     }
-    std::sort(aside.begin(), aside.end(), less);
-    mergeAside(rows, kept, aside, less);
-    return true;
-}
+
+    // Sorts the lines set aside and merges them in.
+    void finish() {
+        if (m_givenUp || m_aside.empty()) {
+            return;
+        }
+        const auto less = [this](quint32 a, quint32 b) { return m_order.less(a, b); };
+        std::sort(m_aside.begin(), m_aside.end(), less);
+        mergeAside(m_rows, m_kept, m_aside, less);
+    }
+
+  private:
+    // Whether `row` comes before the last line kept.
+    bool less(quint32 row, QByteArrayView line) const {
+        const int c = m_order.compare(line, m_last);
+        return c != 0 ? c < 0 : row < m_rows[m_kept - 1];
+    }
+    void keep(quint32 row, QByteArrayView line) {
+        m_rows[m_kept++] = row;
+        m_last = line;
+        m_inARow = 0;
+    }
+    void place(quint32 row, QByteArrayView line, size_t at) {
+        if (m_kept == 0 || !less(row, line)) {
+            keep(row, line);
+        } else if (m_inARow < 8) {
+            m_aside.push_back(row);
+            ++m_inARow;
+        } else {
+            // Many in a row behind the last one kept: that one is more likely out of place. It
+            // goes aside instead, and those after it are taken again.
+            const auto from = m_aside.end() - qsizetype(m_inARow);
+            m_again.insert(m_again.begin() + qsizetype(at) + 1, from, m_aside.end());
+            m_again.insert(m_again.begin() + qsizetype(at) + 1 + qsizetype(m_inARow), row);
+            m_aside.erase(from, m_aside.end());
+            m_aside.push_back(m_rows[--m_kept]);
+            m_last = m_kept == 0 ? QByteArrayView() : m_order.lineAt(m_rows[m_kept - 1]);
+            m_inARow = 0;
+        }
+        // A shuffled text shows itself early: half of what was read set aside.
+        const size_t read = m_rows.size();
+        if (m_aside.size() > m_limit || (read >= 4096 && m_aside.size() > read / 2)) {
+            giveUp(at);
+        }
+    }
+    void giveUp(size_t at) {
+        m_givenUp = true;
+        // The rows behind those kept become the lines set aside and those still to be taken again.
+        std::copy(m_aside.begin(), m_aside.end(), m_rows.begin() + qsizetype(m_kept));
+        std::copy(m_again.begin() + qsizetype(at) + 1, m_again.end(),
+                  m_rows.begin() + qsizetype(m_kept + m_aside.size()));
+        m_aside.clear();
+    }
+
+    std::vector<quint32>& m_rows;  // rows[0, kept) in order; the rest, the aside and the again
+    const LineOrder& m_order;
+    size_t m_limit;
+    std::vector<quint32> m_aside;
+    std::vector<quint32> m_again;  // the lines being taken, the one read and those taken again
+    size_t m_kept = 0;
+    size_t m_inARow = 0;
+    QByteArrayView m_last;  // the last line kept
+    bool m_givenUp = false;
+};
 
 // Sorts 64-bit values in place, a byte at a time from bit `shift` + 7 down to bit 32, each
 // byte's buckets apart; a short range, and the lower half, by comparison.
@@ -681,26 +734,23 @@ void WordList::sortLines(QByteArray text) {
     reserveLarge(rows, sample == 0
                            ? 0
                            : size_t(double(sampleLines) * double(all.size()) / double(sample) * 1.01) + 64);
-    bool sorted = true;
+    InOrderReading reading(rows, order, rows.capacity());
     bool laidOut = true;
-    QByteArrayView previous;
     const char* const base = all.data();
     const qsizetype size = all.size();
     for (qsizetype at = 0; at < size;) {
         const qsizetype end = linescan::findLineEnd(base + at, base + size) - base;
         const bool crLf = end + 1 < size && base[end] == '\r' && base[end + 1] == '\n';
         laidOut = laidOut && crLf;
-        if (sorted) {
-            // Equal lines are in order as they stand.
-            const QByteArrayView current(base + at, end - at);
-            sorted = rows.empty() || order.compare(previous, current) <= 0;
-            previous = current;
-        }
         rows.push_back(quint32(at));
+        reading.take(QByteArrayView(base + at, end - at));
         at = end + (crLf ? 2 : 1);
     }
-    if (!sorted && !sortNearlySorted(rows, order)) {
+    const bool sorted = reading.inOrder();
+    if (reading.givenUp()) {
         sortOutOfOrder(rows, order);
+    } else {
+        reading.finish();
     }
     // The lines stay where the file had them: only the rows follow the list's order.
     m_laidOut = sorted && laidOut;

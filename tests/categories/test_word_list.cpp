@@ -194,12 +194,17 @@ TEST(ListOrder, AFileInOrderAndTheSameFileOutOfOrderGiveTheSameList) {
     nearly.insert(nearly.size() / 2, inOrder[inOrder.size() - 2]);
     nearly += moved;
 
+    // In order, then the lines that belong before all others: each of those goes behind every
+    // line kept so far.
+    QStringList firstLast = inOrder.mid(12) + inOrder.first(12);
+
     struct Arrangement {
         const char* name;
         const QStringList* lines;
     };
     const Arrangement arrangements[] = {{"in order", &inOrder},
                                         {"nearly in order", &nearly},
+                                        {"the first lines last", &firstLast},
                                         {"reversed", &reversed},
                                         {"shuffled", &shuffled}};
     struct Form {
