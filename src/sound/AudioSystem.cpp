@@ -1,7 +1,5 @@
 #include "sound/AudioSystem.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QObject>
@@ -10,6 +8,7 @@
 #include <thread>
 
 #include "sound/MusicLoadGuard.h"
+#include "sound/SdlLibrary.h"
 #include "sound/SoundFile.h"
 
 namespace quellmar {
@@ -22,7 +21,7 @@ struct LoadedMusic {
     Mix_Music* music = nullptr;
     ~LoadedMusic() {
         if (music) {
-            Mix_FreeMusic(music);
+            sdl().Mix_FreeMusic(music);
         }
     }
     Mix_Music* take() { return std::exchange(music, nullptr); }
@@ -78,25 +77,28 @@ bool AudioSystem::ensureOpen() {
         return m_open;
     }
     m_tried = true;
+    if (!sdlLibrary(&m_failure)) {
+        return false;
+    }
     // SDL would catch SIGINT and SIGTERM to queue a quit event that nothing here reads, and the
     // game could then no longer be stopped by them. Left alone they end the process at once,
     // which is safe: every save replaces its file atomically and nothing waits to be saved.
-    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        m_failure = QString::fromUtf8(SDL_GetError());
+    sdl().SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+    if (sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        m_failure = QString::fromUtf8(sdl().SDL_GetError());
         return false;
     }
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_MID);
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
-        m_failure = QString::fromUtf8(Mix_GetError());
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl().Mix_Init(MIX_INIT_MP3 | MIX_INIT_MID);
+    if (sdl().Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
+        m_failure = QString::fromUtf8(sdl().SDL_GetError());
+        sdl().Mix_Quit();
+        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     if (QFileInfo::exists(QString::fromLatin1(kSoundFont))) {
-        Mix_SetSoundFonts(kSoundFont);
+        sdl().Mix_SetSoundFonts(kSoundFont);
     }
-    Mix_AllocateChannels(8);
+    sdl().Mix_AllocateChannels(8);
     m_open = true;
     return true;
 }
@@ -161,7 +163,7 @@ void AudioSystem::Worker::run(AudioSystem* audio, const std::shared_ptr<Worker>&
                 const OpenedSoundFile opened = openSoundFile(job.file, SoundUse::Music, job.load->m_stale);
                 if (opened.source) {
                     loaded->music =
-                        Mix_LoadMUSType_RW(opened.source, mixerMusicType(opened.format), SDL_TRUE);
+                        sdl().Mix_LoadMUSType_RW(opened.source, mixerMusicType(opened.format), SDL_TRUE);
                 }
             }
         }
@@ -219,11 +221,12 @@ AudioSystem::~AudioSystem() {
         m_worker->changed.notify_all();
     }
     if (m_open) {
-        Mix_CloseAudio();
-        Mix_Quit();
+        sdl().Mix_CloseAudio();
+        sdl().Mix_Quit();
     }
-    if (m_tried) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Never loaded at the end only to be shut down.
+    if (const SdlLibrary* library = m_tried ? sdlLibrary() : nullptr) {
+        library->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 

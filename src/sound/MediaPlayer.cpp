@@ -1,6 +1,5 @@
 #include "sound/MediaPlayer.h"
 
-#include <SDL_mixer.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +7,7 @@
 #include <array>
 
 #include "sound/AudioSystem.h"
+#include "sound/SdlLibrary.h"
 #include "sound/SoundFile.h"
 #include "text/Errors.h"
 
@@ -23,7 +23,7 @@ std::array<std::atomic<MediaPlayer*>, kChannels> g_channelOwners{};
 std::atomic<int> g_nextChannel{0};
 
 QString mixerError() {
-    const char* text = Mix_GetError();
+    const char* text = sdl().SDL_GetError();
     return (text && *text) ? QString::fromUtf8(text) : QStringLiteral("Unknown error code");
 }
 
@@ -46,10 +46,10 @@ MediaPlayer::~MediaPlayer() {
     dropLoad();
     haltPlayback();
     if (m_music) {
-        Mix_FreeMusic(m_music);
+        sdl().Mix_FreeMusic(m_music);
     }
     if (m_chunk) {
-        Mix_FreeChunk(m_chunk);
+        sdl().Mix_FreeChunk(m_chunk);
     }
     if (m_kind == Kind::Music) {
         MediaPlayer* self = this;
@@ -72,10 +72,9 @@ void MediaPlayer::open() {
         // Without a sound device an effect says why (the player can switch sounds off); the
         // music, whose errors nobody reports, carries on in silence.
         if (m_kind == Kind::Effect) {
-            throw SoundError(
-                QStringLiteral("Nie można odtworzyć dźwięku: brak urządzenia dźwiękowego (%1). "
-                               "Dźwięki można wyłączyć w oknie Opcje")
-                    .arg(m_audio.failure()));
+            throw SoundError(QStringLiteral("Nie można odtworzyć dźwięku: brak urządzenia dźwiękowego (%1). "
+                                            "Dźwięki można wyłączyć w oknie Opcje")
+                                 .arg(m_audio.failure()));
         }
         if (!QFileInfo(m_fileName).isFile()) {
             throw SoundError(cannotPlay(m_fileName, QStringLiteral("plik nie istnieje")));
@@ -90,12 +89,12 @@ void MediaPlayer::open() {
         throw SoundError(cannotPlay(m_fileName, opened.failure));
     }
     if (m_kind == Kind::Music) {
-        m_music = Mix_LoadMUSType_RW(opened.source, mixerMusicType(opened.format), SDL_TRUE);
+        m_music = sdl().Mix_LoadMUSType_RW(opened.source, mixerMusicType(opened.format), SDL_TRUE);
         if (!m_music) {
             throw SoundError(cannotPlay(m_fileName, mixerError()));
         }
     } else {
-        m_chunk = Mix_LoadWAV_RW(opened.source, 1);
+        m_chunk = sdl().Mix_LoadWAV_RW(opened.source, 1);
         if (!m_chunk) {
             throw SoundError(cannotPlay(m_fileName, mixerError()));
         }
@@ -113,7 +112,7 @@ void MediaPlayer::openAndPlayInBackground() {
         file, this, [this, file, load](Mix_Music* music, bool deviceOpen, std::shared_ptr<void> guardHold) {
             if (*load != m_load) {
                 if (music) {
-                    Mix_FreeMusic(music);
+                    sdl().Mix_FreeMusic(music);
                 }
                 return;
             }
@@ -169,9 +168,9 @@ void MediaPlayer::play() {
         case State::Stopped:
             if (!m_silent) {
                 if (m_kind == Kind::Music) {
-                    Mix_ResumeMusic();
+                    sdl().Mix_ResumeMusic();
                 } else {
-                    Mix_Resume(m_channel);
+                    sdl().Mix_Resume(m_channel);
                 }
             }
             m_state = State::Playing;
@@ -197,12 +196,12 @@ void MediaPlayer::startFromBeginning() {
     int rc = 0;
     if (m_kind == Kind::Music) {
         g_musicOwner.store(this);
-        Mix_HookMusicFinished(&MediaPlayer::musicFinished);
-        rc = Mix_PlayMusic(m_music, 0);
+        sdl().Mix_HookMusicFinished(&MediaPlayer::musicFinished);
+        rc = sdl().Mix_PlayMusic(m_music, 0);
     } else {
         g_channelOwners[static_cast<size_t>(m_channel)].store(this);
-        Mix_ChannelFinished(&MediaPlayer::channelFinished);
-        rc = Mix_PlayChannel(m_channel, m_chunk, 0) < 0 ? -1 : 0;
+        sdl().Mix_ChannelFinished(&MediaPlayer::channelFinished);
+        rc = sdl().Mix_PlayChannelTimed(m_channel, m_chunk, 0, -1) < 0 ? -1 : 0;
     }
     if (rc != 0) {
         // A failed play request is reported through the notice, not thrown.
@@ -219,9 +218,9 @@ void MediaPlayer::stop() {
         ++m_playToken;
         if (!m_silent) {
             if (m_kind == Kind::Music) {
-                Mix_PauseMusic();
+                sdl().Mix_PauseMusic();
             } else {
-                Mix_Pause(m_channel);
+                sdl().Mix_Pause(m_channel);
             }
         }
         m_state = State::Stopped;
@@ -240,10 +239,10 @@ void MediaPlayer::haltPlayback() {
     m_halting = true;
     if (m_kind == Kind::Music) {
         if (g_musicOwner.load() == this) {
-            Mix_HaltMusic();
+            sdl().Mix_HaltMusic();
         }
     } else {
-        Mix_HaltChannel(m_channel);
+        sdl().Mix_HaltChannel(m_channel);
     }
     m_halting = false;
 }
@@ -257,11 +256,11 @@ void MediaPlayer::close() {
     }
     haltPlayback();
     if (m_music) {
-        Mix_FreeMusic(m_music);
+        sdl().Mix_FreeMusic(m_music);
         m_music = nullptr;
     }
     if (m_chunk) {
-        Mix_FreeChunk(m_chunk);
+        sdl().Mix_FreeChunk(m_chunk);
         m_chunk = nullptr;
     }
     m_state = State::Closed;

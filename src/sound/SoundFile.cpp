@@ -1,6 +1,5 @@
 #include "sound/SoundFile.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +7,8 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+
+#include "sound/SdlLibrary.h"
 
 namespace quellmar {
 namespace {
@@ -35,7 +36,7 @@ Sint64 SDLCALL seekIn(SDL_RWops* ops, Sint64 offset, int whence) {
     } else if (whence == RW_SEEK_END) {
         base = s.size;
     } else if (whence != RW_SEEK_SET) {
-        return SDL_SetError("Unknown value for 'whence'");
+        return sdl().SDL_SetError("Unknown value for 'whence'");
     }
     s.pos = std::clamp<Sint64>(base + offset, 0, s.size);
     return s.pos;
@@ -66,7 +67,7 @@ size_t SDLCALL readFrom(SDL_RWops* ops, void* into, size_t size, size_t count) {
 }
 
 size_t SDLCALL writeTo(SDL_RWops*, const void*, size_t, size_t) {
-    SDL_SetError("The sound file is read only");
+    sdl().SDL_SetError("The sound file is read only");
     return 0;
 }
 
@@ -74,7 +75,7 @@ int SDLCALL closeFile(SDL_RWops* ops) {
     auto* s = static_cast<FileState*>(ops->hidden.unknown.data1);
     ::close(s->fd);
     delete s;
-    SDL_FreeRW(ops);
+    sdl().SDL_FreeRW(ops);
     return 0;
 }
 
@@ -132,10 +133,14 @@ OpenedSoundFile openSoundFile(const QString& path, SoundUse use,
         }
         opened.format = *verdict.format;
     }
-    SDL_RWops* ops = SDL_AllocRW();
+    if (!sdlLibrary(&opened.failure)) {
+        ::close(fd);
+        return opened;
+    }
+    SDL_RWops* ops = sdl().SDL_AllocRW();
     if (!ops) {
         ::close(fd);
-        opened.failure = QString::fromUtf8(SDL_GetError());
+        opened.failure = QString::fromUtf8(sdl().SDL_GetError());
         return opened;
     }
     ops->type = SDL_RWOPS_UNKNOWN;

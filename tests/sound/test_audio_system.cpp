@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -11,6 +12,27 @@
 
 namespace quellmar {
 namespace {
+
+bool mixerLoaded() {
+    void* handle = ::dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (handle) {
+        ::dlclose(handle);
+    }
+    return handle != nullptr;
+}
+
+// The sound libraries come with the first sound wanted, not with the program: a game that has
+// not played anything yet has not loaded them.
+TEST(AudioSystem, TheSoundLibrariesAreLoadedWhenTheDeviceIsFirstWanted) {
+    if (mixerLoaded()) {
+        GTEST_SKIP() << "an earlier test in this process opened the device";
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioSystem audio;
+    EXPECT_FALSE(mixerLoaded());
+    EXPECT_TRUE(audio.ensureOpen()) << audio.failure().toStdString();
+    EXPECT_TRUE(mixerLoaded());
+}
 
 // Once the audio device is open, SIGINT and SIGTERM must still end the game, as they do any
 // program: the audio library must not have taken them over.
