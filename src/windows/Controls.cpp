@@ -262,18 +262,28 @@ FlatButton::FlatButton(QWidget* parent, const QString& name, const QString& capt
 }
 
 void FlatButton::setGlyph(const QString& resource, const QString& disabled) {
-    m_glyph = loadGlyph(resource);
-    m_disabledGlyph = disabled.isEmpty() ? Glyph() : loadGlyph(disabled);
+    m_glyph = lazyGlyph(resource);
+    m_disabledGlyph = disabled.isEmpty() ? Glyph() : lazyGlyph(disabled);
     update();
 }
 
-FlatButton::Glyph FlatButton::loadGlyph(const QString& resource) {
-    return {resource, QPixmap(resource), QPixmap(), false};
+FlatButton::Glyph FlatButton::lazyGlyph(const QString& resource) {
+    Glyph glyph;
+    glyph.resource = resource;
+    return glyph;
+}
+
+const QPixmap& FlatButton::Glyph::plainPixmap() const {
+    if (!plainLoaded) {
+        plain = resource.isEmpty() ? QPixmap() : QPixmap(resource);
+        plainLoaded = true;
+    }
+    return plain;
 }
 
 const QPixmap& FlatButton::glyphFor(Glyph& glyph, qreal devicePixelRatio) {
-    if (devicePixelRatio <= 1 || glyph.plain.isNull()) {
-        return glyph.plain;
+    if (devicePixelRatio <= 1 || glyph.plainPixmap().isNull()) {
+        return glyph.plainPixmap();
     }
     if (!glyph.twinLoaded) {
         glyph.twin = QPixmap(twinName(glyph.resource));
@@ -346,7 +356,8 @@ void FlatButton::paintEvent(QPaintEvent*) {
     const QString caption = text();
     const QSize textSize = caption.isEmpty() ? QSize() : QSize(fm.horizontalAdvance(caption), fm.height());
     // The layout follows the plain glyph, whichever image is drawn.
-    const QSize glyphSize = m_glyph.plain.isNull() ? QSize() : m_glyph.plain.deviceIndependentSize().toSize();
+    const QSize glyphSize =
+        m_glyph.plainPixmap().isNull() ? QSize() : m_glyph.plainPixmap().deviceIndependentSize().toSize();
     const int gap = (!glyphSize.isEmpty() && !caption.isEmpty()) ? 4 : 0;
 
     QPoint glyphAt;
@@ -367,8 +378,8 @@ void FlatButton::paintEvent(QPaintEvent*) {
         textRect.translate(1, 1);
     }
 
-    if (!m_glyph.plain.isNull()) {
-        const bool ownDisabledImage = !m_disabledGlyph.plain.isNull();
+    if (!m_glyph.plainPixmap().isNull()) {
+        const bool ownDisabledImage = !enabled && !m_disabledGlyph.plainPixmap().isNull();
         const QPixmap& glyph = glyphFor(!enabled && ownDisabledImage ? m_disabledGlyph : m_glyph, ratio);
         if (glyph.devicePixelRatio() > 1) {
             // Exact at ratio 2; between 1 and 2 the twin is scaled down, and that must be smooth.

@@ -122,7 +122,7 @@ class FlatButton : public QAbstractButton {
 
     // A glyph from the resources; `disabled` is its own image for the disabled state, if any.
     void setGlyph(const QString& resource, const QString& disabled = {});
-    bool hasGlyph() const { return !m_glyph.plain.isNull(); }
+    bool hasGlyph() const { return !m_glyph.plainPixmap().isNull(); }
     QSize sizeHint() const override { return size(); }
 
   protected:
@@ -135,13 +135,17 @@ class FlatButton : public QAbstractButton {
   private:
     // A glyph image with its double-size twin, which is loaded the first time a screen above a
     // device pixel ratio of 1 asks for it.
+    // Decoded when first drawn or measured: a button's disabled look, or one on a panel not
+    // shown yet, costs the first frame nothing.
     struct Glyph {
         QString resource;
-        QPixmap plain;
-        QPixmap twin;
-        bool twinLoaded = false;
+        mutable QPixmap plain;
+        mutable QPixmap twin;
+        mutable bool plainLoaded = false;
+        mutable bool twinLoaded = false;
+        const QPixmap& plainPixmap() const;
     };
-    static Glyph loadGlyph(const QString& resource);
+    static Glyph lazyGlyph(const QString& resource);
     static const QPixmap& glyphFor(Glyph& glyph, qreal devicePixelRatio);
 
     Layout m_layout;
