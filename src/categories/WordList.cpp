@@ -843,11 +843,23 @@ void WordList::save(const QString& path) {
         m_encoding = TextEncoding::Utf16Be;
     }
     // The file keeps the encoding it was read in: the bytes laid out are those of a UTF-8 or
-    // Windows-1250 file, a mark or a conversion to UTF-16 is all that may be missing.
+    // Windows-1250 file, a mark or a conversion to UTF-16 is all that may be missing. Laid out
+    // once, the block is that file, and every later save writes it as it is.
     layOut();
-    writeWholeFile(path, bomSize(m_encoding) == 0 && !isUtf16(m_encoding)
-                             ? m_bytes
-                             : fromLineBytes(m_bytes, m_encoding));
+    if (isUtf16(m_encoding)) {
+        writeWholeFile(path, fromLineBytes(m_bytes, m_encoding));
+    } else if (bomSize(m_encoding) == 0) {
+        writeWholeFile(path, m_bytes);
+    } else {
+        const QByteArray mark = bomBytes(m_encoding);
+        int piece = 0;
+        writeWholeFile(path, [&]() -> QByteArrayView {
+            ++piece;
+            return piece == 1   ? QByteArrayView(mark)
+                   : piece == 2 ? QByteArrayView(m_bytes)
+                                : QByteArrayView();
+        });
+    }
     remember(path);
 }
 

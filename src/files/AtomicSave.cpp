@@ -35,7 +35,7 @@ QString saveTarget(const QString& path) {
 
 // Writes all of `bytes`, going on after a short write or an interrupted call; false with errno
 // set when the system refuses (a full disk, the file-size limit, an I/O error).
-bool writeAll(int fd, const QByteArray& bytes) {
+bool writeAll(int fd, QByteArrayView bytes) {
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
@@ -85,6 +85,17 @@ bool isTemporarySaveName(QStringView name) {
 }
 
 void writeWholeFile(const QString& path, const QByteArray& bytes) {
+    bool given = false;
+    writeWholeFile(path, [&]() -> QByteArrayView {
+        if (given) {
+            return {};
+        }
+        given = true;
+        return bytes;
+    });
+}
+
+void writeWholeFile(const QString& path, const std::function<QByteArrayView()>& nextPiece) {
     const QString target = saveTarget(path);
     const QByteArray targetName = QFile::encodeName(target);
     struct stat old {};
@@ -122,7 +133,24 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
         // Failing to copy the old permissions (some file systems have none) loses no words.
         (void)::fchmod(fd, old.st_mode & 07777);
     }
-    if (!writeAll(fd, bytes) || !syncFile(fd)) {
+    for (;;) {
+        QByteArrayView piece;
+        try {
+            piece = nextPiece();
+        } catch (...) {
+            // Whatever stops the pieces leaves the old file as it was, and no temporary one.
+            ::close(fd);
+            ::unlink(tempName.constData());
+            throw;
+        }
+        if (piece.isEmpty()) {
+            break;
+        }
+        if (!writeAll(fd, piece)) {
+            throw fail(errno);
+        }
+    }
+    if (!syncFile(fd)) {
         throw fail(errno);
     }
     // Linux releases the descriptor even when close reports EINTR; the bytes are synced already.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <functional>
 
 namespace quellmar {
 
@@ -11,6 +13,10 @@ namespace quellmar {
 // missing folder, or anything but a regular file in the file's place. The old file then stays
 // exactly as it was and no temporary file is left behind.
 void writeWholeFile(const QString& path, const QByteArray& bytes);
+// The same for content made piece by piece as it is written, so that it is never all in memory
+// at once: `nextPiece` gives each piece in turn, and nothing once the content is complete. An
+// exception from `nextPiece` leaves the old file as it was and passes on.
+void writeWholeFile(const QString& path, const std::function<QByteArrayView()>& nextPiece);
 
 // The temporary file a save writes before the rename, in the folder of the file it replaces:
 // ".quellmar-" and eight lower-case hexadecimal digits of `random`, then ".tmp". It is hidden and

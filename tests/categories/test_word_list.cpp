@@ -366,7 +366,41 @@ TEST(WordListFile, EditsBeforeASaveGiveTheSameListWhateverTheFileLooksLike) {
         WordList again;
         again.load(dir.kat(QStringLiteral("b.kat")));
         EXPECT_EQ(again.items(), made.items());
+        // Most words deleted, so that the bytes no entry holds any more are most of what is kept.
+        while (list.count() > 2) {
+            list.removeAt(list.count() / 2);
+            made.removeAt(made.count() / 2);
+        }
+        list.add(QStringLiteral("żaba"));
+        made.add(QStringLiteral("żaba"));
+        EXPECT_EQ(list.items(), made.items());
+        list.save(dir.kat(QStringLiteral("b.kat")));
+        EXPECT_EQ(dir.readKatFile(QStringLiteral("b.kat")),
+                  form.mark + joined(made.items(), "\r\n", form.utf8));
     }
+}
+
+// A list saved in many pieces: every entry once, in order, whatever piece it falls in.
+TEST(WordListFile, AHugeListIsSavedWhole) {
+    QStringList words;
+    for (int i = 0; i < 150000; ++i) {
+        QString w;
+        for (int k = 0, n = i; k < 8; ++k, n /= 26) {
+            w.prepend(QChar(u'a' + char16_t(n % 26)));
+        }
+        words.append(w);
+    }
+    QStringList shuffled = words;
+    std::mt19937 random(41);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    ProgramDir dir;
+    dir.writeKatFile(QStringLiteral("a.kat"), shuffled.join(u'\n').toLatin1());
+    WordList list;
+    list.load(dir.kat(QStringLiteral("a.kat")));
+    list.save(dir.kat(QStringLiteral("b.kat")));
+    const QByteArray saved = dir.readKatFile(QStringLiteral("b.kat"));
+    ASSERT_GT(saved.size(), qsizetype(1) << 20);
+    EXPECT_EQ(saved, (words.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
 }
 
 TEST(WordListFile, LoadsByTheLineRulesAndSavesSortedWithCrLf) {

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <optional>
+#include <stdexcept>
 
 #include "files/AtomicSave.h"
 #include "support/TestSupport.h"
@@ -28,6 +30,52 @@ TEST(AtomicSave, ReplacesTheFileAndKeepsItsPermissions) {
     ASSERT_EQ(::stat(path.constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(test::entriesOf(dir.kat()), QStringList{QStringLiteral("x.kat")});
+}
+
+// Content made piece by piece is written as the pieces come; pieces that stop with an error, or
+// a disk that fills part-way, leave the old file and nothing else.
+TEST(AtomicSave, APieceByPieceSaveWritesEveryPieceOrNothing) {
+    struct Case {
+        const char* name;
+        QList<QByteArray> pieces;
+        int throwAt;      // the call of nextPiece that throws, or -1
+        long long limit;  // a file-size limit, or -1
+        QByteArray after;
+    };
+    const QByteArray big(20000, 'B');
+    const Case cases[] = {
+        {"pieces in order", {"KOT\r\n", "OSA\r\n", big}, -1, -1, "KOT\r\nOSA\r\n" + big},
+        {"nothing at all", {}, -1, -1, ""},
+        {"the pieces stop with an error", {"KOT\r\n", "OSA\r\n"}, 1, -1, "OLD\r\n"},
+        {"the disk fills after the first piece", {"KOT\r\n", big, big}, -1, 10000, "OLD\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramDir dir;
+        dir.writeKatFile(QStringLiteral("x.kat"), "OLD\r\n");
+        int call = 0;
+        const auto next = [&]() -> QByteArrayView {
+            if (call == c.throwAt) {
+                throw std::runtime_error("no more");
+            }
+            return call < c.pieces.size() ? QByteArrayView(c.pieces[call++]) : QByteArrayView();
+        };
+        bool failed = false;
+        {
+            std::optional<test::FileSizeLimit> limit;
+            if (c.limit >= 0) {
+                limit.emplace(c.limit);
+            }
+            try {
+                writeWholeFile(dir.kat(QStringLiteral("x.kat")), next);
+            } catch (const std::exception&) {
+                failed = true;
+            }
+        }
+        EXPECT_EQ(failed, c.throwAt >= 0 || c.limit >= 0);
+        EXPECT_EQ(dir.readKatFile(QStringLiteral("x.kat")), c.after);
+        EXPECT_EQ(test::entriesOf(dir.kat()), QStringList{QStringLiteral("x.kat")});
+    }
 }
 
 // The save's temporary file and the clean-up that removes what a killed save left go by one name.
