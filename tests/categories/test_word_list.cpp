@@ -366,7 +366,7 @@ TEST(WordListFile, EditsBeforeASaveGiveTheSameListWhateverTheFileLooksLike) {
         WordList again;
         again.load(dir.kat(QStringLiteral("b.kat")));
         EXPECT_EQ(again.items(), made.items());
-        // Most words deleted, so that the bytes no entry holds any more are most of what is kept.
+        // Most words deleted, then one added, after a save and without one.
         while (list.count() > 2) {
             list.removeAt(list.count() / 2);
             made.removeAt(made.count() / 2);
@@ -380,7 +380,7 @@ TEST(WordListFile, EditsBeforeASaveGiveTheSameListWhateverTheFileLooksLike) {
     }
 }
 
-// A list saved in many pieces: every entry once, in order, whatever piece it falls in.
+// A large list read out of order and with LF saves every entry once, in list order, with CR LF.
 TEST(WordListFile, AHugeListIsSavedWhole) {
     QStringList words;
     for (int i = 0; i < 150000; ++i) {
