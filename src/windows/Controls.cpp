@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
@@ -218,6 +219,12 @@ QImage decodeResource(const QString& resource) {
 
 }  // namespace
 
+QPixmap readGlyph(const QString& resource) {
+    QImageReader reader(resource, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 Picture::Picture(QWidget* parent, const QString& name, const QString& resource)
     : QWidget(parent), m_resource(resource) {
     setObjectName(name);
@@ -275,7 +282,7 @@ FlatButton::Glyph FlatButton::lazyGlyph(const QString& resource) {
 
 const QPixmap& FlatButton::Glyph::plainPixmap() const {
     if (!plainLoaded) {
-        plain = resource.isEmpty() ? QPixmap() : QPixmap(resource);
+        plain = resource.isEmpty() ? QPixmap() : readGlyph(resource);
         plainLoaded = true;
     }
     return plain;
@@ -286,7 +293,7 @@ const QPixmap& FlatButton::glyphFor(Glyph& glyph, qreal devicePixelRatio) {
         return glyph.plainPixmap();
     }
     if (!glyph.twinLoaded) {
-        glyph.twin = QPixmap(twinName(glyph.resource));
+        glyph.twin = readGlyph(twinName(glyph.resource));
         glyph.twin.setDevicePixelRatio(kTwinRatio);
         glyph.twinLoaded = true;
     }

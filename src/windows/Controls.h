@@ -66,6 +66,10 @@ class BevelPanel : public QWidget {
     QColor m_textColor = colors::windowText;
 };
 
+// A PNG glyph from the resources. Read as PNG alone, it needs no probe of its format, which would
+// load every image plugin there is (and the SVG library with them).
+QPixmap readGlyph(const QString& resource);
+
 // Draws one raised or lowered rectangle edge of the given width.
 void drawEdge(QPainter& p, const QRect& r, bool raised);
 

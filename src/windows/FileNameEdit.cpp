@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "model/FileNameText.h"
+#include "windows/Controls.h"
 
 namespace quellmar {
 namespace {
@@ -19,7 +20,7 @@ FileNameEdit::FileNameEdit(QWidget* parent, const QString& name) : QLineEdit(par
     setObjectName(name);
     m_browse = new QToolButton(this);
     m_browse->setObjectName(name + QStringLiteral("Browse"));
-    m_browse->setIcon(QIcon(QStringLiteral(":/glyphs/folder.png")));
+    m_browse->setIcon(QIcon(readGlyph(QStringLiteral(":/glyphs/folder.png"))));
     m_browse->setCursor(Qt::ArrowCursor);
     m_browse->setFocusPolicy(Qt::NoFocus);
     m_browse->setAutoRaise(true);
