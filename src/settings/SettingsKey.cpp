@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "files/FolderLock.h"
 #include "files/AtomicSave.h"
+#include "files/FolderLock.h"
 #include "files/SafeRead.h"
 #include "settings/RegFile.h"
 #include "settings/RegText.h"
@@ -35,11 +35,24 @@ std::optional<QByteArray> bytesIfPresent(const QString& path) {
     return readWholeFile(path);
 }
 
+// A key read to be changed, and the bytes it was read from (none for a missing file).
+struct KeyToChange {
+    RegFile file;
+    std::optional<QByteArray> bytes;
+};
+
 // A missing file is the empty key. None when the file cannot be read or parsed.
-std::optional<RegFile> readForChange(const QString& path) {
+std::optional<KeyToChange> readForChange(const QString& path) {
     try {
-        const auto bytes = bytesIfPresent(path);
-        return bytes ? RegFile::parse(*bytes) : RegFile();
+        auto bytes = bytesIfPresent(path);
+        if (!bytes) {
+            return KeyToChange{RegFile(), std::nullopt};
+        }
+        std::optional<RegFile> file = RegFile::parse(*bytes);
+        if (!file) {
+            return std::nullopt;
+        }
+        return KeyToChange{std::move(*file), std::move(bytes)};
     } catch (const FileError&) {
         return std::nullopt;
     }
@@ -137,12 +150,20 @@ void SettingsKey::change(const QString& name, Set&& set) const {
     const QString folder = QFileInfo(m_filePath).absolutePath();
     QDir().mkpath(folder);  // the lock needs the folder; a failure shows in the save
     const FolderLock lock(folder);
-    auto file = readForChange(m_filePath);
-    if (!file || !set(*file)) {
+    auto key = readForChange(m_filePath);
+    if (!key || !set(key->file)) {
         throw failedToSet(name);
     }
-    const auto bytes = file->toBytes();
-    if (!bytes || !saveAtomically(m_filePath, *bytes)) {
+    const auto bytes = key->file.toBytes();
+    if (!bytes) {
+        throw failedToSet(name);
+    }
+    // A value written as it already stands leaves the file alone: the game writes some at
+    // every start, and a save there would make the first frame wait for the disk.
+    if (key->bytes == *bytes) {
+        return;
+    }
+    if (!saveAtomically(m_filePath, *bytes)) {
         throw failedToSet(name);
     }
 }

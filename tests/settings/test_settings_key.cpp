@@ -272,6 +272,24 @@ TEST_F(SettingsFile, AskingLeavesTheFileAsItWas) {
     }
 }
 
+// A value written as it already stands changes nothing on disk, as each start writes some; a
+// value that differs, or a file that is not a key, is written or refused as always.
+TEST_F(SettingsFile, WritingAValueAsItStandsLeavesTheFileAlone) {
+    const QByteArray file = withKey("\"PlaySound2\"=dword:00000001\r\n\"Version\"=\"2.0\"\r\n");
+    store(file);
+    const auto before = fileStamp(path());
+    key().writeInteger(kPlayMusic, 1);
+    key().writeString(QStringLiteral("Version"), QStringLiteral("2.0"));
+    EXPECT_EQ(fileStamp(path()), before);
+    EXPECT_EQ(stored(), file);
+    key().writeString(QStringLiteral("Version"), QStringLiteral("2.1"));
+    EXPECT_NE(fileStamp(path()), before);
+    EXPECT_EQ(key().readString(QStringLiteral("Version")), QStringLiteral("2.1"));
+    store(kKey + "no header");
+    EXPECT_THROW(key().writeInteger(kPlayMusic, 1), SettingsError);
+    EXPECT_EQ(stored(), kKey + "no header");
+}
+
 TEST_F(SettingsFile, EveryCallReadsTheFileAfresh) {
     const SettingsKey k = key();
     k.writeInteger(kPlayMusic, 1);
