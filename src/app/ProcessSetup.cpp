@@ -41,6 +41,10 @@ bool graphicalDisplayMissing(int argc, char** argv) {
     return needsDisplay && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY");
 }
 
+bool prefersX11(int argc, char** argv) {
+    return chosenPlatform(argc, argv).empty() && isSet("WAYLAND_DISPLAY") && isSet("DISPLAY");
+}
+
 void reportMissingDisplay() {
     std::fputs(
         "Quellmar: nie znaleziono ekranu graficznego (zmienne DISPLAY i WAYLAND_DISPLAY są puste).\n"

@@ -14,6 +14,12 @@ void ignoreFileSizeSignal();
 // there with a core dump and advice to reinstall.
 bool graphicalDisplayMissing(int argc, char** argv);
 
+// True on a Wayland session that also offers an X server (DISPLAY beside WAYLAND_DISPLAY, as
+// XWayland gives) when the user chose no platform (QT_QPA_PLATFORM empty, no -platform): the game
+// then asks Qt for X11, where its windows can be placed and kept above the main window, which
+// Wayland clients cannot ask for.
+bool prefersX11(int argc, char** argv);
+
 // Says in Polish and English on standard error that no graphical display was found.
 void reportMissingDisplay();
 

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "app/ProcessSetup.h"
 #include "app/QuellmarApp.h"
@@ -22,7 +23,18 @@ int main(int argc, char** argv) {
         quellmar::reportMissingDisplay();
         return quellmar::kNoDisplayExitCode;
     }
-    quellmar::QuellmarApp app(argc, argv);
+    // The choice goes to Qt as arguments, not as QT_QPA_PLATFORM, so programs the game starts
+    // (a browser for a link) keep the desktop's own platform.
+    std::vector<char*> arguments(argv, argv + argc);
+    static char platformOption[] = "-platform";
+    static char x11[] = "xcb";
+    if (quellmar::prefersX11(argc, argv)) {
+        arguments.push_back(platformOption);
+        arguments.push_back(x11);
+    }
+    arguments.push_back(nullptr);
+    int qtArgc = static_cast<int>(arguments.size()) - 1;
+    quellmar::QuellmarApp app(qtArgc, arguments.data());
     const QString programDir = QCoreApplication::applicationDirPath();
     const QString sharedDir = QDir::cleanPath(programDir + QStringLiteral("/" QUELLMAR_SHARED_DIR));
     app.start(quellmar::chooseGameFolders(programDir, sharedDir, quellmar::playerKatDir()));
