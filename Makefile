@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 TEST_ENV = QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 
-.PHONY: all deps configure build run test test-sanitize bench trials fuzz deb clean
+.PHONY: all deps configure build run test test-sanitize format-check bench trials fuzz deb clean
 
 all: build
 
@@ -28,6 +28,10 @@ run: build
 
 test: build
 	cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure --no-tests=error -j$(JOBS)
+
+# Every C++ file as the repository's .clang-format lays it out.
+format-check: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 # The same tests under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer; the
 # end-to-end scripts have run once already.

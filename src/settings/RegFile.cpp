@@ -3,8 +3,8 @@
 #include <QList>
 #include <span>
 
-#include "text/TextLines.h"
 #include "settings/RegSyntax.h"
+#include "text/TextLines.h"
 
 namespace quellmar {
 
