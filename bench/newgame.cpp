@@ -26,6 +26,7 @@
 #include "categories/CategoryStore.h"
 #include "categories/SortedList.h"
 #include "categories/WordList.h"
+#include "model/GameSession.h"
 #include "sound/AudioSystem.h"
 #include "windows/MainWindow.h"
 #include "windows/WindowSet.h"
@@ -126,7 +127,7 @@ void newGame(benchmark::State& state, const QString& program, qsizetype bytes) {
     form.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        const QString previous = form.game().puzzleWord();
+        const QString previous = form.session().game().puzzleWord();
         std::string failure;
         try {
             form.startNewGame();
@@ -138,7 +139,7 @@ void newGame(benchmark::State& state, const QString& program, qsizetype bytes) {
             break;
         }
         QCoreApplication::processEvents();
-        const QString& word = form.game().puzzleWord();
+        const QString& word = form.session().game().puzzleWord();
         if (word.isEmpty() || word == previous) {
             state.SkipWithError("the new game drew no fresh word");
             break;

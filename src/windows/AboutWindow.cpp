@@ -8,7 +8,7 @@
 
 #include "windows/Controls.h"
 #include "windows/ErrorReport.h"
-#include "windows/Makers.h"
+#include "model/Makers.h"
 
 namespace quellmar {
 

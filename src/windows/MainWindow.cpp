@@ -2,7 +2,6 @@
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,32 +13,19 @@
 #include "categories/SortedList.h"
 #include "game/Rules.h"
 #include "model/GameModel.h"
+#include "model/GameSession.h"
 #include "sound/MediaPlayer.h"
 #include "windows/Controls.h"
 #include "windows/ErrorReport.h"
-#include "windows/Makers.h"
 #include "windows/Notices.h"
 
 namespace quellmar {
 
-namespace {
-
-const QString kWinSound = QStringLiteral("win.wav");
-const QString kLoseSound = QStringLiteral("kill.wav");
-const QString kRetry = QStringLiteral("Czy chcesz sprubować jeszcze raz ?");
-
-QString blanks(int n) {
-    return QString(n, u' ');
-}
-
-}  // namespace
-
-MainWindow::MainWindow(GameModel& model, AudioSystem& audio, Clock clock, std::unique_ptr<DrawRandom> random)
+MainWindow::MainWindow(GameModel& model, GameSession& session, AudioSystem& audio)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_model(model),
-      m_clock(std::move(clock)),
-      m_random(std::move(random)) {
+      m_session(session) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(kAppTitle);
     setFixedSize(kClientWidth, kClientHeight);
@@ -69,6 +55,12 @@ MainWindow::MainWindow(GameModel& model, AudioSystem& audio, Clock clock, std::u
 
     effectPlayer = new MediaPlayer(audio, MediaPlayer::Kind::Effect, this);
     effectPlayer->setObjectName(QStringLiteral("effectPlayer"));
+    connect(&m_session, &GameSession::gameReset, this, &MainWindow::resetBoard);
+    connect(&m_session, &GameSession::categoryShown, categoryName, &QLabel::setText);
+    connect(&m_session, &GameSession::wordLaidOut, this, &MainWindow::showWord);
+    connect(&m_session, &GameSession::guessed, this, &MainWindow::showGuess);
+    connect(&m_session, &GameSession::stateChanged, this, &MainWindow::showState);
+    connect(&m_session, &GameSession::soundWanted, this, &MainWindow::playEffect);
     guarded([this] { m_model.initialiseSettings(); });
 }
 
@@ -205,15 +197,15 @@ void MainWindow::buildLetterStrip() {
 
 void MainWindow::buildEndPanel() {
     const QFont panelFont = endPanel->font();
-    endMessage = place(
-        makeLabel(endPanel, QStringLiteral("endMessage"), QStringLiteral("  Aby rozpocząć kliknij przycisk"),
-                  panelFont, colors::windowText, Qt::AlignLeft | Qt::AlignVCenter, true),
-        2, 2, 445, 23);
-    endWord = place(makeLabel(endPanel, QStringLiteral("endWord"), QStringLiteral("Nowa gra"),
-                              fonts::serif(21, true), colors::navy, Qt::AlignCenter, true),
+    const GameSession::EndTexts texts = m_session.endTexts();
+    endMessage = place(makeLabel(endPanel, QStringLiteral("endMessage"), texts.message, panelFont,
+                                 colors::windowText, Qt::AlignLeft | Qt::AlignVCenter, true),
+                       2, 2, 445, 23);
+    endWord = place(makeLabel(endPanel, QStringLiteral("endWord"), texts.word, fonts::serif(21, true),
+                              colors::navy, Qt::AlignCenter, true),
                     2, 25, 445, 40);
-    endQuestion = place(makeLabel(endPanel, QStringLiteral("endQuestion"), blanks(39) + makers::kWebAddress,
-                                  panelFont, colors::windowText, Qt::AlignLeft | Qt::AlignVCenter, true),
+    endQuestion = place(makeLabel(endPanel, QStringLiteral("endQuestion"), texts.question, panelFont,
+                                  colors::windowText, Qt::AlignLeft | Qt::AlignVCenter, true),
                         2, 65, 445, 24);
     yesButton = place(new FlatButton(endPanel, QStringLiteral("yesButton"), QStringLiteral("Tak"),
                                      FlatButton::Layout::GlyphLeft),
@@ -266,112 +258,123 @@ void MainWindow::showOptions() {
 
 // --- New game and the end panel ------------------------------------------------------------
 
-void MainWindow::enterNoCategories(int leadingBlanks) {
-    keyboard->setEnabled(false);
-    newGameButton->setEnabled(false);
-    categoriesButton->setEnabled(false);
-    endPanel->show();
-    endMessage->setText(blanks(leadingBlanks) + QStringLiteral("Brak plików z kategoriami !!!"));
-    endWord->clear();
-    endQuestion->setText(blanks(leadingBlanks) + QStringLiteral("Program zostanie zamknięty"));
-    yesButton->setEnabled(false);
-    noButton->setText(QStringLiteral("OK"));
-    yesButton->show();
-    noButton->show();
-}
-
 void MainWindow::startNewGame() {
-    if (!m_model.store().katDirExists()) {
-        enterNoCategories(7);
-        return;
-    }
-    for (Picture* picture : stagePictures) {
-        picture->hide();
-    }
-    winPicture->hide();
-    for (BevelPanel* slot : letterSlots) {
-        slot->setCaption(QString());
-    }
-    for (BevelPanel* slot : letterSlots) {
-        slot->setTextColor(colors::btnFace);
-    }
-    for (FlatButton* b : letterButtons) {
-        b->setEnabled(true);
-    }
-    endPanel->hide();
-    keyboard->setEnabled(true);
-    newGameButton->setEnabled(true);
-    categoriesButton->setEnabled(false);
-    yesButton->setEnabled(true);
-    noButton->setText(QStringLiteral("NIE"));
-    yesButton->show();
-    noButton->show();
-    m_game.reset();
-    describeWord();
-
-    m_model.scanCategories();
-    if (m_model.categoryList().isEmpty()) {
-        enterNoCategories(8);
-        return;
-    }
-    drawWord();
+    m_session.startNewGame();
 }
 
 void MainWindow::quit() {
     close();
 }
 
-void MainWindow::drawWord() {
-    WordDraw draw(m_model.store(), m_clock, *m_random);
-    DrawResult result;
-    try {
-        const auto showCategory = [this](const QString& name) { categoryName->setText(name); };
-        const SortedList& from = m_model.drawCategories();
-        result = draw.draw(from, m_game.puzzleWord(), showCategory);
-        if (result.kind != DrawResult::Accepted && &from != &m_model.categoryList()) {
-            // The chosen category holds no playable word any more: every category plays.
-            result = draw.draw(m_model.categoryList(), m_game.puzzleWord(), showCategory);
-        }
-    } catch (...) {
-        // No word was laid out: the letters must not play until the next new game.
-        keyboard->setEnabled(false);
-        throw;
-    }
-    if (result.kind == DrawResult::Accepted) {
-        showWord(result.word);
-        return;
-    }
-    // No category can give a word: the game cannot go on.
-    enterNoCategories(7);
-    categoryName->clear();
-}
+// --- What the session tells -----------------------------------------------------------------
 
-// --- Guessing -------------------------------------------------------------------------------
+void MainWindow::resetBoard() {
+    for (Picture* picture : stagePictures) {
+        picture->hide();
+    }
+    winPicture->hide();
+    // A slot shows its letter once it is found; the word itself stays with the session.
+    for (BevelPanel* slot : letterSlots) {
+        slot->setCaption(QString());
+        slot->setTextColor(Qt::black);
+    }
+    for (FlatButton* b : letterButtons) {
+        b->setEnabled(true);
+    }
+    describeWord();
+}
 
 void MainWindow::showWord(const QString& word) {
     const auto n = int(word.size());
     wordLengthLabel->setText(QStringLiteral("Hasło ma liter: %1").arg(n));
     remainingLabel->setText(QStringLiteral("Pozostało: %1").arg(n));
     missesLabel->setText(QStringLiteral("Błędy: 0/%1").arg(rules::kMaxMisses));
-    for (int k = 0; k < n && k < rules::kMaxWordLength; ++k) {
-        letterSlots[size_t(k)]->setCaption(word.mid(k, 1));
-    }
     const int left = 39 * n + 21;
     slotCover->setGeometry(left, slotCover->y(), 693 - left, slotCover->height());
-    m_game.setPuzzleWord(word);
     describeWord();
+}
+
+void MainWindow::showGuess(const GuessOutcome& outcome) {
+    const QString& word = m_session.game().puzzleWord();
+    for (int i : outcome.revealed) {
+        if (i < rules::kMaxWordLength) {
+            letterSlots[size_t(i)]->setCaption(word.mid(i, 1));
+        }
+    }
+    if (!outcome.revealed.isEmpty()) {
+        remainingLabel->setText(QStringLiteral("Pozostało: %1").arg(outcome.remaining));
+    }
+    describeWord();
+    missesLabel->setText(QStringLiteral("Błędy: %1/%2").arg(outcome.missCount).arg(rules::kMaxMisses));
+    if (outcome.missCount >= 1 && outcome.missCount < rules::kMaxMisses) {
+        stagePictures[size_t(outcome.missCount - 1)]->show();
+    }
+}
+
+void MainWindow::showState() {
+    using State = GameSession::State;
+    const State state = m_session.state();
+    const GameSession::EndTexts texts = m_session.endTexts();
+    const auto showTexts = [&] {
+        endMessage->setText(texts.message);
+        endWord->setText(texts.word);
+        endQuestion->setText(texts.question);
+        endPanel->show();
+    };
+    switch (state) {
+        case State::Start:
+            showTexts();
+            yesButton->hide();
+            noButton->hide();
+            break;
+        case State::Playing:
+        case State::NoWord:
+            endPanel->hide();
+            // Without a word laid out the letters must not play until the next new game.
+            keyboard->setEnabled(state == State::Playing);
+            newGameButton->setEnabled(true);
+            categoriesButton->setEnabled(false);
+            yesButton->setEnabled(true);
+            noButton->setText(QStringLiteral("NIE"));
+            yesButton->show();
+            noButton->show();
+            break;
+        case State::Won:
+        case State::Lost:
+            if (state == State::Lost) {
+                stagePictures.back()->show();
+            }
+            keyboard->setEnabled(false);
+            showTexts();
+            categoriesButton->setEnabled(true);
+            if (state == State::Won) {
+                winPicture->show();
+            }
+            break;
+        case State::NoCategories:
+            keyboard->setEnabled(false);
+            newGameButton->setEnabled(false);
+            categoriesButton->setEnabled(false);
+            showTexts();
+            yesButton->setEnabled(false);
+            noButton->setText(QStringLiteral("OK"));
+            yesButton->show();
+            noButton->show();
+            break;
+    }
 }
 
 void MainWindow::describeWord() {
     // A screen reader reads the word as the player sees it: its letters found so far, and a
     // blank for each letter still hidden.
-    const QString& word = m_game.puzzleWord();
+    const Game& game = m_session.game();
+    const QString& word = game.puzzleWord();
     QStringList shown;
     for (int k = 0; k < rules::kMaxWordLength; ++k) {
         QString name;
         if (k < word.size()) {
             const QChar letter = word[k];
-            const bool found = m_game.hitLetters().contains(letter);
+            const bool found = game.hitLetters().contains(letter);
             name = found ? QString(letter) : QStringLiteral("puste");
             shown.append(found ? QString(letter) : QStringLiteral("_"));
         }
@@ -381,12 +384,15 @@ void MainWindow::describeWord() {
 }
 
 void MainWindow::guessLetter(FlatButton* sender) {
+    if (!m_session.isPlaying()) {
+        return;
+    }
     sender->setEnabled(false);
     checkLetter(sender->text());
 }
 
 bool MainWindow::typeLetter(const QString& text) {
-    const bool playing = m_inputEnabled && keyboard->isEnabled() && !endPanel->isVisible();
+    const bool playing = m_inputEnabled && m_session.isPlaying();
     const std::optional<int> index = rules::keyboardIndexOfTyped(text);
     if (!playing || !index) {
         return false;
@@ -408,7 +414,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         guarded([&] { taken = typeLetter(event->text()); });
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         // On the end panel Enter answers "Tak", where "Tak" is offered; no key ever answers "Nie".
-        if (enter && endPanel->isVisible() && yesButton->isVisible() && yesButton->isEnabled()) {
+        const GameSession::State state = m_session.state();
+        if (enter && (state == GameSession::State::Won || state == GameSession::State::Lost)) {
             guarded([this] { startNewGame(); });
             taken = true;
         }
@@ -426,54 +433,10 @@ void MainWindow::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void MainWindow::checkLetter(const QString& letter) {
-    const GuessOutcome outcome = m_game.checkLetter(letter);
-    for (int i : outcome.revealed) {
-        if (i < rules::kMaxWordLength) {
-            letterSlots[size_t(i)]->setTextColor(Qt::black);
-        }
-    }
-    if (!outcome.revealed.isEmpty()) {
-        remainingLabel->setText(QStringLiteral("Pozostało: %1").arg(outcome.remaining));
-    }
-    describeWord();
-    if (outcome.won) {
-        showWin();
-    }
-    missesLabel->setText(QStringLiteral("Błędy: %1/%2").arg(outcome.missCount).arg(rules::kMaxMisses));
-    if (outcome.missCount >= 1 && outcome.missCount < rules::kMaxMisses) {
-        stagePictures[size_t(outcome.missCount - 1)]->show();
-    } else if (outcome.lost) {
-        showLoss();
-    }
+    m_session.guess(letter);
 }
 
-void MainWindow::showWin() {
-    keyboard->setEnabled(false);
-    endMessage->setText(QStringLiteral("Gratuluję. Odgadłeś hasło"));
-    endWord->clear();
-    endQuestion->setText(kRetry);
-    endPanel->show();
-    categoriesButton->setEnabled(true);
-    winPicture->show();
-    playEffect(kWinSound);
-}
-
-void MainWindow::showLoss() {
-    stagePictures.back()->show();
-    keyboard->setEnabled(false);
-    endMessage->setText(QStringLiteral("Niestety przegrałeś.  Hasło to:"));
-    endWord->setText(m_game.puzzleWord());
-    endQuestion->setText(kRetry);
-    endPanel->show();
-    categoriesButton->setEnabled(true);
-    playEffect(kLoseSound);
-}
-
-void MainWindow::playEffect(const QString& fileName) {
-    const QString path = m_model.dataDir() + u'/' + fileName;
-    if (!QFileInfo::exists(path) || !m_model.isOn(GameModel::Switch::Sounds)) {
-        return;
-    }
+void MainWindow::playEffect(const QString& path) {
     effectPlayer->setFileName(path);
     effectPlayer->setAutoRewind(true);
     effectPlayer->open();

@@ -4,9 +4,7 @@
 #include <array>
 #include <memory>
 
-#include "game/Game.h"
 #include "game/Rules.h"
-#include "game/WordDraw.h"
 
 class QLabel;
 class QMenu;
@@ -16,6 +14,8 @@ namespace quellmar {
 class AudioSystem;
 class BevelPanel;
 class GameModel;
+class GameSession;
+struct GuessOutcome;
 class MediaPlayer;
 class Picture;
 class FlatButton;
@@ -27,8 +27,9 @@ class MainWindow : public QWidget {
     static constexpr int kClientWidth = 721;
     static constexpr int kClientHeight = 378;
 
-    MainWindow(GameModel& model, AudioSystem& audio, Clock clock = systemClock(),
-               std::unique_ptr<DrawRandom> random = std::make_unique<MersenneRandom>());
+    // `session` is the game in progress, which this window shows and forwards the player's
+    // clicks to.
+    MainWindow(GameModel& model, GameSession& session, AudioSystem& audio);
     ~MainWindow() override;
 
     // Disabling blocks every mouse and key input but leaves the window drawn as it is.
@@ -50,13 +51,10 @@ class MainWindow : public QWidget {
     // A click on the category heading or name: the menu of what to play opens below it.
     void openCategoryMenu();
 
-    void drawWord();
-    void showWord(const QString& word);
-    // Names the slots and the letter strip for a screen reader after every change of the word.
-    void describeWord();
+    // A guess with a keyboard letter, as a click on its button makes it.
     void checkLetter(const QString& letter);
 
-    const Game& game() const { return m_game; }
+    const GameSession& session() const { return m_session; }
     FlatButton* letterButton(const QString& letter) const;
 
     // Controls; each one's object name is its member name.
@@ -110,16 +108,19 @@ class MainWindow : public QWidget {
     void buildLetterStrip();
     void buildEndPanel();
     void buildPictures();
-    void enterNoCategories(int leadingBlanks);
-    void showWin();
-    void showLoss();
-    void playEffect(const QString& fileName);
+    // What the session tells, shown.
+    void resetBoard();
+    void showWord(const QString& word);
+    void showGuess(const GuessOutcome& outcome);
+    // The end panel, the keyboard and the toolbar as the session's state has them.
+    void showState();
+    // Names the slots and the letter strip for a screen reader after every change of the word.
+    void describeWord();
+    void playEffect(const QString& path);
 
     GameModel& m_model;
+    GameSession& m_session;
     bool m_musicPending = true;
-    Clock m_clock;
-    std::unique_ptr<DrawRandom> m_random;
-    Game m_game;
     bool m_inputEnabled = true;
 };
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "model/GameModel.h"
+#include "model/GameSession.h"
 #include "windows/AboutWindow.h"
 #include "windows/CategoryEditor.h"
 #include "windows/MainWindow.h"
@@ -43,7 +44,8 @@ class AfterFirstPaint : public QObject {
 WindowSet::WindowSet(const GameFolders& folders, const QString& settingsFile, AudioSystem& audio, Clock clock,
                      std::unique_ptr<DrawRandom> random, ToolWindows toolWindows)
     : model(std::make_unique<GameModel>(folders, settingsFile, audio)),
-      mainWindow(std::make_unique<MainWindow>(*model, audio, std::move(clock), std::move(random))) {
+      session(std::make_unique<GameSession>(*model, std::move(clock), std::move(random))),
+      mainWindow(std::make_unique<MainWindow>(*model, *session, audio)) {
     MainWindow* main = mainWindow.get();
     QObject::connect(main, &MainWindow::categoryEditorWanted, main, [this] {
         makeToolWindows();

@@ -10,15 +10,16 @@ namespace quellmar {
 
 class AudioSystem;
 class GameModel;
+class GameSession;
 class MainWindow;
 class CategoryEditor;
 class AboutWindow;
 class OptionsWindow;
 
-// The model and the four windows over it, created in their fixed order: the main window first,
-// then the category editor, the about window and the options window, all hidden until shown.
-// Only this knows all four: it opens each tool window when the main window asks for it, and
-// gives the main window its input back when the tool window closes.
+// The model, the game session and the four windows over them, created in their fixed order: the main window
+// first, then the category editor, the about window and the options window, all hidden until shown. Only this
+// knows all four: it opens each tool window when the main window asks for it, and gives the main window its
+// input back when the tool window closes.
 struct WindowSet {
     // When the three tool windows are made: with the main window, or once the main window has
     // been drawn for the first time, so that the first frame does not wait for windows nobody
@@ -38,6 +39,7 @@ struct WindowSet {
     void makeToolWindows();
 
     std::unique_ptr<GameModel> model;
+    std::unique_ptr<GameSession> session;  // the game in progress, which the main window shows
     std::unique_ptr<MainWindow> mainWindow;
     CategoryEditor* categoryEditor = nullptr;
     AboutWindow* aboutWindow = nullptr;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "model/GameModel.h"
+#include "model/GameSession.h"
 #include "settings/Settings.h"
 #include "settings/SettingsKey.h"
 #include "sound/AudioSystem.h"

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "model/GameModel.h"
+#include "model/GameSession.h"
 #include "sound/AudioSystem.h"
 #include "support/ScriptedRandom.h"
 #include "support/TestSupport.h"
@@ -55,21 +56,35 @@ class WindowTest : public ::testing::Test {
             clickLetter(QString(c));
         }
     }
-    // Texts of the visible letter slots, and which of them show their letter.
+    // The slots the word is laid out in lie left of the cover.
+    bool inWord(const BevelPanel* slot) const {
+        return slot->geometry().right() < m_windows->mainWindow->slotCover->x();
+    }
+    // What each slot stands for: its caption where it shows one, else the session's letter where
+    // the slot belongs to the word, else a blank.
     QString slotLetters() const {
+        const QString& word = m_windows->session->game().puzzleWord();
         QString s;
-        for (BevelPanel* slot : m_windows->mainWindow->letterSlots) {
-            s += slot->caption().isEmpty() ? QStringLiteral("_") : slot->caption();
+        for (size_t k = 0; k < m_windows->mainWindow->letterSlots.size(); ++k) {
+            const BevelPanel* slot = m_windows->mainWindow->letterSlots[k];
+            if (!slot->caption().isEmpty()) {
+                s += slot->caption();
+            } else {
+                s += inWord(slot) && qsizetype(k) < word.size() ? word.mid(qsizetype(k), 1)
+                                                                : QStringLiteral("_");
+            }
         }
         return s;
     }
+    // The word's slots as the player sees them: found letters, and a blank for each hidden one.
     QString revealed() const {
         QString s;
         for (BevelPanel* slot : m_windows->mainWindow->letterSlots) {
-            if (slot->caption().isEmpty()) {
+            if (!inWord(slot)) {
                 break;
             }
-            s += slot->textColor() == QColor(Qt::black) ? slot->caption() : QStringLiteral("_");
+            const bool shown = !slot->caption().isEmpty() && slot->textColor() == QColor(Qt::black);
+            s += shown ? slot->caption() : QStringLiteral("_");
         }
         return s;
     }

@@ -4,7 +4,7 @@
 #include <QUrlQuery>
 
 #include "WindowFixture.h"
-#include "windows/Makers.h"
+#include "model/Makers.h"
 
 namespace quellmar::test {
 

@@ -67,12 +67,12 @@ TEST_F(CategoryChoice, ALessonFromOneCategoryIsKeptAfterARestart) {
     playLetters(QStringLiteral("ANSMGO"));
     click(mainWindow().yesButton);
     EXPECT_EQ(mainWindow().categoryName->text(), QStringLiteral("Zwierzęta"));
-    EXPECT_EQ(mainWindow().game().puzzleWord(), QStringLiteral("KOT"));
+    EXPECT_EQ(mainWindow().session().game().puzzleWord(), QStringLiteral("KOT"));
     // Within one category the next word is still never the last one.
     playLetters(QStringLiteral("KOT"));
     click(mainWindow().yesButton);
     EXPECT_EQ(mainWindow().categoryName->text(), QStringLiteral("Zwierzęta"));
-    EXPECT_EQ(mainWindow().game().puzzleWord(), QStringLiteral("PIES"));
+    EXPECT_EQ(mainWindow().session().game().puzzleWord(), QStringLiteral("PIES"));
 
     start();
     EXPECT_EQ(entries(openMenu(*this), true), QStringList{"Zwierzęta"});
@@ -114,7 +114,7 @@ TEST_F(CategoryChoice, AChosenCategoryThatHasGoneOrHoldsNoWordPlaysAllWithoutAnE
         EXPECT_TRUE(boxes.seen.empty());
         EXPECT_FALSE(windows.mainWindow->endPanel->isVisible());
         EXPECT_TRUE(windows.mainWindow->keyboard->isEnabled());
-        EXPECT_NE(windows.mainWindow->game().puzzleWord(), QString());
+        EXPECT_NE(windows.mainWindow->session().game().puzzleWord(), QString());
         EXPECT_NE(windows.mainWindow->categoryName->text(), QStringLiteral("Zwierzęta"));
     }
 }

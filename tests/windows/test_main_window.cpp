@@ -103,7 +103,7 @@ TEST_F(MainWindowTest, ShowWordLaysOutTheSlotsAndTheCover) {
         EXPECT_EQ(mainWindow().missesLabel->text(), QStringLiteral("Błędy: 0/13"));
         EXPECT_EQ(slotLetters(), c.word + QString(17 - n, u'_'));
         EXPECT_EQ(revealed(), QString(n, u'_'));
-        EXPECT_EQ(mainWindow().game().puzzleWord(), c.word);
+        EXPECT_EQ(mainWindow().session().game().puzzleWord(), c.word);
     }
 }
 
@@ -121,7 +121,7 @@ TEST_F(MainWindowTest, PlayingToAWin) {
     EXPECT_EQ(visibleStages(), 1);
     EXPECT_FALSE(mainWindow().letterButton(QStringLiteral("E"))->isEnabled());
     clickLetter(QStringLiteral("N"));  // a disabled button does nothing
-    EXPECT_EQ(mainWindow().game().hitLetters().size(), 2);
+    EXPECT_EQ(mainWindow().session().game().hitLetters().size(), 2);
     playLetters(QStringLiteral("AS"));
     EXPECT_EQ(revealed(), QStringLiteral("ANANAS"));
     EXPECT_EQ(mainWindow().remainingLabel->text(), QStringLiteral("Pozostało: 0"));
@@ -152,8 +152,8 @@ TEST_F(MainWindowTest, DoubleClickOnYesStartsOneGameAndGuessesNothing) {
     QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
     EXPECT_FALSE(mainWindow().endPanel->isVisible());
-    EXPECT_EQ(mainWindow().game().missCount(), 0);
-    EXPECT_TRUE(mainWindow().game().hitLetters().isEmpty());
+    EXPECT_EQ(mainWindow().session().game().missCount(), 0);
+    EXPECT_TRUE(mainWindow().session().game().hitLetters().isEmpty());
     EXPECT_TRUE(under->isEnabled()) << under->objectName().toStdString();
 }
 
@@ -204,7 +204,7 @@ TEST_F(MainWindowTest, TypedLettersGuessAsTheirButtonsWouldAndNoKeyEndsTheGame) 
     // Before the first game the end panel is up: no key plays, Enter answers nothing.
     typeKey(w, QStringLiteral("w"), Qt::Key_W);
     typeKey(w, QStringLiteral("\r"), Qt::Key_Return);
-    EXPECT_TRUE(w.game().puzzleWord().isEmpty());
+    EXPECT_TRUE(w.session().game().puzzleWord().isEmpty());
 
     click(w.newGameButton);
     typeKey(w, QStringLiteral("ż"));
@@ -218,12 +218,12 @@ TEST_F(MainWindowTest, TypedLettersGuessAsTheirButtonsWouldAndNoKeyEndsTheGame) 
     }
     typeKey(w, QStringLiteral("\x1b"), Qt::Key_Escape);
     typeKey(w, QStringLiteral("l"), Qt::Key_L, Qt::ControlModifier);
-    EXPECT_EQ(w.game().missCount(), 0);
+    EXPECT_EQ(w.session().game().missCount(), 0);
     typeKey(w, QStringLiteral("A"), Qt::Key_A, Qt::ShiftModifier);
-    EXPECT_EQ(w.game().missCount(), 1);
+    EXPECT_EQ(w.session().game().missCount(), 1);
     EXPECT_FALSE(w.letterButton(QStringLiteral("A"))->isEnabled());
     typeKey(w, QStringLiteral("a"), Qt::Key_A);  // guessed already
-    EXPECT_EQ(w.game().missCount(), 1);
+    EXPECT_EQ(w.session().game().missCount(), 1);
     EXPECT_EQ(w.missesLabel->text(), QStringLiteral("Błędy: 1/13"));
 
     // While a tool window is up the keys belong to it.
@@ -239,12 +239,12 @@ TEST_F(MainWindowTest, TypedLettersGuessAsTheirButtonsWouldAndNoKeyEndsTheGame) 
     EXPECT_EQ(w.endMessage->text(), QStringLiteral("Gratuluję. Odgadłeś hasło"));
     typeKey(w, QStringLiteral("b"));
     typeKey(w, QStringLiteral("\x1b"), Qt::Key_Escape);
-    EXPECT_EQ(w.game().missCount(), 1);
+    EXPECT_EQ(w.session().game().missCount(), 1);
     EXPECT_TRUE(w.isVisible());
     // Enter answers "Tak": the next game begins.
     typeKey(w, QStringLiteral("\r"), Qt::Key_Return);
     EXPECT_FALSE(w.endPanel->isVisible());
-    EXPECT_EQ(w.game().missCount(), 0);
+    EXPECT_EQ(w.session().game().missCount(), 0);
     EXPECT_TRUE(w.letterButton(QStringLiteral("A"))->isEnabled());
 }
 

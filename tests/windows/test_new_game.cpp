@@ -68,7 +68,7 @@ TEST_F(NewGame, EmptyWritableKatStartsFromTheDefaultCategory) {
     EXPECT_FALSE(mainWindow().endPanel->isVisible());
     EXPECT_EQ(mainWindow().categoryName->text(), QStringLiteral("Kategoria użytkownika"));
     // Position 0 of the sorted built-in words.
-    EXPECT_EQ(mainWindow().game().puzzleWord(), QStringLiteral("AUTOBUS"));
+    EXPECT_EQ(mainWindow().session().game().puzzleWord(), QStringLiteral("AUTOBUS"));
     EXPECT_TRUE(QFile::exists(dir.kat(QStringLiteral("uzytkownik.kat"))));
     // Made visible for the end panel to come, which is hidden while playing.
     EXPECT_FALSE(mainWindow().yesButton->isHidden());
@@ -80,15 +80,15 @@ TEST_F(NewGame, AbandoningAGameStartsAFreshOneWithAnotherWord) {
     dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("KOT"), QStringLiteral("PIES")});
     start({0});  // the generator always says 0: the second game must still avoid KOT
     click(mainWindow().newGameButton);
-    EXPECT_EQ(mainWindow().game().puzzleWord(), QStringLiteral("KOT"));
+    EXPECT_EQ(mainWindow().session().game().puzzleWord(), QStringLiteral("KOT"));
     playLetters(QStringLiteral("KAB"));
     EXPECT_EQ(visibleStages(), 2);
     click(mainWindow().newGameButton);
-    EXPECT_EQ(mainWindow().game().puzzleWord(), QStringLiteral("PIES"));
+    EXPECT_EQ(mainWindow().session().game().puzzleWord(), QStringLiteral("PIES"));
     EXPECT_EQ(mainWindow().categoryName->text(), QStringLiteral("Moje"));
     EXPECT_EQ(visibleStages(), 0);
     EXPECT_FALSE(mainWindow().winPicture->isVisible());
-    EXPECT_EQ(mainWindow().game().missCount(), 0);
+    EXPECT_EQ(mainWindow().session().game().missCount(), 0);
     EXPECT_EQ(mainWindow().missesLabel->text(), QStringLiteral("Błędy: 0/13"));
     EXPECT_EQ(slotLetters(), QStringLiteral("PIES") + QString(13, u'_'));
     EXPECT_EQ(revealed(), QStringLiteral("____"));
@@ -105,12 +105,12 @@ TEST_F(NewGame, WonAndLostLeadToTheNextGameByTakOrNowaGra) {
     EXPECT_TRUE(mainWindow().endPanel->isVisible());
     click(mainWindow().yesButton);  // "Tak"
     EXPECT_FALSE(mainWindow().endPanel->isVisible());
-    EXPECT_EQ(mainWindow().game().puzzleWord(), QStringLiteral("PIES"));
+    EXPECT_EQ(mainWindow().session().game().puzzleWord(), QStringLiteral("PIES"));
     playLetters(QStringLiteral("ABCDFGHJKLMNO"));  // lost
     EXPECT_EQ(mainWindow().endWord->text(), QStringLiteral("PIES"));
     click(mainWindow().newGameButton);  // "Nowa gra"
     EXPECT_FALSE(mainWindow().endPanel->isVisible());
-    EXPECT_EQ(mainWindow().game().puzzleWord(), QStringLiteral("KOT"));
+    EXPECT_EQ(mainWindow().session().game().puzzleWord(), QStringLiteral("KOT"));
 }
 
 TEST_F(NewGame, NieAndZakonczEndTheProgram) {

@@ -106,10 +106,10 @@ TEST_F(ToolWindows, WhileOneIsOpenTheMainWindowIgnoresClicks) {
     click(mainWindow().newGameButton);
     openAndCheckWaiting(mainWindow(), mainWindow().optionsButton, optionsWindow());
     clickLetter(QStringLiteral("K"));
-    EXPECT_TRUE(mainWindow().game().hitLetters().isEmpty());
+    EXPECT_TRUE(mainWindow().session().game().hitLetters().isEmpty());
     optionsWindow().close();
     clickLetter(QStringLiteral("K"));
-    EXPECT_EQ(mainWindow().game().hitLetters(), QStringLiteral("K"));
+    EXPECT_EQ(mainWindow().session().game().hitLetters(), QStringLiteral("K"));
 }
 
 TEST_F(ToolWindows, OkEscAndTheCloseBoxEachGiveControlBack) {
@@ -215,13 +215,13 @@ TEST_F(ToolWindows, AnErrorInAHandlerIsReportedAndTheProgramGoesOn) {
     // No word was drawn, so the letters do not play: no "win" of a word never shown.
     EXPECT_FALSE(mainWindow().keyboard->isEnabled());
     playLetters(QStringLiteral("KOTABC"));
-    EXPECT_EQ(mainWindow().game().missCount(), 0);
-    EXPECT_TRUE(mainWindow().game().hitLetters().isEmpty());
+    EXPECT_EQ(mainWindow().session().game().missCount(), 0);
+    EXPECT_TRUE(mainWindow().session().game().hitLetters().isEmpty());
     EXPECT_TRUE(mainWindow().newGameButton->isEnabled());
     // And the program goes on: the next new game draws from the good category.
     random().m_values = {1, 0};
     click(mainWindow().newGameButton);
-    EXPECT_EQ(mainWindow().game().puzzleWord(), QStringLiteral("KOT"));
+    EXPECT_EQ(mainWindow().session().game().puzzleWord(), QStringLiteral("KOT"));
 }
 
 }  // namespace

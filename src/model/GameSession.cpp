@@ -1,0 +1,122 @@
+#include "model/GameSession.h"
+
+#include <QFileInfo>
+#include <utility>
+
+#include "categories/SortedList.h"
+#include "model/GameModel.h"
+#include "model/Makers.h"
+
+namespace quellmar {
+
+namespace {
+
+const QString kRetry = QStringLiteral("Czy chcesz sprubować jeszcze raz ?");
+
+QString blanks(int n) {
+    return QString(n, u' ');
+}
+
+}  // namespace
+
+GameSession::GameSession(GameModel& model, Clock clock, std::unique_ptr<DrawRandom> random)
+    : m_model(model), m_clock(std::move(clock)), m_random(std::move(random)) {}
+
+GameSession::~GameSession() = default;
+
+GameSession::EndTexts GameSession::endTexts() const {
+    switch (m_state) {
+        case State::Start:
+            return {QStringLiteral("  Aby rozpocząć kliknij przycisk"), QStringLiteral("Nowa gra"),
+                    blanks(39) + makers::kWebAddress};
+        case State::Won:
+            return {QStringLiteral("Gratuluję. Odgadłeś hasło"), QString(), kRetry};
+        case State::Lost:
+            return {QStringLiteral("Niestety przegrałeś.  Hasło to:"), m_game.puzzleWord(), kRetry};
+        case State::NoCategories: {
+            // The same words, indented one blank more when the folder holds no word file at all.
+            const QString indent = blanks(m_noCategories == NoCategories::NoneListed ? 8 : 7);
+            return {indent + QStringLiteral("Brak plików z kategoriami !!!"), QString(),
+                    indent + QStringLiteral("Program zostanie zamknięty")};
+        }
+        case State::Playing:
+        case State::NoWord:
+            break;
+    }
+    return {};
+}
+
+void GameSession::enter(State state) {
+    m_state = state;
+    Q_EMIT stateChanged(state);
+}
+
+void GameSession::enterNoCategories(NoCategories why) {
+    m_noCategories = why;
+    enter(State::NoCategories);
+}
+
+void GameSession::startNewGame() {
+    if (!m_model.store().katDirExists()) {
+        enterNoCategories(NoCategories::FolderMissing);
+        return;
+    }
+    m_game.reset();
+    enter(State::Playing);
+    Q_EMIT gameReset();
+    m_model.scanCategories();
+    if (m_model.categoryList().isEmpty()) {
+        enterNoCategories(NoCategories::NoneListed);
+        return;
+    }
+    drawWord();
+}
+
+void GameSession::drawWord() {
+    WordDraw draw(m_model.store(), m_clock, *m_random);
+    DrawResult result;
+    try {
+        const auto showCategory = [this](const QString& name) { Q_EMIT categoryShown(name); };
+        const SortedList& from = m_model.drawCategories();
+        result = draw.draw(from, m_game.puzzleWord(), showCategory);
+        if (result.kind != DrawResult::Accepted && &from != &m_model.categoryList()) {
+            // The chosen category holds no playable word any more: every category plays.
+            result = draw.draw(m_model.categoryList(), m_game.puzzleWord(), showCategory);
+        }
+    } catch (...) {
+        // No word was laid out: the letters must not play until the next new game.
+        enter(State::NoWord);
+        throw;
+    }
+    if (result.kind == DrawResult::Accepted) {
+        m_game.setPuzzleWord(result.word);
+        Q_EMIT wordLaidOut(result.word);
+        return;
+    }
+    Q_EMIT categoryShown(QString());
+    enterNoCategories(NoCategories::NoWords);
+}
+
+void GameSession::guess(const QString& letter) {
+    if (m_state != State::Playing) {
+        return;
+    }
+    const GuessOutcome outcome = m_game.checkLetter(letter);
+    Q_EMIT guessed(outcome);
+    if (outcome.won) {
+        enter(State::Won);
+        wantSound(kWinSound);
+    } else if (outcome.lost) {
+        enter(State::Lost);
+        wantSound(kLoseSound);
+    }
+}
+
+void GameSession::wantSound(const QString& fileName) {
+    const QString path = m_model.dataDir() + u'/' + fileName;
+    if (QFileInfo::exists(path) && m_model.isOn(GameModel::Switch::Sounds)) {
+        Q_EMIT soundWanted(path);
+    }
+}
+
+}  // namespace quellmar

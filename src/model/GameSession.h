@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "game/Game.h"
+#include "game/WordDraw.h"
+
+namespace quellmar {
+
+class GameModel;
+
+// The game in progress beneath the main window: it draws the words, answers the guesses and
+// decides when a game is won or lost, what the end panel says and when a sound plays. The main
+// window shows its state and forwards the player's clicks; nothing here reads a widget.
+class GameSession : public QObject {
+    Q_OBJECT
+  public:
+    enum class State {
+        Start,    // before the first game: the panel asks for "Nowa gra"
+        Playing,  // a word is laid out and the letters play
+        NoWord,   // the draw failed with an error: no word, no letters until the next game
+        Won,
+        Lost,
+        NoCategories,  // no game can be played; see noCategories()
+    };
+    // Why no game can be played. The panel words them alike but for their indent.
+    enum class NoCategories {
+        FolderMissing,  // the category folder is gone
+        NoneListed,     // the folder holds no word file
+        NoWords,        // no category gives a playable word
+    };
+    // What the end panel says.
+    struct EndTexts {
+        QString message;
+        QString word;
+        QString question;
+    };
+
+    GameSession(GameModel& model, Clock clock = systemClock(),
+                std::unique_ptr<DrawRandom> random = std::make_unique<MersenneRandom>());
+    ~GameSession() override;
+
+    State state() const { return m_state; }
+    NoCategories noCategories() const { return m_noCategories; }
+    bool isPlaying() const { return m_state == State::Playing; }
+    const Game& game() const { return m_game; }
+    // The end panel's texts for the state at hand.
+    EndTexts endTexts() const;
+
+    // "Nowa gra" and "Tak": scans the categories and lays out the next word. A word file that
+    // cannot be read throws FileError, leaving the state NoWord.
+    void startNewGame();
+    // A letter of the keyboard, while a game is played; anything else is ignored.
+    void guess(const QString& letter);
+
+    static inline const QString kWinSound = QStringLiteral("win.wav");
+    static inline const QString kLoseSound = QStringLiteral("kill.wav");
+
+  Q_SIGNALS:
+    // A new game begins: every guess is forgotten, before its word is drawn.
+    void gameReset();
+    // The draw names each category it picks.
+    void categoryShown(const QString& name);
+    void wordLaidOut(const QString& word);
+    // A guess, with the letters it revealed or the miss it counted.
+    void guessed(const quellmar::GuessOutcome& outcome);
+    void stateChanged(quellmar::GameSession::State state);
+    // A sound to play: the win or loss sound, when its file exists and the sounds are on.
+    void soundWanted(const QString& path);
+
+  private:
+    void enter(State state);
+    void enterNoCategories(NoCategories why);
+    void drawWord();
+    void wantSound(const QString& fileName);
+
+    GameModel& m_model;
+    Clock m_clock;
+    std::unique_ptr<DrawRandom> m_random;
+    Game m_game;
+    State m_state = State::Start;
+    NoCategories m_noCategories = NoCategories::FolderMissing;
+};
+
+}  // namespace quellmar

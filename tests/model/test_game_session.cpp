@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <memory>
+
+#include "model/GameModel.h"
+#include "model/GameSession.h"
+#include "sound/AudioSystem.h"
+#include "support/ScriptedRandom.h"
+#include "support/TestSupport.h"
+#include "text/Errors.h"
+
+namespace quellmar {
+namespace {
+
+using State = GameSession::State;
+
+// A session over a program folder of the test's own, with the draw pinned, and a record of
+// everything it told.
+class Session : public ::testing::Test {
+  protected:
+    void start(std::deque<std::uint64_t> script = {0}) {
+        session = std::make_unique<GameSession>(
+            model, [] { return 1000u; }, std::make_unique<test::ScriptedRandom>(std::move(script)));
+        QObject::connect(session.get(), &GameSession::stateChanged, [this](State s) { states.append(s); });
+        QObject::connect(session.get(), &GameSession::soundWanted,
+                         [this](const QString& p) { sounds.append(p); });
+        QObject::connect(session.get(), &GameSession::categoryShown,
+                         [this](const QString& name) { shownCategory = name; });
+        QObject::connect(session.get(), &GameSession::wordLaidOut,
+                         [this](const QString& w) { laidOut.append(w); });
+        QObject::connect(session.get(), &GameSession::guessed,
+                         [this](const GuessOutcome& o) { outcomes.append(o); });
+    }
+    void guess(const QString& letters) {
+        for (QChar c : letters) {
+            session->guess(QString(c));
+        }
+    }
+    QString sound(const QString& name) const { return model.dataDir() + u'/' + name; }
+
+    test::ProgramDir dir;
+    AudioSystem audio;
+    GameModel model{GameFolders::besideProgram(dir.path()), dir.settingsFile(), audio};
+    std::unique_ptr<GameSession> session;
+    QList<State> states;
+    QStringList sounds;
+    QStringList laidOut;
+    QList<GuessOutcome> outcomes;
+    QString shownCategory = QStringLiteral("(none)");
+};
+
+TEST_F(Session, AWinRevealsEveryLetterEndsTheGameAndWantsTheWinSound) {
+    dir.copyShippedSounds();
+    dir.writeIndex({QStringLiteral("[KATEGORIE]"), QStringLiteral("uzytkownik.kat=Zwierzęta")});
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("ANANAS")});
+    start();
+    EXPECT_EQ(session->state(), State::Start);
+    EXPECT_EQ(session->endTexts().word, QStringLiteral("Nowa gra"));
+    session->startNewGame();
+    EXPECT_EQ(session->state(), State::Playing);
+    EXPECT_EQ(laidOut, QStringList{QStringLiteral("ANANAS")});
+    EXPECT_EQ(shownCategory, QStringLiteral("Zwierzęta"));
+
+    guess(QStringLiteral("NB"));
+    ASSERT_EQ(outcomes.size(), 2);
+    EXPECT_EQ(outcomes[0].revealed, (QList<int>{1, 3}));
+    EXPECT_TRUE(outcomes[1].miss);
+    EXPECT_EQ(outcomes[1].missCount, 1);
+    EXPECT_TRUE(sounds.isEmpty());
+
+    guess(QStringLiteral("AS"));
+    EXPECT_EQ(session->state(), State::Won);
+    EXPECT_EQ(sounds, QStringList{sound(GameSession::kWinSound)});
+    const GameSession::EndTexts texts = session->endTexts();
+    EXPECT_EQ(texts.message, QStringLiteral("Gratuluję. Odgadłeś hasło"));
+    EXPECT_EQ(texts.word, QString());
+    EXPECT_EQ(texts.question, QStringLiteral("Czy chcesz sprubować jeszcze raz ?"));
+
+    // The game is over: further letters change nothing.
+    guess(QStringLiteral("KOT"));
+    EXPECT_EQ(outcomes.size(), 4);
+    EXPECT_EQ(session->game().missCount(), 1);
+    EXPECT_EQ(states, (QList<State>{State::Playing, State::Won}));
+}
+
+TEST_F(Session, TheThirteenthMissLosesAndShowsTheWord) {
+    dir.copyShippedSounds();
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("PIES")});
+    start();
+    session->startNewGame();
+    guess(QStringLiteral("ABCDFGHJKLMN"));
+    EXPECT_EQ(session->state(), State::Playing);
+    EXPECT_TRUE(sounds.isEmpty());
+    guess(QStringLiteral("O"));
+    EXPECT_EQ(session->state(), State::Lost);
+    EXPECT_EQ(outcomes.back().missCount, 13);
+    EXPECT_TRUE(outcomes.back().lost);
+    EXPECT_EQ(sounds, QStringList{sound(GameSession::kLoseSound)});
+    EXPECT_EQ(session->endTexts().message, QStringLiteral("Niestety przegrałeś.  Hasło to:"));
+    EXPECT_EQ(session->endTexts().word, QStringLiteral("PIES"));
+}
+
+TEST_F(Session, ASoundIsWantedOnlyWhenItsFileIsThereAndTheSoundsAreOn) {
+    struct Case {
+        const char* name;
+        bool files;
+        bool soundsOn;
+        bool wanted;
+    };
+    const Case cases[] = {
+        {"files there, sounds on", true, true, true},
+        {"sounds switched off", true, false, false},
+        {"no sound files", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ProgramDir own;
+        if (c.files) {
+            own.copyShippedSounds();
+        }
+        own.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("KOT")});
+        GameModel ownModel(GameFolders::besideProgram(own.path()), own.settingsFile(), audio);
+        ownModel.setSwitch(GameModel::Switch::Sounds, c.soundsOn);
+        GameSession ownSession(
+            ownModel, [] { return 1000u; }, std::make_unique<test::ScriptedRandom>());
+        QStringList wanted;
+        QObject::connect(&ownSession, &GameSession::soundWanted, [&](const QString& p) { wanted.append(p); });
+        ownSession.startNewGame();
+        for (QChar letter : QStringLiteral("KOT")) {
+            ownSession.guess(QString(letter));
+        }
+        EXPECT_EQ(ownSession.state(), State::Won);
+        EXPECT_EQ(wanted.size(), c.wanted ? 1 : 0);
+    }
+}
+
+TEST_F(Session, NoCategoriesComeInThreeVariantsEachEndingThePlay) {
+    const QString bang = QStringLiteral("Brak plików z kategoriami !!!");
+    const QString closing = QStringLiteral("Program zostanie zamknięty");
+
+    // No category folder at all: nothing is reset.
+    start();
+    session->startNewGame();
+    EXPECT_EQ(session->state(), State::NoCategories);
+    EXPECT_EQ(session->noCategories(), GameSession::NoCategories::FolderMissing);
+    EXPECT_EQ(session->endTexts().message, QString(7, u' ') + bang);
+    EXPECT_EQ(session->endTexts().question, QString(7, u' ') + closing);
+    EXPECT_EQ(states, QList<State>{State::NoCategories});
+    guess(QStringLiteral("A"));
+    EXPECT_TRUE(outcomes.isEmpty());
+
+    // A folder without word files, where the default cannot be written either.
+    dir.makeKat();
+    ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/nowhere/uzytkownik.kat"),
+                            dir.kat(QStringLiteral("uzytkownik.kat"))));
+    states.clear();
+    session->startNewGame();
+    EXPECT_EQ(session->noCategories(), GameSession::NoCategories::NoneListed);
+    EXPECT_EQ(session->endTexts().message, QString(8, u' ') + bang);
+    EXPECT_EQ(states, (QList<State>{State::Playing, State::NoCategories}));
+
+    // Word files that give no playable word: the category name is cleared.
+    ASSERT_TRUE(QFile::remove(dir.kat(QStringLiteral("uzytkownik.kat"))));
+    dir.writeKatFile(QStringLiteral("uzytkownik.kat"), "");
+    session->startNewGame();
+    EXPECT_EQ(session->noCategories(), GameSession::NoCategories::NoWords);
+    EXPECT_EQ(session->endTexts().message, QString(7, u' ') + bang);
+    EXPECT_EQ(shownCategory, QString());
+    EXPECT_TRUE(laidOut.isEmpty());
+}
+
+TEST_F(Session, AChosenCategoryWithoutPlayableWordsFallsBackToAllCategories) {
+    dir.writeIndex(
+        {QStringLiteral("[KATEGORIE]"), QStringLiteral("a.kat=Pusta"), QStringLiteral("b.kat=Pełna")});
+    dir.writeKatFile(QStringLiteral("a.kat"), "X\r\n");  // one letter: never a puzzle word
+    dir.writeWords(QStringLiteral("b.kat"), {QStringLiteral("KOT")});
+    model.scanCategories();
+    model.chooseCategory(QStringLiteral("a.kat"));
+    start();
+    session->startNewGame();
+    EXPECT_EQ(session->state(), State::Playing);
+    EXPECT_EQ(laidOut, QStringList{QStringLiteral("KOT")});
+    EXPECT_EQ(shownCategory, QStringLiteral("Pełna"));
+}
+
+TEST_F(Session, ADrawThatFailsLeavesNoWordToPlayUntilTheNextGame) {
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("DOM")});
+    // A folder named like a word file, which sorts first: the draw cannot read it.
+    ASSERT_TRUE(QDir().mkpath(dir.kat(QStringLiteral("folder.kat"))));
+    start({0});
+    EXPECT_THROW(session->startNewGame(), FileError);
+    EXPECT_EQ(session->state(), State::NoWord);
+    EXPECT_FALSE(session->isPlaying());
+    guess(QStringLiteral("D"));
+    EXPECT_TRUE(outcomes.isEmpty());
+}
+
+}  // namespace
+}  // namespace quellmar
