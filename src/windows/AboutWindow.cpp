@@ -6,9 +6,9 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "model/Makers.h"
 #include "windows/Controls.h"
 #include "windows/ErrorReport.h"
-#include "model/Makers.h"
 
 namespace quellmar {
 
