@@ -45,7 +45,7 @@
 #include "text/Cp1250.h"
 #include "text/TextLines.h"
 #include "windows/CategoryEditor.h"
-#include "windows/Controls.h"
+#include "windows/FlatButton.h"
 #include "windows/MainWindow.h"
 #include "windows/WindowSet.h"
 #include "windows/WordListView.h"

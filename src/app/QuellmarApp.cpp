@@ -10,10 +10,10 @@
 #include "settings/SettingsKey.h"
 #include "sound/AudioSystem.h"
 #include "sound/MusicLoadGuard.h"
-#include "windows/Controls.h"
 #include "windows/ErrorReport.h"
 #include "windows/MainWindow.h"
 #include "windows/Notices.h"
+#include "windows/Palette.h"
 #include "windows/WindowSet.h"
 
 namespace quellmar {

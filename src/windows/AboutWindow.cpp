@@ -7,58 +7,16 @@
 #include <QUrlQuery>
 
 #include "model/Makers.h"
-#include "windows/Controls.h"
+#include "windows/BevelPanel.h"
 #include "windows/ErrorReport.h"
+#include "windows/FlatButton.h"
+#include "windows/LinkLabel.h"
+#include "windows/Palette.h"
+#include "windows/Picture.h"
+#include "windows/Placement.h"
+#include "windows/ShadowLabel.h"
 
 namespace quellmar {
-
-void ShadowLabel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setFont(font());
-    const int flags = int(alignment());
-    p.setPen(colors::btnHighlight);
-    p.drawText(rect().translated(-1, -1), flags, text());
-    p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(rect(), flags, text());
-}
-
-LinkLabel::LinkLabel(QWidget* parent, const QString& name, const QString& text) : QLabel(text, parent) {
-    setObjectName(name);
-    setTextFormat(Qt::PlainText);
-    setFont(fonts::base());
-    setPressedLook(false);
-    adjustSize();
-}
-
-void LinkLabel::setPressedLook(bool pressed) {
-    m_pressed = pressed;
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, pressed ? colors::red : colors::windowText);
-    setPalette(pal);
-}
-
-void LinkLabel::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton || e->button() == Qt::RightButton) {
-        m_held |= e->button();
-        setPressedLook(true);
-    }
-}
-
-void LinkLabel::mouseMoveEvent(QMouseEvent* e) {
-    if (m_held && !rect().contains(e->position().toPoint())) {
-        m_held = {};
-        setPressedLook(false);
-    }
-}
-
-void LinkLabel::mouseReleaseEvent(QMouseEvent* e) {
-    const bool wasHeld = m_held.testFlag(e->button());
-    m_held &= ~Qt::MouseButtons(e->button());
-    setPressedLook(false);
-    if (wasHeld && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
-        Q_EMIT clicked();
-    }
-}
 
 AboutWindow::AboutWindow(QWidget& owner)
     : ToolWindow(owner, QStringLiteral("aboutWindow"), QStringLiteral("About"), QSize(366, 207), false,

@@ -1,45 +1,16 @@
 #pragma once
 
 #include <QLabel>
+#include <QUrl>
 
 #include "windows/ToolWindow.h"
 
 namespace quellmar {
 
-class Picture;
 class FlatButton;
-
-// A heading drawn with a bright edge: the text first in the highlight colour one pixel up
-// and left, then in its own colour in place.
-class ShadowLabel : public QLabel {
-    Q_OBJECT
-  public:
-    using QLabel::QLabel;
-
-  protected:
-    void paintEvent(QPaintEvent*) override;
-};
-
-// A link label: red while a mouse button is held on it; a left click released over it runs
-// clicked(); a right click, hovering or dragging off runs nothing.
-class LinkLabel : public QLabel {
-    Q_OBJECT
-  public:
-    LinkLabel(QWidget* parent, const QString& name, const QString& text);
-
-  Q_SIGNALS:
-    void clicked();
-
-  protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-
-  private:
-    void setPressedLook(bool pressed);
-    bool m_pressed = false;
-    Qt::MouseButtons m_held;
-};
+class LinkLabel;
+class Picture;
+class ShadowLabel;
 
 // The about window: name, version, the makers' links and a picture.
 class AboutWindow : public ToolWindow {

@@ -5,11 +5,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
-#include <QImageReader>
 #include <QPixmap>
 #include <QToolButton>
 
 #include "model/FileNameText.h"
+#include "windows/Glyph.h"
 
 namespace quellmar {
 namespace {
@@ -22,10 +22,7 @@ FileNameEdit::FileNameEdit(QWidget* parent, const QString& name) : QLineEdit(par
     setObjectName(name);
     m_browse = new QToolButton(this);
     m_browse->setObjectName(name + QStringLiteral("Browse"));
-    // As PNG alone: a probe of the format would load every image plugin there is.
-    QImageReader glyph(QStringLiteral(":/glyphs/folder.png"), "png");
-    glyph.setAutoDetectImageFormat(false);
-    m_browse->setIcon(QIcon(QPixmap::fromImage(glyph.read())));
+    m_browse->setIcon(QIcon(readGlyph(QStringLiteral(":/glyphs/folder.png"))));
     m_browse->setCursor(Qt::ArrowCursor);
     m_browse->setFocusPolicy(Qt::NoFocus);
     m_browse->setAutoRaise(true);

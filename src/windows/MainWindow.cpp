@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTimer>
 #include <utility>
 
 #include "categories/SortedList.h"
@@ -15,9 +14,14 @@
 #include "model/GameModel.h"
 #include "model/GameSession.h"
 #include "sound/MediaPlayer.h"
-#include "windows/Controls.h"
+#include "windows/AfterFirstPaint.h"
+#include "windows/BevelPanel.h"
 #include "windows/ErrorReport.h"
+#include "windows/FlatButton.h"
 #include "windows/Notices.h"
+#include "windows/Palette.h"
+#include "windows/Picture.h"
+#include "windows/Placement.h"
 
 namespace quellmar {
 
@@ -62,6 +66,9 @@ MainWindow::MainWindow(GameModel& model, GameSession& session, AudioSystem& audi
     connect(&m_session, &GameSession::stateChanged, this, &MainWindow::showState);
     connect(&m_session, &GameSession::soundWanted, this, &MainWindow::playEffect);
     guarded([this] { m_model.initialiseSettings(); });
+    // The music starts with the window, right after its first frame: reading the settings and
+    // storing the music file's name then never holds up what the player sees first.
+    afterFirstPaint(*this, [this] { startMusicWithTheWindow(); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -443,23 +450,15 @@ void MainWindow::playEffect(const QString& path) {
     effectPlayer->play();
 }
 
-void MainWindow::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
-    // The music starts with the window, right after its first frame: reading the settings and
-    // storing the music file's name then never holds up what the player sees first.
-    if (m_musicPending) {
-        m_musicPending = false;
-        QTimer::singleShot(0, this, [this] {
-            if (const std::optional<QString> notice = m_model.takeKeptAsideNotice()) {
-                showNotice(this, *notice);
-            }
-            guarded([this] {
-                if (const std::optional<QString> notice = m_model.startLaunchMusic()) {
-                    showNotice(this, *notice);
-                }
-            });
-        });
+void MainWindow::startMusicWithTheWindow() {
+    if (const std::optional<QString> notice = m_model.takeKeptAsideNotice()) {
+        showNotice(this, *notice);
     }
+    guarded([this] {
+        if (const std::optional<QString> notice = m_model.startLaunchMusic()) {
+            showNotice(this, *notice);
+        }
+    });
 }
 
 void MainWindow::changeEvent(QEvent* event) {

@@ -99,7 +99,6 @@ class MainWindow : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
   private:
     void buildToolbar();
@@ -117,10 +116,11 @@ class MainWindow : public QWidget {
     // Names the slots and the letter strip for a screen reader after every change of the word.
     void describeWord();
     void playEffect(const QString& path);
+    // The notice of a damaged settings file and the stored music, once the window is drawn.
+    void startMusicWithTheWindow();
 
     GameModel& m_model;
     GameSession& m_session;
-    bool m_musicPending = true;
     bool m_inputEnabled = true;
 };
 

@@ -6,10 +6,11 @@
 
 #include "settings/Settings.h"
 #include "settings/SettingsKey.h"
-#include "windows/Controls.h"
 #include "windows/ErrorReport.h"
 #include "windows/FileNameEdit.h"
+#include "windows/FlatButton.h"
 #include "windows/Notices.h"
+#include "windows/Placement.h"
 
 namespace quellmar {
 

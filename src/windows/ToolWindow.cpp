@@ -8,8 +8,9 @@
 #include <QPainter>
 #include <QWindow>
 
-#include "windows/Controls.h"
 #include "windows/ErrorReport.h"
+#include "windows/Palette.h"
+#include "windows/Placement.h"
 
 namespace quellmar {
 

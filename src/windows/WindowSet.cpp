@@ -1,46 +1,14 @@
 #include "windows/WindowSet.h"
 
-#include <QEvent>
-#include <QTimer>
-#include <functional>
-
 #include "model/GameModel.h"
 #include "model/GameSession.h"
 #include "windows/AboutWindow.h"
+#include "windows/AfterFirstPaint.h"
 #include "windows/CategoryEditor.h"
 #include "windows/MainWindow.h"
 #include "windows/OptionsWindow.h"
 
 namespace quellmar {
-namespace {
-
-// Runs a task once, on the turn of the event loop after the watched window's first paint: the
-// rest of that frame is drawn and shown first.
-class AfterFirstPaint : public QObject {
-  public:
-    AfterFirstPaint(QWidget& window, std::function<void()> task) : QObject(&window), m_task(std::move(task)) {
-        window.installEventFilter(this);
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && m_task) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                const std::function<void()> task = std::move(m_task);
-                m_task = nullptr;
-                task();
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    std::function<void()> m_task;
-};
-
-}  // namespace
-
 WindowSet::WindowSet(const GameFolders& folders, const QString& settingsFile, AudioSystem& audio, Clock clock,
                      std::unique_ptr<DrawRandom> random, ToolWindows toolWindows)
     : model(std::make_unique<GameModel>(folders, settingsFile, audio)),
@@ -62,7 +30,7 @@ WindowSet::WindowSet(const GameFolders& folders, const QString& settingsFile, Au
     if (toolWindows == ToolWindows::WithMainWindow) {
         makeToolWindows();
     } else {
-        new AfterFirstPaint(*main, [this] { makeToolWindows(); });
+        afterFirstPaint(*main, [this] { makeToolWindows(); });
     }
 }
 

@@ -18,7 +18,7 @@
 #include "sound/MediaPlayer.h"
 #include "support/TestSupport.h"
 #include "text/Errors.h"
-#include "windows/Controls.h"
+#include "windows/BevelPanel.h"
 #include "windows/FileNameEdit.h"
 #include "windows/MainWindow.h"
 #include "windows/OptionsWindow.h"

@@ -14,10 +14,12 @@
 #include "support/TestSupport.h"
 #include "support/WindowSupport.h"
 #include "windows/AboutWindow.h"
+#include "windows/BevelPanel.h"
 #include "windows/CategoryEditor.h"
-#include "windows/Controls.h"
+#include "windows/FlatButton.h"
 #include "windows/MainWindow.h"
 #include "windows/OptionsWindow.h"
+#include "windows/Picture.h"
 #include "windows/WindowSet.h"
 #include "windows/WordListView.h"
 

@@ -5,6 +5,8 @@
 
 #include "WindowFixture.h"
 #include "model/Makers.h"
+#include "windows/LinkLabel.h"
+#include "windows/ShadowLabel.h"
 
 namespace quellmar::test {
 

@@ -11,6 +11,7 @@
 
 #include "WindowFixture.h"
 #include "image/JpegImage.h"
+#include "windows/Placement.h"
 
 namespace quellmar::test {
 namespace {

@@ -1,0 +1,47 @@
+#include "windows/LinkLabel.h"
+
+#include <QMouseEvent>
+
+#include "windows/Palette.h"
+
+namespace quellmar {
+
+LinkLabel::LinkLabel(QWidget* parent, const QString& name, const QString& text) : QLabel(text, parent) {
+    setObjectName(name);
+    setTextFormat(Qt::PlainText);
+    setFont(fonts::base());
+    setPressedLook(false);
+    adjustSize();
+}
+
+void LinkLabel::setPressedLook(bool pressed) {
+    m_pressed = pressed;
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, pressed ? colors::red : colors::windowText);
+    setPalette(pal);
+}
+
+void LinkLabel::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton || e->button() == Qt::RightButton) {
+        m_held |= e->button();
+        setPressedLook(true);
+    }
+}
+
+void LinkLabel::mouseMoveEvent(QMouseEvent* e) {
+    if (m_held && !rect().contains(e->position().toPoint())) {
+        m_held = {};
+        setPressedLook(false);
+    }
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent* e) {
+    const bool wasHeld = m_held.testFlag(e->button());
+    m_held &= ~Qt::MouseButtons(e->button());
+    setPressedLook(false);
+    if (wasHeld && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
+        Q_EMIT clicked();
+    }
+}
+
+}  // namespace quellmar
