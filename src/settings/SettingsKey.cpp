@@ -8,6 +8,7 @@
 
 #include "files/AtomicSave.h"
 #include "files/FolderLock.h"
+#include "files/HomeFolder.h"
 #include "files/SafeRead.h"
 #include "settings/RegFile.h"
 #include "settings/RegText.h"
@@ -79,7 +80,7 @@ SettingsKey::SettingsKey(QString filePath) : m_filePath(std::move(filePath)) {}
 QString SettingsKey::defaultFilePath() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (base.isEmpty() || QDir::isRelativePath(base)) {
-        base = QDir::homePath() + QStringLiteral("/.config");
+        base = underFolder(homeFolder(), QStringLiteral("/.config"));
     }
     return base + QStringLiteral("/Brenvale/Quellmar.reg");
 }
