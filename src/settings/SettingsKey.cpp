@@ -18,7 +18,7 @@ namespace quellmar {
 namespace {
 
 SettingsError failedToSet(const QString& name) {
-    return SettingsError(QStringLiteral("Failed to set data for '%1'").arg(name));
+    return SettingsError(QStringLiteral("Nie udało się zapisać ustawienia \"%1\"").arg(name));
 }
 
 bool isMissing(const QString& path) {
