@@ -17,12 +17,14 @@
 
 namespace quellmar {
 
+// Qt decodes a name as the end of a path: after a slash, a leading U+FEFF is kept.
 bool opensByQtName(const QByteArray& name) {
-    return QFile::encodeName(QFile::decodeName(name)) == name;
+    const QByteArray inPath = '/' + name;
+    return QFile::encodeName(QFile::decodeName(inPath)) == inPath;
 }
 
 QString readableFileName(const QByteArray& name) {
-    return opensByQtName(name) ? QFile::decodeName(name) : fromCp1250(name);
+    return opensByQtName(name) ? QFile::decodeName('/' + name).mid(1) : fromCp1250(name);
 }
 
 CategoryStore::CategoryStore(QString katDir) : m_katDir(std::move(katDir)) {}

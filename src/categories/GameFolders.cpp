@@ -121,12 +121,18 @@ void makeFolders(const QString& folder) {
     }
 }
 
+// Removes a folder and all it holds; unlike Qt's removal, also files whose names are no UTF-8.
+void removeAll(const QString& path) {
+    std::error_code error;
+    std::filesystem::remove_all(QFile::encodeName(path).toStdString(), error);
+}
+
 // A copy that a killed game left half made is only in the way.
 void removeUnfinishedCopies(const QString& parent) {
     const QStringList leftovers =
         QDir(parent).entryList({kPartPrefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : leftovers) {
-        QDir(parent + u'/' + name).removeRecursively();
+        removeAll(parent + u'/' + name);
     }
 }
 
@@ -144,7 +150,7 @@ class UnfinishedCopy {
     explicit UnfinishedCopy(QString path) : m_path(std::move(path)) {}
     ~UnfinishedCopy() {
         if (!m_path.isEmpty()) {
-            QDir(m_path).removeRecursively();
+            removeAll(m_path);
         }
     }
     UnfinishedCopy(const UnfinishedCopy&) = delete;

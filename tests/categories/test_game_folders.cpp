@@ -392,6 +392,35 @@ TEST(GameFolders, ACopyTakesEveryReadableCategoryAndNamesThoseItCannotRead) {
     EXPECT_FALSE(later.contains(pipe) || later.contains(gone)) << later.toStdString();
 }
 
+// A copy that fails part way (here a file larger than the process may write) leaves nothing
+// behind, a file whose name is no UTF-8 included, and the next start makes the whole copy.
+TEST(GameFolders, AFailedCopyOfAWindowsNamedFileLeavesNothingBehind) {
+    Machine m;
+    QDir().mkpath(m.program());
+    const QString shippedKat = m.shared() + QStringLiteral("/Kat");
+    Machine::shipCategories(shippedKat);
+    writeRawFile(shippedKat, kWindowsName, cp1250(QStringLiteral("ŻUBR\r\n")));
+    writeFile(shippedKat + QStringLiteral("/zz-duza.kat"), QByteArray(4096, 'A'));
+    ASSERT_TRUE(QDir().mkpath(m.playerBase()));
+    test::Child child([&] {
+        {
+            const test::FileSizeLimit limit(1024);
+            const GameFolders folders = m.choose(readOnly({shippedKat}));
+            if (folders.katDir != shippedKat ||
+                !folders.notice.contains(QStringLiteral("Nie udało się utworzyć"))) {
+                return 1;
+            }
+        }
+        if (!rawContentsOf(m.playerBase()).isEmpty()) {
+            return 2;
+        }
+        const GameFolders later = m.choose(readOnly({shippedKat}));
+        return later.katDir == m.playerKat() && rawContentsOf(m.playerKat()).contains(kWindowsName) ? 0 : 3;
+    });
+    const test::Child::Outcome outcome = child.wait();
+    EXPECT_TRUE(outcome.exited && outcome.code == 0) << outcome.describe();
+}
+
 // Mode bits stop a process without the capabilities that let root pass them by.
 bool dropFileAccessOverrides() {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
@@ -460,11 +489,16 @@ TEST(GameFolders, AWordFileWhoseNameIsNoUtf8IsNamedAtStartUp) {
         Machine::shipCategories(besideKat);
         writeRawFile(besideKat, kWindowsName, "ZUBR\r\n");
         writeRawFile(besideKat, "Ptaki\xB3.txt", "nie kategoria");
+        writeRawFile(besideKat,
+                     "\xEF\xBB\xBF"
+                     "dom.kat",
+                     "DOM\r\n");  // UTF-8 behind a U+FEFF
         const GameFolders folders = m.choose(c.besideWritable ? readOnly({}) : readOnly({besideKat}));
         EXPECT_EQ(folders.katDir, c.besideWritable ? besideKat : m.playerKat());
         EXPECT_EQ(folders.notice.count(QStringLiteral("„Zwierzęta.kat”")), 1) << folders.notice.toStdString();
         EXPECT_TRUE(folders.notice.contains(QDir::toNativeSeparators(folders.katDir)));
         EXPECT_FALSE(folders.notice.contains(QStringLiteral("Ptaki")));
+        EXPECT_FALSE(folders.notice.contains(QStringLiteral("dom.kat")));
         EXPECT_EQ(CategoryStore(folders.katDir).unlistedWordFiles(),
                   QStringList{QStringLiteral("Zwierzęta.kat")});
     }
