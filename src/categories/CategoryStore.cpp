@@ -1,15 +1,31 @@
 #include "categories/CategoryStore.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "categories/SortedList.h"
 #include "categories/WordList.h"
 #include "files/FolderLock.h"
 #include "files/StaleSaves.h"
+#include "text/Cp1250.h"
 #include "text/Errors.h"
 
 namespace quellmar {
+
+// Qt decodes a name as the end of a path: after a slash, a leading U+FEFF is kept.
+bool opensByQtName(const QByteArray& name) {
+    const QByteArray inPath = '/' + name;
+    return QFile::encodeName(QFile::decodeName(inPath)) == inPath;
+}
+
+QString readableFileName(const QByteArray& name) {
+    return opensByQtName(name) ? QFile::decodeName('/' + name).mid(1) : fromCp1250(name);
+}
 
 CategoryStore::CategoryStore(QString katDir) : m_katDir(std::move(katDir)) {}
 
@@ -84,6 +100,31 @@ void CategoryStore::scanCategories(SortedList& categories, WordList& words) cons
         }
     }
     categories.assign(names);
+}
+
+QStringList CategoryStore::unlistedWordFiles() const {
+    QStringList names;
+    const QByteArray folder = QFile::encodeName(katDir());
+    DIR* listing = ::opendir(folder.constData());
+    if (listing == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name.size() < 4 || name.right(4).compare(".kat", Qt::CaseInsensitive) != 0 ||
+            opensByQtName(name)) {
+            continue;
+        }
+        // Those the scan would list if it could open them: files and folders, after links.
+        struct stat st {};
+        if (::fstatat(::dirfd(listing), name.constData(), &st, 0) == 0 &&
+            (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+            names.append(readableFileName(name));
+        }
+    }
+    ::closedir(listing);
+    names.sort();
+    return names;
 }
 
 void CategoryStore::saveWords(const QString& fileName, WordList& words) const {

@@ -10,6 +10,11 @@ namespace quellmar {
 class SortedList;
 class WordList;
 
+// Whether a file name as a folder holds it can be opened by its name in Qt: it is UTF-8.
+bool opensByQtName(const QByteArray& name);
+// Such a name as well as it can be shown: UTF-8, else Windows-1250 (an archive made on Windows).
+QString readableFileName(const QByteArray& name);
+
 // The category folder Kat: word files, the index and the default category.
 class CategoryStore {
   public:
@@ -31,6 +36,10 @@ class CategoryStore {
     // Writes the default category when its file is missing (failures are ignored), then
     // rebuilds `categories` from the word files found in Kat. Uses `words` as scratch.
     void scanCategories(SortedList& categories, WordList& words) const;
+
+    // Word files the scan cannot list because their names are no UTF-8, as readableFileName
+    // shows them, sorted.
+    QStringList unlistedWordFiles() const;
 
     void saveWords(const QString& fileName, WordList& words) const;
 

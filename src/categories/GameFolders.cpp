@@ -1,18 +1,24 @@
 #include "categories/GameFolders.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
+#include "categories/CategoryStore.h"
 #include "files/AtomicSave.h"
 #include "files/FolderLock.h"
+#include "files/HomeFolder.h"
 #include "files/SafeRead.h"
 #include "files/SystemReasons.h"
 
@@ -23,9 +29,88 @@ namespace {
 // the player's categories.
 const QString kPartPrefix = QStringLiteral(".Kat.part-");
 
-bool isCategoryFile(const QString& name) {
-    return name.compare(QStringLiteral("kat.ini"), Qt::CaseInsensitive) == 0 ||
-           name.endsWith(QStringLiteral(".kat"), Qt::CaseInsensitive);
+bool isCategoryFileName(const QByteArray& name) {
+    return name.compare("kat.ini", Qt::CaseInsensitive) == 0 ||
+           (name.size() >= 4 && name.right(4).compare(".kat", Qt::CaseInsensitive) == 0);
+}
+
+int openFolder(const QByteArray& path) {
+    int fd = -1;
+    do {
+        fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// The bytes of the file `name` in the folder `dir`, or nothing when it is a folder. Anything
+// else that cannot be read as a regular file (no access, a broken link, a pipe) throws FileError
+// naming `shownPath`.
+std::optional<QByteArray> readCategoryFile(int dir, const QByteArray& name, const QString& shownPath) {
+    struct stat st {};
+    if (::fstatat(dir, name.constData(), &st, 0) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            return std::nullopt;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            throw readError(shownPath, QStringLiteral("to nie jest zwykły plik"));
+        }
+    }
+    int fd = -1;
+    do {
+        fd = ::openat(dir, name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        throw readError(shownPath, errno);
+    }
+    const FileDescriptor file(fd);
+    if (::fstat(fd, &st) != 0) {
+        throw readError(shownPath, errno);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw readError(shownPath, QStringLiteral("to nie jest zwykły plik"));
+    }
+    return readToEnd(fd, shownPath);
+}
+
+// Creates `name` in the folder `dir` holding `bytes`, or throws FileError naming `shownPath`.
+void writeNewFile(int dir, const QByteArray& name, const QByteArray& bytes, const QString& shownPath) {
+    int fd = -1;
+    do {
+        fd = ::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        throw writeError(shownPath, systemReason(errno));
+    }
+    FileDescriptor file(fd);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw writeError(shownPath, systemReason(errno));
+        }
+        done += n;
+    }
+    if (::fsync(fd) != 0 || ::close(file.release()) != 0) {
+        throw writeError(shownPath, systemReason(errno));
+    }
+}
+
+QString leftOutNotice(const QString& playerKat, const std::vector<LeftOut>& leftOut) {
+    QString text = QStringLiteral(
+                       "Własna kopia kategorii w folderze „%1” powstała bez plików, których nie "
+                       "udało się odczytać:\n")
+                       .arg(QDir::toNativeSeparators(playerKat));
+    for (const LeftOut& file : leftOut) {
+        text += QStringLiteral("\n%1").arg(file.why);
+    }
+    text += QStringLiteral("\n\nGra ich nie pokaże. Gdy będą czytelne, można je skopiować do tego folderu.");
+    return text;
 }
 
 void makeFolders(const QString& folder) {
@@ -36,12 +121,18 @@ void makeFolders(const QString& folder) {
     }
 }
 
+// Removes a folder and all it holds; unlike Qt's removal, also files whose names are no UTF-8.
+void removeAll(const QString& path) {
+    std::error_code error;
+    std::filesystem::remove_all(QFile::encodeName(path).toStdString(), error);
+}
+
 // A copy that a killed game left half made is only in the way.
 void removeUnfinishedCopies(const QString& parent) {
     const QStringList leftovers =
         QDir(parent).entryList({kPartPrefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : leftovers) {
-        QDir(parent + u'/' + name).removeRecursively();
+        removeAll(parent + u'/' + name);
     }
 }
 
@@ -59,7 +150,7 @@ class UnfinishedCopy {
     explicit UnfinishedCopy(QString path) : m_path(std::move(path)) {}
     ~UnfinishedCopy() {
         if (!m_path.isEmpty()) {
-            QDir(m_path).removeRecursively();
+            removeAll(m_path);
         }
     }
     UnfinishedCopy(const UnfinishedCopy&) = delete;
@@ -96,13 +187,15 @@ bool folderWritable(const QString& folder) {
 QString playerKatDir() {
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
     if (base.isEmpty() || QDir::isRelativePath(base)) {
-        base = QDir::homePath() + QStringLiteral("/.local/share");
+        base = underFolder(homeFolder(), QStringLiteral("/.local/share"));
     }
     return base + QStringLiteral("/Brenvale/Quellmar/Kat");
 }
 
-GameFolders chooseGameFolders(const QString& programDir, const QString& sharedDir, const QString& playerKat,
-                              const std::function<bool(const QString&)>& writable) {
+namespace {
+
+GameFolders placeFolders(const QString& programDir, const QString& sharedDir, const QString& playerKat,
+                         const std::function<bool(const QString&)>& writable) {
     GameFolders folders = GameFolders::besideProgram(programDir);
     const QString besideKat = folders.katDir;
     const bool katBeside = QFileInfo(besideKat).isDir();
@@ -122,8 +215,11 @@ GameFolders chooseGameFolders(const QString& programDir, const QString& sharedDi
         return folders;
     }
     try {
-        copyCategories(shippedKat, playerKat);
+        const std::vector<LeftOut> leftOut = copyCategories(shippedKat, playerKat);
         folders.katDir = playerKat;
+        if (!leftOut.empty()) {
+            folders.notice = leftOutNotice(playerKat, leftOut);
+        }
     } catch (const FileError& e) {
         // The shipped categories can still be played where they cannot be changed; a folder this
         // process could write to (an installation, run as root) is left untouched.
@@ -134,13 +230,39 @@ GameFolders chooseGameFolders(const QString& programDir, const QString& sharedDi
     return folders;
 }
 
-void copyCategories(const QString& from, const QString& to) {
+QString unlistedNotice(const QString& katDir, const QStringList& names) {
+    QString text = QStringLiteral(
+                       "Gra nie pokaże kategorii z tych plików w folderze „%1”, bo ich nazw nie "
+                       "zapisano w UTF-8 (tak zostawia je na przykład archiwum utworzone w Windows):\n")
+                       .arg(QDir::toNativeSeparators(katDir));
+    for (const QString& name : names) {
+        text += QStringLiteral("\n„%1”").arg(name);
+    }
+    text += QStringLiteral(
+        "\n\nGdy nazwa pliku zostanie zmieniona na taką, jak tu pokazano, gra pokaże kategorię.");
+    return text;
+}
+
+}  // namespace
+
+GameFolders chooseGameFolders(const QString& programDir, const QString& sharedDir, const QString& playerKat,
+                              const std::function<bool(const QString&)>& writable) {
+    GameFolders folders = placeFolders(programDir, sharedDir, playerKat, writable);
+    const QStringList unlisted = CategoryStore(folders.katDir).unlistedWordFiles();
+    if (!unlisted.isEmpty()) {
+        const QString more = unlistedNotice(folders.katDir, unlisted);
+        folders.notice = folders.notice.isEmpty() ? more : folders.notice + QStringLiteral("\n\n") + more;
+    }
+    return folders;
+}
+
+std::vector<LeftOut> copyCategories(const QString& from, const QString& to) {
     const QString parent = QFileInfo(to).absolutePath();
     makeFolders(parent);
     // Two copies of the game starting together: the second finds the first one's copy finished.
     const FolderLock lock(parent);
     if (QFileInfo(to).isDir()) {
-        return;
+        return {};
     }
     removeUnfinishedCopies(parent);
 
@@ -149,21 +271,61 @@ void copyCategories(const QString& from, const QString& to) {
         throw writeError(to, systemReason(errno));
     }
     UnfinishedCopy copy(QFile::decodeName(pattern));
+    const FileDescriptor copyDir(openFolder(pattern));
+    if (copyDir.get() < 0) {
+        throw writeError(to, systemReason(errno));
+    }
 
-    if (::access(QFile::encodeName(from).constData(), R_OK | X_OK) != 0) {
+    // Names are taken as the bytes the folder holds: one that is no UTF-8 (an archive made on
+    // Windows) cannot be opened by its decoded name.
+    const QByteArray fromName = QFile::encodeName(from);
+    const FileDescriptor fromDir(openFolder(fromName));
+    DIR* listing = fromDir.get() < 0 ? nullptr : ::fdopendir(::dup(fromDir.get()));
+    if (listing == nullptr) {
         throw readError(from, errno);
     }
-    const QStringList names = QDir(from).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& name : names) {
-        if (isCategoryFile(name)) {
-            writeWholeFile(copy.path() + u'/' + name, readWholeFile(from + u'/' + name));
+    std::vector<QByteArray> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (isCategoryFileName(name)) {
+            names.push_back(name);
         }
+        errno = 0;
     }
-    if (::rename(QFile::encodeName(copy.path()).constData(), QFile::encodeName(to).constData()) != 0) {
+    const int listError = errno;
+    ::closedir(listing);
+    if (listError != 0) {
+        throw readError(from, listError);
+    }
+
+    std::vector<LeftOut> leftOut;
+    for (const QByteArray& name : names) {
+        const QString shown = readableFileName(name);
+        QByteArray bytes;
+        try {
+            std::optional<QByteArray> read = readCategoryFile(fromDir.get(), name, from + u'/' + shown);
+            if (!read) {
+                continue;  // a folder: it holds no words
+            }
+            bytes = std::move(*read);
+        } catch (const FileError& e) {
+            leftOut.push_back({shown, e.text()});
+            continue;
+        }
+        writeNewFile(copyDir.get(), name, bytes, to + u'/' + shown);
+    }
+    std::sort(leftOut.begin(), leftOut.end(),
+              [](const LeftOut& a, const LeftOut& b) { return a.name < b.name; });
+    if (::fsync(copyDir.get()) != 0) {
+        throw writeError(to, systemReason(errno));
+    }
+    if (::rename(pattern.constData(), QFile::encodeName(to).constData()) != 0) {
         throw writeError(to, systemReason(errno));
     }
     copy.keep();
     syncFolder(parent);
+    return leftOut;
 }
 
 }  // namespace quellmar

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace quellmar {
 
@@ -33,9 +34,18 @@ QString playerKatDir();
 GameFolders chooseGameFolders(const QString& programDir, const QString& sharedDir, const QString& playerKat,
                               const std::function<bool(const QString&)>& writable = folderWritable);
 
-// Makes `to` a copy of the index and the word files of `from`, byte for byte, or throws FileError.
-// The copy is built in a hidden folder beside `to` and renamed into place only when complete, so
-// a copy that fails part way leaves no `to` behind; `to` must not exist yet.
-void copyCategories(const QString& from, const QString& to);
+// A shipped file the player's copy is made without because it could not be read.
+struct LeftOut {
+    QString name;  // as the folder holds it, decoded as Windows-1250 when it is no UTF-8
+    QString why;   // the read error, naming the file
+};
+
+// Makes `to` a copy of the index and the word files of `from`, byte for byte under the names the
+// folder holds, or throws FileError. A file that cannot be read (no access, a broken link) is
+// left out and returned; a folder with a word file's name holds no words and is left out
+// silently. The copy is built in a hidden folder beside `to` and renamed into place only when
+// complete, so a copy that fails part way (a full disk) leaves no `to` behind; `to` must not
+// exist yet.
+std::vector<LeftOut> copyCategories(const QString& from, const QString& to);
 
 }  // namespace quellmar

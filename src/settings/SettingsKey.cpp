@@ -8,6 +8,7 @@
 
 #include "files/AtomicSave.h"
 #include "files/FolderLock.h"
+#include "files/HomeFolder.h"
 #include "files/SafeRead.h"
 #include "settings/RegFile.h"
 #include "settings/RegText.h"
@@ -17,7 +18,7 @@ namespace quellmar {
 namespace {
 
 SettingsError failedToSet(const QString& name) {
-    return SettingsError(QStringLiteral("Failed to set data for '%1'").arg(name));
+    return SettingsError(QStringLiteral("Nie udało się zapisać ustawienia \"%1\"").arg(name));
 }
 
 bool isMissing(const QString& path) {
@@ -79,7 +80,7 @@ SettingsKey::SettingsKey(QString filePath) : m_filePath(std::move(filePath)) {}
 QString SettingsKey::defaultFilePath() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (base.isEmpty() || QDir::isRelativePath(base)) {
-        base = QDir::homePath() + QStringLiteral("/.config");
+        base = underFolder(homeFolder(), QStringLiteral("/.config"));
     }
     return base + QStringLiteral("/Brenvale/Quellmar.reg");
 }

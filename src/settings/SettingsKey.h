@@ -21,7 +21,8 @@ namespace quellmar {
 // write creates the file (and its folders) holding the key. A file that cannot be read or has no
 // header (not a registry file at all) is a key that cannot be opened: every value reads as absent
 // and every write fails, so the player's file is never overwritten; keepAsideIfUnreadable moves
-// such a file out of the way. Writes throw SettingsError "Failed to set data for '<name>'".
+// such a file out of the way. Writes throw SettingsError
+// `Nie udało się zapisać ustawienia "<name>"`.
 class SettingsKey {
   public:
     explicit SettingsKey(QString filePath);

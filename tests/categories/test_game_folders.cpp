@@ -1,12 +1,21 @@
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <functional>
 
+#include "categories/CategoryStore.h"
 #include "categories/GameFolders.h"
 #include "support/TestSupport.h"
 
@@ -44,6 +53,14 @@ Files contentsOf(const QString& folder) {
 // player's home, each empty until a test fills it.
 class Machine {
   public:
+    Machine() = default;
+    // Qt cannot remove a file whose name is no UTF-8.
+    ~Machine() {
+        std::error_code error;
+        std::filesystem::remove_all(QFile::encodeName(m_root.path()).toStdString(), error);
+    }
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
     QString program() const { return m_root.path() + QStringLiteral("/gra"); }
     QString shared() const { return m_root.path() + QStringLiteral("/usr/share/games/quellmar"); }
     QString playerBase() const {
@@ -293,6 +310,228 @@ TEST(GameFolders, ThePlayersFolderFollowsXdgDataHome) {
         EXPECT_EQ(playerKatDir(), c.expected) << c.value;
     }
     qputenv("XDG_DATA_HOME", saved);
+}
+
+// Every file of a folder with its bytes, by the names the folder holds as bytes.
+QMap<QByteArray, QByteArray> rawContentsOf(const QString& folder) {
+    QMap<QByteArray, QByteArray> files;
+    const QByteArray path = QFile::encodeName(folder);
+    DIR* listing = ::opendir(path.constData());
+    if (listing == nullptr) {
+        return files;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const int fd = ::openat(::dirfd(listing), name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            QFile f;
+            if (f.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+                files.insert(name, f.readAll());
+            }
+        } else {
+            files.insert(name + '/', {});
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    ::closedir(listing);
+    return files;
+}
+
+// A file created by the bytes of its name, which need not be UTF-8.
+void writeRawFile(const QString& folder, const QByteArray& name, const QByteArray& bytes) {
+    QDir().mkpath(folder);
+    const int fd = ::open((QFile::encodeName(folder) + '/' + name).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) != bytes.size()) {
+        throw std::runtime_error("cannot write test file");
+    }
+    ::close(fd);
+}
+
+const QByteArray kWindowsName = "Zwierz\xEAta.kat";  // "Zwierzęta.kat" in Windows-1250
+
+// Files the copy cannot read, each the cause a player meets: a pipe where a word file should be,
+// a link whose file is gone, and (in the test below) a file of another owner with mode 600. Each
+// is named once; every readable category, the index and a name that is no UTF-8 are copied byte
+// for byte, and the index keeps the lines of those left out.
+TEST(GameFolders, ACopyTakesEveryReadableCategoryAndNamesThoseItCannotRead) {
+    Machine m;
+    QDir().mkpath(m.program());
+    const QString shippedKat = m.shared() + QStringLiteral("/Kat");
+    Machine::shipCategories(shippedKat);
+    writeRawFile(shippedKat, kWindowsName, cp1250(QStringLiteral("ŻUBR\r\n")));
+    const QMap<QByteArray, QByteArray> readable = rawContentsOf(shippedKat);
+    test::makeFifo(shippedKat + QStringLiteral("/rury.kat"));
+    ASSERT_EQ(::symlink("nie-ma-go.kat",
+                        QFile::encodeName(shippedKat + QStringLiteral("/zgubiona.kat")).constData()),
+              0);
+
+    const GameFolders folders = m.choose(readOnly({shippedKat}));
+    EXPECT_EQ(folders.katDir, m.playerKat());
+    QMap<QByteArray, QByteArray> expected = readable;
+    expected.remove("notatki.txt");
+    expected.remove("archiwum.kat/");
+    EXPECT_EQ(rawContentsOf(m.playerKat()), expected);
+    EXPECT_EQ(entriesOf(m.playerBase()), QStringList{QStringLiteral("Kat")});
+    const QString pipe = QDir::toNativeSeparators(shippedKat + QStringLiteral("/rury.kat"));
+    const QString gone = QDir::toNativeSeparators(shippedKat + QStringLiteral("/zgubiona.kat"));
+    EXPECT_EQ(folders.notice.count(QStringLiteral("\"%1\": to nie jest zwykły plik").arg(pipe)), 1)
+        << folders.notice.toStdString();
+    EXPECT_EQ(folders.notice.count(QStringLiteral("\"%1\": plik nie istnieje").arg(gone)), 1)
+        << folders.notice.toStdString();
+    EXPECT_TRUE(folders.notice.contains(QDir::toNativeSeparators(m.playerKat())));
+    EXPECT_FALSE(folders.notice.contains(QStringLiteral("Nie udało się utworzyć")));
+    // Once: the next start finds the copy made and says nothing of them.
+    const QString later = m.choose(readOnly({shippedKat})).notice;
+    EXPECT_FALSE(later.contains(pipe) || later.contains(gone)) << later.toStdString();
+}
+
+// A copy that fails part way (here a file larger than the process may write) leaves nothing
+// behind, a file whose name is no UTF-8 included, and the next start makes the whole copy.
+TEST(GameFolders, AFailedCopyOfAWindowsNamedFileLeavesNothingBehind) {
+    Machine m;
+    QDir().mkpath(m.program());
+    const QString shippedKat = m.shared() + QStringLiteral("/Kat");
+    Machine::shipCategories(shippedKat);
+    writeRawFile(shippedKat, kWindowsName, cp1250(QStringLiteral("ŻUBR\r\n")));
+    writeFile(shippedKat + QStringLiteral("/zz-duza.kat"), QByteArray(4096, 'A'));
+    ASSERT_TRUE(QDir().mkpath(m.playerBase()));
+    test::Child child([&] {
+        {
+            const test::FileSizeLimit limit(1024);
+            const GameFolders folders = m.choose(readOnly({shippedKat}));
+            if (folders.katDir != shippedKat ||
+                !folders.notice.contains(QStringLiteral("Nie udało się utworzyć"))) {
+                return 1;
+            }
+        }
+        if (!rawContentsOf(m.playerBase()).isEmpty()) {
+            return 2;
+        }
+        const GameFolders later = m.choose(readOnly({shippedKat}));
+        return later.katDir == m.playerKat() && rawContentsOf(m.playerKat()).contains(kWindowsName) ? 0 : 3;
+    });
+    const test::Child::Outcome outcome = child.wait();
+    EXPECT_TRUE(outcome.exited && outcome.code == 0) << outcome.describe();
+}
+
+// Mode bits stop a process without the capabilities that let root pass them by.
+bool dropFileAccessOverrides() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0) {
+        return false;
+    }
+    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        const unsigned bit = 1u << (cap % 32);
+        data[cap / 32].effective &= ~bit;
+        data[cap / 32].permitted &= ~bit;
+        data[cap / 32].inheritable &= ~bit;
+    }
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+TEST(GameFolders, AWordFileOfModeSixHundredOfAnotherOwnerIsLeftOutAndNamed) {
+    Machine m;
+    QDir().mkpath(m.program());
+    const QString shippedKat = m.shared() + QStringLiteral("/Kat");
+    Machine::shipCategories(shippedKat);
+    const Files expected = Machine::shippedCategoryFiles(shippedKat);
+    const QString locked = shippedKat + QStringLiteral("/tajne.kat");
+    writeFile(locked, "SZYFR\r\n");
+    const QByteArray lockedName = QFile::encodeName(locked);
+    // Owned by somebody else when this runs as root, else by this user with no read bit.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(lockedName.constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(lockedName.constData(), 0600), 0);
+    } else {
+        ASSERT_EQ(::chmod(lockedName.constData(), 0000), 0);
+    }
+    test::Child child([&] {
+        if (!dropFileAccessOverrides()) {
+            return 10;
+        }
+        if (::access(lockedName.constData(), R_OK) == 0) {
+            return 11;
+        }
+        const GameFolders folders = m.choose(readOnly({shippedKat}));
+        if (folders.katDir != m.playerKat()) {
+            return 1;
+        }
+        if (folders.notice.count(
+                QStringLiteral("\"%1\": brak dostępu").arg(QDir::toNativeSeparators(locked))) != 1) {
+            std::fprintf(stderr, "%s\n", folders.notice.toUtf8().constData());
+            return 2;
+        }
+        return contentsOf(m.playerKat()) == expected ? 0 : 3;
+    });
+    const test::Child::Outcome outcome = child.wait();
+    EXPECT_TRUE(outcome.exited && outcome.code == 0) << outcome.describe();
+}
+
+// A word file named on Windows: the scan cannot list it by a name Qt decodes, so the start-up
+// says once which file it is, whichever folder the game plays.
+TEST(GameFolders, AWordFileWhoseNameIsNoUtf8IsNamedAtStartUp) {
+    const struct {
+        const char* name;
+        bool besideWritable;
+    } cases[] = {{"Kat beside the game", true}, {"the player's copy", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine m;
+        const QString besideKat = m.program() + QStringLiteral("/Kat");
+        Machine::shipCategories(besideKat);
+        writeRawFile(besideKat, kWindowsName, "ZUBR\r\n");
+        writeRawFile(besideKat, "Ptaki\xB3.txt", "nie kategoria");
+        writeRawFile(besideKat,
+                     "\xEF\xBB\xBF"
+                     "dom.kat",
+                     "DOM\r\n");  // UTF-8 behind a U+FEFF
+        const GameFolders folders = m.choose(c.besideWritable ? readOnly({}) : readOnly({besideKat}));
+        EXPECT_EQ(folders.katDir, c.besideWritable ? besideKat : m.playerKat());
+        EXPECT_EQ(folders.notice.count(QStringLiteral("„Zwierzęta.kat”")), 1) << folders.notice.toStdString();
+        EXPECT_TRUE(folders.notice.contains(QDir::toNativeSeparators(folders.katDir)));
+        EXPECT_FALSE(folders.notice.contains(QStringLiteral("Ptaki")));
+        EXPECT_FALSE(folders.notice.contains(QStringLiteral("dom.kat")));
+        EXPECT_EQ(CategoryStore(folders.katDir).unlistedWordFiles(),
+                  QStringList{QStringLiteral("Zwierzęta.kat")});
+    }
+}
+
+// HOME unset (a service, `env -i`): the account's home from the password database, never "/".
+TEST(GameFolders, WithoutHomeThePlayersFolderIsInTheAccountsHome) {
+    const bool homeWasSet = qEnvironmentVariableIsSet("HOME");
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const bool dataHomeWasSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const passwd* account = ::getpwuid(::geteuid());
+    ASSERT_NE(account, nullptr);
+    const QString expected =
+        QFile::decodeName(account->pw_dir) + QStringLiteral("/.local/share/Brenvale/Quellmar/Kat");
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("HOME");
+    const QString unset = playerKatDir();
+    qputenv("HOME", "");
+    const QString empty = playerKatDir();
+    qputenv("HOME", "/dom/gracza");
+    const QString set = playerKatDir();
+    if (homeWasSet) {
+        qputenv("HOME", home);
+    } else {
+        qunsetenv("HOME");
+    }
+    if (dataHomeWasSet) {
+        qputenv("XDG_DATA_HOME", dataHome);
+    }
+    EXPECT_EQ(unset, expected);
+    EXPECT_EQ(empty, expected);
+    EXPECT_EQ(set, QStringLiteral("/dom/gracza/.local/share/Brenvale/Quellmar/Kat"));
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(Model, ASwitchIsStoredWhenItChangesAndStaysAsItWasWhenTheWriteFails) {
         model.setSwitch(S::Sounds, false);
         ADD_FAILURE() << "the write did not fail";
     } catch (const SettingsError& e) {
-        EXPECT_EQ(e.text(), QStringLiteral("Failed to set data for 'PlaySound1'"));
+        EXPECT_EQ(e.text(), QStringLiteral("Nie udało się zapisać ustawienia \"PlaySound1\""));
     }
     EXPECT_TRUE(model.isOn(S::Sounds));
     EXPECT_EQ(seen.size(), 1);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -565,7 +567,7 @@ TEST_F(SettingsFile, AFileWithNoRegistryHeaderIsKeptAsideAtStartUp) {
                       initialiseSettings(k, path(), root());
                       return QString();
                   }),
-                  QStringLiteral("!Failed to set data for 'Version'"))
+                  QStringLiteral("!Nie udało się zapisać ustawienia \"Version\""))
             << c.what;
         EXPECT_EQ(stored(), c.bytes) << c.what;
 
@@ -616,7 +618,7 @@ TEST(SettingsOnAFullDisk, AFailedWriteKeepsTheOldFile) {
             key.writeString(QStringLiteral("SoundDir"), QString(4096, u'x'));
             return 3;
         } catch (const SettingsError& e) {
-            if (e.text() != QStringLiteral("Failed to set data for 'SoundDir'")) {
+            if (e.text() != QStringLiteral("Nie udało się zapisać ustawienia \"SoundDir\"")) {
                 return 4;
             }
         }
@@ -873,7 +875,7 @@ TEST_F(SettingsFile, MusicStartsAtLaunchOnlyWhenEveryTestPasses) {
 }
 
 TEST_F(SettingsFile, AFailedWriteThrowsAndLeavesNoTemporaryFile) {
-    const QString failed = QStringLiteral("!Failed to set data for 'PlaySound1'");
+    const QString failed = QStringLiteral("!Nie udało się zapisać ustawienia \"PlaySound1\"");
     const auto writeSwitch = [&] {
         storeSwitch(key(), kPlaySounds, true);
         return QString();
@@ -916,7 +918,7 @@ TEST_F(SettingsFile, AFailedWriteThrowsAndLeavesNoTemporaryFile) {
                   initialiseSettings(key(), path(), root());
                   return QString();
               }),
-              QStringLiteral("!Failed to set data for 'Version'"));
+              QStringLiteral("!Nie udało się zapisać ustawienia \"Version\""));
     EXPECT_EQ(entriesOf(root()), QStringList{QStringLiteral("Brenvale")});
     QFile check(folder());
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
@@ -934,7 +936,7 @@ TEST_F(SettingsFile, AFifoInThePlaceOfTheFileIsRefusedWithoutWaiting) {
         return outcome([&] {
                    storeSwitch(key(), kPlaySounds, true);
                    return QString();
-               }) == QStringLiteral("!Failed to set data for 'PlaySound1'")
+               }) == QStringLiteral("!Nie udało się zapisać ustawienia \"PlaySound1\"")
                    ? 0
                    : 2;
     });
@@ -976,7 +978,7 @@ TEST_F(SettingsFile, AWriteThatRunsOutOfRoomKeepsTheOldFile) {
             return QString();
         });
     }
-    EXPECT_EQ(result, QStringLiteral("!Failed to set data for 'SoundDir'"));
+    EXPECT_EQ(result, QStringLiteral("!Nie udało się zapisać ustawienia \"SoundDir\""));
     EXPECT_EQ(stored(), before);
     EXPECT_EQ(entriesOf(folder()), QStringList{QStringLiteral("Quellmar.reg")});
 }
@@ -996,6 +998,26 @@ TEST(SettingsKeyPlace, FollowsXdgConfigHome) {
     if (wasSet) {
         qputenv("XDG_CONFIG_HOME", was);
     }
+}
+
+// HOME unset or empty (a service, `env -i`): the account's home from the password database,
+// never a path under "/" that no player can write.
+TEST(SettingsKeyPlace, WithoutHomeIsInTheAccountsHome) {
+    const passwd* account = ::getpwuid(::geteuid());
+    ASSERT_NE(account, nullptr);
+    const QString expected =
+        QFile::decodeName(account->pw_dir) + QStringLiteral("/.config/Brenvale/Quellmar.reg");
+    test::Child child([&] {
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("HOME");
+        if (SettingsKey::defaultFilePath() != expected) {
+            return 1;
+        }
+        qputenv("HOME", "");
+        return SettingsKey::defaultFilePath() == expected ? 0 : 2;
+    });
+    const test::Child::Outcome outcome = child.wait();
+    EXPECT_TRUE(outcome.exited && outcome.code == 0) << outcome.describe();
 }
 
 }  // namespace

@@ -219,7 +219,7 @@ const std::vector<SavePath>& savePaths() {
                      SettingsKey(QFileInfo(store.katDir()).absolutePath() + u'/' + kSettings)
                          .writeString(QStringLiteral("SoundDir"), QStringLiteral("/home/uczeń/muzyka.mid"));
                  } catch (const SettingsError& e) {
-                     return e.text() == QStringLiteral("Failed to set data for 'SoundDir'");
+                     return e.text() == QStringLiteral("Nie udało się zapisać ustawienia \"SoundDir\"");
                  }
                  return false;
              };

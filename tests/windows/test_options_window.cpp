@@ -157,8 +157,8 @@ TEST_F(OptionsWindowTest, ABoxWhoseWriteFailsGoesBackAndTheReportSaysWhy) {
     click(optionsWindow().musicBox);
     EXPECT_FALSE(optionsWindow().musicBox->isChecked());
     EXPECT_FALSE(edit().isEnabled());
-    EXPECT_EQ(reports, (QStringList{QStringLiteral("Failed to set data for 'PlaySound1'"),
-                                    QStringLiteral("Failed to set data for 'PlaySound2'")}));
+    EXPECT_EQ(reports, (QStringList{QStringLiteral("Nie udało się zapisać ustawienia \"PlaySound1\""),
+                                    QStringLiteral("Nie udało się zapisać ustawienia \"PlaySound2\"")}));
 }
 
 // A settings file that is no registry file is kept aside at start-up, the player is told where,
