@@ -34,11 +34,10 @@ const std::array<char16_t, 256>& cp1250Units() {
     return units;
 }
 
-// Decodes UTF-8 into `out`, which has room for as many units as the line has bytes, as the
-// shown text is decoded (QString::fromUtf8): each maximal run of bytes that starts a valid
-// sequence but does not finish it, and each byte that starts none (a stray continuation, C0,
-// C1, F5 to FF), becomes one U+FFFD. Overlong forms, surrogates and values past U+10FFFF are
-// runs of the first kind cut short at their second byte. Returns the number of units written.
+// Decodes UTF-8 into `out`, which has room for as many units as the line has bytes, exactly as
+// the shown text is decoded (QString::fromUtf8): a byte that does not start a whole, valid
+// sequence (overlong forms, surrogates and values past U+10FFFF are none) becomes one U+FFFD,
+// and decoding goes on at the byte after it. Returns the number of units written.
 int32_t decodeUtf8(QByteArrayView line, char16_t* out) {
     const auto* p = reinterpret_cast<const unsigned char*>(line.data());
     const auto* const end = p + line.size();
@@ -66,7 +65,7 @@ int32_t decodeUtf8(QByteArrayView line, char16_t* out) {
         }
         char32_t u = need == 3 ? b & 0x07u : need == 2 ? b & 0x0Fu : b & 0x1Fu;
         int taken = 0;  // continuation bytes of the sequence found
-        while (taken < need && p + 1 + taken < end) {
+        while (taken < need && end - p > 1 + taken) {
             const unsigned char c = p[1 + taken];
             if (c < (taken == 0 ? low : 0x80) || c > (taken == 0 ? high : 0xBF)) {
                 break;
@@ -76,7 +75,7 @@ int32_t decodeUtf8(QByteArrayView line, char16_t* out) {
         }
         if (need == 0 || taken < need) {
             *o++ = 0xFFFD;
-            p += 1 + taken;
+            ++p;
             continue;
         }
         p += need + 1;
