@@ -19,11 +19,14 @@ namespace {
 
 // UTF-8 as text. QString::fromUtf8 drops a byte-order mark at the start of what it is given;
 // within a file's text, after its own mark, U+FEFF is a character like any other and stays.
+// Stateless, the decoder turns a sequence left unfinished at the end into U+FFFD as
+// QString::fromUtf8 does, instead of holding it back for bytes that never come.
 QString utf8Text(QByteArrayView bytes) {
     if (!bytes.startsWith("\xEF\xBB\xBF")) {
         return QString::fromUtf8(bytes);
     }
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
 

@@ -200,6 +200,37 @@ TEST(TextEncoding, MarksAndTheLineFormRoundTrip) {
     EXPECT_EQ(detectEncoding(QByteArray("\xFE\xFF\0A", 4), Boms::Profile), TextEncoding::Windows1250);
 }
 
+// A line's text, invalid bytes as U+FFFD one per byte, as QString::fromUtf8 gives them; a line
+// starting with U+FEFF keeps it, and an unfinished sequence at its end is not dropped.
+TEST(TextEncoding, LinesDecodeInvalidUtf8AsQtDoes) {
+    struct Case {
+        const char* name;
+        QByteArray line;
+        QString text;
+    };
+    const QString r(QChar(0xFFFD));
+    const Case cases[] = {
+        {"overlong", "X\xC0\xB3", "X" + r + r},
+        {"cut short at the end", "A\xC5", "A" + r},
+        {"U+FEFF first, then cut short",
+         "\xEF\xBB\xBF"
+         "A\xC5",
+         QChar(0xFEFF) + QStringLiteral("A") + r},
+        {"U+FEFF first, then half of another", "\xEF\xBB\xBF\xEF\xBB", QChar(0xFEFF) + r + r},
+        {"U+FEFF twice",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "A",
+         QString(2, QChar(0xFEFF)) + u'A'},
+        {"three of four bytes", "\xEF\xBB\xBF\xF0\x9F\x98", QChar(0xFEFF) + r + r + r},
+    };
+    for (const Case& c : cases) {
+        for (const TextEncoding encoding :
+             {TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Utf16Le}) {
+            EXPECT_EQ(decodeLine(c.line, encoding), c.text) << c.name << ", encoding " << int(encoding);
+        }
+    }
+}
+
 TEST(TextEncoding, EncodingRefusesWhatTheFileCannotHold) {
     EXPECT_EQ(encodeLineOrThrow(QStringLiteral("Żółw"), TextEncoding::Windows1250),
               QByteArray("\xAF\xF3\xB3w"));
