@@ -56,21 +56,23 @@ class Utf8Check {
 //
 // The 18 Windows-1250 bytes of the Polish letters with diacritics, A5 C6 CA A3 D1 D3 8C 8F AF
 // (Ą Ć Ę Ł Ń Ó Ś Ź Ż) and B9 E6 EA B3 F1 F3 9C 9F BF (ą ć ę ł ń ó ś ź ż), can in UTF-8 only
-// spell characters that no Polish word holds: as leads C6, CA, D1, D3 start Latin Extended-B,
-// IPA and Cyrillic, E6 and EA CJK, F1 and F3 supplementary planes; the rest are continuations.
-// Every Polish letter in UTF-8 starts with C3, C4 or C5, none of these bytes. So a line whose
-// bytes above 127 are all among the 18 is Polish in Windows-1250 and cannot be Polish in
-// UTF-8, while some pairs of them (any of Ć Ę Ń Ó then any of Ś Ź Ł Ą Ż: KSIĘŻYC, NÓŻ) are
-// valid UTF-8. Every line the game writes in Windows-1250 into a word file looks so, its
-// words being ASCII letters and the Polish ones.
+// spell characters that no Polish word holds: as leads, C6 starts Latin Extended-B (U+0180 to
+// U+01BF), CA IPA (U+0280 to U+02BF), D1 and D3 Cyrillic, E6 CJK, EA Yi and Hangul, F1 and F3
+// planes 4 to 7 and 12 to 15; the other ten are continuation bytes. Every Polish letter in
+// UTF-8 starts with C3, C4 or C5, none of the 18. So a line whose bytes above 127 are all among
+// the 18 is Polish in Windows-1250 and cannot be Polish in UTF-8, though some such lines are
+// valid UTF-8 (any of Ć Ę Ń Ó then any of Ś Ź Ł Ą Ż: KSIĘŻYC, NÓŻ).
 //
 // The rule: UTF-8 when the bytes are valid UTF-8 with a multi-byte sequence and the first line
-// holding a byte above 127 holds one that is not among the 18; else Windows-1250. Deciding by
-// that first line alone keeps the cost to one line once it is found, and a file the game
-// extended in UTF-8 after misreading it (Windows-1250 lines, then UTF-8 ones) reads as its
-// first lines were written, so its saves keep it Windows-1250 and never add a third encoding.
-// A UTF-8 file whose first such line holds only those characters (a line "я" or "ья") reads
-// as Windows-1250; its bytes are kept as they are through every save.
+// holding a byte above 127 holds one that is not among the 18; else Windows-1250. A word file
+// the game wrote reads back in the encoding it was written in, whatever order its lines are
+// in: its words are ASCII letters and Polish ones, so in Windows-1250 each of its lines with a
+// byte above 127 has only bytes among the 18, and in UTF-8 each has a C3, C4 or C5. Deciding by
+// the first such line keeps the cost to that line once it is found, and a file extended in
+// UTF-8 after it was misread (Windows-1250 lines, then UTF-8 ones) reads as its first lines
+// were written, so its saves keep every byte and add no third encoding. The price: a UTF-8
+// file whose first such line holds only those characters (a line "я", "ья" or "ƏLƏ") reads as
+// Windows-1250, its bytes still kept as they are through every save.
 class MarklessEncoding {
   public:
     explicit MarklessEncoding(Utf8Check::Vectors vectors = Utf8Check::Vectors::Widest) : m_utf8(vectors) {}
