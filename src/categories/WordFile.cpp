@@ -47,8 +47,8 @@ WordFileLines::WordFileLines(const QString& path, qsizetype blockSize)
     }
     m_textStart = marked ? bomSize(m_encoding) : 0;
     // Without a mark the count's own pass tells UTF-8 from Windows-1250: line ends are the same
-    // bytes in both, and the check stops at the first byte UTF-8 forbids.
-    Utf8Check utf8;
+    // bytes in both, and the check stops once the encoding is settled.
+    MarklessEncoding markless;
     QByteArray buffer(m_blockSize, Qt::Uninitialized);
     qint64 offset = m_textStart;
     qsizetype ends = 0;
@@ -69,8 +69,8 @@ WordFileLines::WordFileLines(const QString& path, qsizetype blockSize)
         last = scan.text.back();
         ends += scan.lines - (isLineEnd(last) ? 0 : 1) - (startsInCrLf ? 1 : 0);
         offset += scan.text.size();
-        if (!marked && utf8.stillPossible()) {
-            utf8.feed(scan.text);
+        if (!marked) {
+            markless.feed(scan.text);
         }
         if (scan.text.size() < n) {
             break;  // a NUL ends the text
@@ -79,7 +79,7 @@ WordFileLines::WordFileLines(const QString& path, qsizetype blockSize)
     m_textSize = offset;
     m_count = ends + (m_textSize > m_textStart && !isLineEnd(last) ? 1 : 0);
     if (!marked) {
-        m_encoding = utf8.isUtf8() ? TextEncoding::Utf8 : TextEncoding::Windows1250;
+        m_encoding = markless.encoding();
     }
     m_fd = file.release();
 }
@@ -156,18 +156,18 @@ void forEachShortLine(const QString& path, qsizetype maxBytes,
     QByteArray buffer(blockSize, Qt::Uninitialized);
     if (!marked) {
         // The lines are decoded as they come, so the encoding is settled first, in a pass that
-        // a Windows-1250 file ends at its first Polish letter.
-        Utf8Check utf8;
-        for (qint64 at = 0; utf8.stillPossible();) {
+        // a Windows-1250 file ends at its first line with a Polish letter.
+        MarklessEncoding markless;
+        for (qint64 at = 0; markless.stillOpen();) {
             const qsizetype n = readAtMost(file.get(), buffer.data(), blockSize, at, path);
             const QByteArrayView text = textBeforeNul(QByteArrayView(buffer.constData(), n));
-            utf8.feed(text);
+            markless.feed(text);
             at += n;
             if (n < blockSize || text.size() < n) {
                 break;
             }
         }
-        encoding = utf8.isUtf8() ? TextEncoding::Utf8 : TextEncoding::Windows1250;
+        encoding = markless.encoding();
     }
     QByteArray line;
     bool open = false;     // bytes of a line not ended yet
@@ -261,13 +261,14 @@ WordFileText readWordFileText(const QString& path) {
     WordFileText t;
     const QByteArrayView text = textBeforeNul(bytes);
     if (!wordFileHeadEncoding(bytes, t.encoding)) {
-        // Piece by piece, so that a Windows-1250 file is known by its first Polish letter.
+        // Piece by piece, so that a Windows-1250 file is known by its first line with a Polish
+        // letter.
         constexpr qsizetype kPiece = 64 * 1024;
-        Utf8Check utf8;
-        for (qsizetype at = 0; at < text.size() && utf8.stillPossible(); at += kPiece) {
-            utf8.feed(text.sliced(at, std::min(kPiece, text.size() - at)));
+        MarklessEncoding markless;
+        for (qsizetype at = 0; at < text.size() && markless.stillOpen(); at += kPiece) {
+            markless.feed(text.sliced(at, std::min(kPiece, text.size() - at)));
         }
-        t.encoding = utf8.isUtf8() ? TextEncoding::Utf8 : TextEncoding::Windows1250;
+        t.encoding = markless.encoding();
     }
     t.whole = readsWhole(bytes, text, t.encoding);
     // Text without a mark is used as it is, without a copy.

@@ -34,8 +34,10 @@ const std::array<char16_t, 256>& cp1250Units() {
     return units;
 }
 
-// Decodes UTF-8 into `out`, which has room for as many units as the line has bytes; a byte
-// that starts no valid sequence becomes U+FFFD. Returns the number of units written.
+// Decodes UTF-8 into `out`, which has room for as many units as the line has bytes, exactly as
+// the shown text is decoded (QString::fromUtf8): a byte that does not start a whole, valid
+// sequence (overlong forms, surrogates and values past U+10FFFF are none) becomes one U+FFFD,
+// and decoding goes on at the byte after it. Returns the number of units written.
 int32_t decodeUtf8(QByteArrayView line, char16_t* out) {
     const auto* p = reinterpret_cast<const unsigned char*>(line.data());
     const auto* const end = p + line.size();
@@ -47,14 +49,31 @@ int32_t decodeUtf8(QByteArrayView line, char16_t* out) {
             ++p;
             continue;
         }
-        const int need = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-        char32_t u = need == 3 ? b & 0x07u : need == 2 ? b & 0x0Fu : b & 0x1Fu;
-        bool ok = need > 0 && end - p > need;
-        for (int k = 1; ok && k <= need; ++k) {
-            ok = (p[k] & 0xC0) == 0x80;
-            u = (u << 6) | (p[k] & 0x3Fu);
+        int need = 0;
+        unsigned char low = 0x80;  // the range of the byte after the lead
+        unsigned char high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            need = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            need = 2;
+            low = b == 0xE0 ? 0xA0 : 0x80;
+            high = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            need = 3;
+            low = b == 0xF0 ? 0x90 : 0x80;
+            high = b == 0xF4 ? 0x8F : 0xBF;
         }
-        if (!ok) {
+        char32_t u = need == 3 ? b & 0x07u : need == 2 ? b & 0x0Fu : b & 0x1Fu;
+        int taken = 0;  // continuation bytes of the sequence found
+        while (taken < need && end - p > 1 + taken) {
+            const unsigned char c = p[1 + taken];
+            if (c < (taken == 0 ? low : 0x80) || c > (taken == 0 ? high : 0xBF)) {
+                break;
+            }
+            u = (u << 6) | (c & 0x3Fu);
+            ++taken;
+        }
+        if (need == 0 || taken < need) {
             *o++ = 0xFFFD;
             ++p;
             continue;

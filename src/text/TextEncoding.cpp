@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -18,11 +19,14 @@ namespace {
 
 // UTF-8 as text. QString::fromUtf8 drops a byte-order mark at the start of what it is given;
 // within a file's text, after its own mark, U+FEFF is a character like any other and stays.
+// Stateless, the decoder turns a sequence left unfinished at the end into U+FFFD as
+// QString::fromUtf8 does, instead of holding it back for bytes that never come.
 QString utf8Text(QByteArrayView bytes) {
     if (!bytes.startsWith("\xEF\xBB\xBF")) {
         return QString::fromUtf8(bytes);
     }
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
 
@@ -253,6 +257,61 @@ void Utf8Check::feed(QByteArrayView bytes) {
     }
 }
 
+bool MarklessEncoding::isPolishCp1250Byte(unsigned char byte) {
+    static constexpr std::array<bool, 256> polish = [] {
+        std::array<bool, 256> table{};
+        for (const unsigned char b : {0xA5, 0xC6, 0xCA, 0xA3, 0xD1, 0xD3, 0x8C, 0x8F, 0xAF, 0xB9, 0xE6, 0xEA,
+                                      0xB3, 0xF1, 0xF3, 0x9C, 0x9F, 0xBF}) {
+            table[b] = true;
+        }
+        return table;
+    }();
+    return polish[byte];
+}
+
+void MarklessEncoding::feed(QByteArrayView bytes) {
+    if (!stillOpen()) {
+        return;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    if (m_firstLine == FirstLine::NotFound) {
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if ((word & 0x8080808080808080u) != 0) {
+                break;
+            }
+            p += 8;
+        }
+        while (p < end && *p < 0x80) {
+            ++p;
+        }
+        if (p < end) {
+            m_firstLine = FirstLine::Open;
+        }
+    }
+    if (m_firstLine == FirstLine::Open) {
+        for (; p < end; ++p) {
+            const unsigned char b = *p;
+            if (b == '\r' || b == '\n') {
+                m_firstLine = FirstLine::Polish1250;
+                return;
+            }
+            if (b >= 0x80 && !isPolishCp1250Byte(b)) {
+                m_firstLine = FirstLine::Other;
+                break;
+            }
+        }
+    }
+    m_utf8.feed(bytes);
+}
+
+TextEncoding MarklessEncoding::encoding() const {
+    const bool polishLine = m_firstLine == FirstLine::Open || m_firstLine == FirstLine::Polish1250;
+    return m_utf8.isUtf8() && !polishLine ? TextEncoding::Utf8 : TextEncoding::Windows1250;
+}
+
 bool bomEncoding(QByteArrayView bytes, Boms boms, TextEncoding& encoding) {
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         encoding = TextEncoding::Utf8Bom;
@@ -341,9 +400,9 @@ TextEncoding detectEncoding(QByteArrayView bytes, Boms boms) {
     if (bomEncoding(bytes, boms, encoding)) {
         return encoding;
     }
-    Utf8Check check;
-    check.feed(bytes);
-    return check.isUtf8() ? TextEncoding::Utf8 : TextEncoding::Windows1250;
+    MarklessEncoding markless;
+    markless.feed(bytes);
+    return markless.encoding();
 }
 
 QByteArray toLineBytes(const QByteArray& file, TextEncoding encoding) {

@@ -51,6 +51,52 @@ class Utf8Check {
     unsigned char m_high = 0xBF;
 };
 
+// Tells a file without a mark as UTF-8 or Windows-1250, fed a piece at a time. Both encode
+// ASCII alike and CR and LF are those bytes in both, so the lines with a byte above 127 decide.
+//
+// The 18 Windows-1250 bytes of the Polish letters with diacritics, A5 C6 CA A3 D1 D3 8C 8F AF
+// (Ą Ć Ę Ł Ń Ó Ś Ź Ż) and B9 E6 EA B3 F1 F3 9C 9F BF (ą ć ę ł ń ó ś ź ż), can in UTF-8 only
+// spell characters that no Polish word holds: as leads, C6 starts Latin Extended-B (U+0180 to
+// U+01BF), CA IPA (U+0280 to U+02BF), D1 and D3 Cyrillic, E6 CJK, EA Yi and Hangul, F1 and F3
+// planes 4 to 7 and 12 to 15; the other ten are continuation bytes. Every Polish letter in
+// UTF-8 starts with C3, C4 or C5, none of the 18. So a line whose bytes above 127 are all among
+// the 18 is Polish in Windows-1250 and cannot be Polish in UTF-8, though some such lines are
+// valid UTF-8 (any of Ć Ę Ń Ó then any of Ś Ź Ł Ą Ż: KSIĘŻYC, NÓŻ).
+//
+// The rule: UTF-8 when the bytes are valid UTF-8 with a multi-byte sequence and the first line
+// holding a byte above 127 holds one that is not among the 18; else Windows-1250. A word file
+// the game wrote reads back in the encoding it was written in, whatever order its lines are
+// in: its words are ASCII letters and Polish ones, so in Windows-1250 each of its lines with a
+// byte above 127 has only bytes among the 18, and in UTF-8 each has a C3, C4 or C5. Deciding by
+// the first such line keeps the cost to that line once it is found, and a file extended in
+// UTF-8 after it was misread (Windows-1250 lines, then UTF-8 ones) reads as its first lines
+// were written, so its saves keep every byte and add no third encoding. The price: a UTF-8
+// file whose first such line holds only those characters (a line "я", "ья" or "ƏLƏ") reads as
+// Windows-1250, its bytes still kept as they are through every save.
+class MarklessEncoding {
+  public:
+    explicit MarklessEncoding(Utf8Check::Vectors vectors = Utf8Check::Vectors::Widest) : m_utf8(vectors) {}
+
+    void feed(QByteArrayView bytes);
+    // Whether more bytes can still change the answer.
+    bool stillOpen() const { return m_firstLine != FirstLine::Polish1250 && m_utf8.stillPossible(); }
+    // The encoding of the bytes fed so far, taken as the whole text.
+    TextEncoding encoding() const;
+
+    // Whether `byte` is one of the 18 Windows-1250 bytes of the Polish letters with diacritics.
+    static bool isPolishCp1250Byte(unsigned char byte);
+
+  private:
+    enum class FirstLine {
+        NotFound,    // no byte above 127 yet
+        Open,        // in it, every byte above 127 so far among the 18
+        Polish1250,  // it ended so: the text is Windows-1250
+        Other,       // it holds another byte above 127: the UTF-8 check alone decides
+    };
+    Utf8Check m_utf8;
+    FirstLine m_firstLine = FirstLine::NotFound;
+};
+
 // The encoding a byte-order mark at the start of `bytes` names, if it is one `boms` honours.
 bool bomEncoding(QByteArrayView bytes, Boms boms, TextEncoding& encoding);
 qsizetype bomSize(TextEncoding encoding);
@@ -66,8 +112,7 @@ bool utf16WithoutMark(QByteArrayView bytes, TextEncoding& encoding);
 // files are UTF-8 or Windows-1250, which only their text as a whole can tell apart.
 bool wordFileHeadEncoding(QByteArrayView bytes, TextEncoding& encoding);
 
-// A file's encoding: its byte-order mark, else UTF-8 when the bytes are valid UTF-8 with at
-// least one multi-byte sequence, else Windows-1250.
+// A file's encoding: its byte-order mark, else as MarklessEncoding tells.
 TextEncoding detectEncoding(QByteArrayView bytes, Boms boms);
 
 // Whether the lines of text in `encoding` are held as UTF-8 bytes (see toLineBytes).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -89,6 +90,12 @@ TEST(KatIndexEncoding, DisplayNamesByMarkNulCtrlZAndEqualsSign) {
         {"UTF-8 mark on ASCII text", kUtf8Mark + "[KATEGORIE]\r\na.kat=Las\r\n", "a.kat", "Las"},
         {"UTF-8 without a mark", utf8(polish), "zolw.kat", "Żółw i wąż"},
         {"Windows-1250, not valid UTF-8", cp1250(polish), "zolw.kat", "Żółw i wąż"},
+        {"Windows-1250 name that is valid UTF-8", cp1250(QStringLiteral("[KATEGORIE]\r\nNÓŻ.kat=NÓŻ\r\n")),
+         "NÓŻ.kat", "NÓŻ"},
+        {"Windows-1250 name that is valid UTF-8, UTF-8 lines after it",
+         cp1250(QStringLiteral("[KATEGORIE]\r\nKSIĘŻYC.kat=KSIĘŻYC\r\n")) +
+             utf8(QStringLiteral("b.kat=Bąk\r\n")),
+         "KSIĘŻYC.kat", "KSIĘŻYC"},
         {"Windows-1250 with a UTF-8 lookalike pair broken later",
          cp1250(QStringLiteral("[KATEGORIE]\r\na.kat=Ä\u2026 ok\r\nb.kat=źle\r\n")), "a.kat", "Ä\u2026 ok"},
         {"NUL cuts the value", raw("[KATEGORIE]\r\na.kat=Zwie\0rz\r\nb.kat=B\r\n"), "a.kat", "Zwie"},
@@ -373,6 +380,188 @@ TEST(WordFileEncoding, FilesTheGameCreatesAreWindows1250) {
     EXPECT_EQ(readWordFileText(store.wordFilePath(CategoryStore::kDefaultFile)).encoding,
               TextEncoding::Windows1250);
     EXPECT_EQ(readWordFileText(dir.kat(QStringLiteral("kat.ini"))).encoding, TextEncoding::Windows1250);
+}
+
+// Every way the game reads a word file sees `words` (in file order; the list sorts them).
+void expectEveryReaderSees(const QString& path, const QStringList& words, const std::string& where) {
+    EXPECT_EQ(readWordFileText(path).encoding, TextEncoding::Windows1250) << where;
+    EXPECT_EQ(readWordFile(path), words) << where;
+    const WordFileLines lines(path);
+    QStringList drawn;
+    for (qsizetype i = 0; i < lines.count(); ++i) {
+        drawn.append(decodeLine(lines.line(i, 64).value_or(QByteArray()), lines.encoding()));
+    }
+    EXPECT_EQ(drawn, words) << where;
+    QStringList visited;
+    forEachShortLine(path, 64, [&](const QString& w) { visited.append(w); });
+    EXPECT_EQ(visited, words) << where;
+    WordList list;
+    list.load(path);
+    QStringList shown = list.items();
+    QStringList expected = words;
+    shown.sort();
+    expected.sort();
+    EXPECT_EQ(shown, expected) << where;
+}
+
+std::string utf8String(const QString& text) {
+    return text.toStdString();
+}
+
+// Some pairs of Polish letters in Windows-1250 are valid UTF-8 (any of Ć Ę Ń Ó, then any of
+// Ś Ź Ł Ą Ż): a word the game writes is read back as it was written, whatever letters meet.
+TEST(WordFileEncoding, EveryPairAndTripleOfPolishLettersReadsBackAsTheGameWroteIt) {
+    const QString capitals = QStringLiteral("ĄĆĘŁŃÓŚŹŻ");
+    const QString letters = capitals + QStringLiteral("ąćęłńóśźż");
+    QStringList combinations;
+    for (const QChar a : letters) {
+        for (const QChar b : letters) {
+            combinations.append(QString(a) + b);
+        }
+    }
+    for (const QChar a : capitals) {
+        for (const QChar b : capitals) {
+            for (const QChar c : capitals) {
+                combinations.append(QString(a) + b + c);
+            }
+        }
+    }
+    ASSERT_EQ(combinations.size(), 18 * 18 + 9 * 9 * 9);
+    ProgramDir dir;
+    dir.makeKat();
+    const CategoryStore store(dir.kat());
+    const QString path = store.wordFilePath(QStringLiteral("kosmos.kat"));
+    for (const QString& word : combinations) {
+        const std::string where = utf8String(word);
+        // A new category with its first word, as the editor creates it.
+        ASSERT_TRUE(editing::writeNewCategory(store, QStringLiteral("kosmos"), word)) << where;
+        ASSERT_EQ(dir.readKatFile(QStringLiteral("kosmos.kat")), cp1250(word + QStringLiteral("\r\n")))
+            << where;
+        expectEveryReaderSees(path, {word}, where);
+        // A second word added to it, the word inside an ASCII one: the file stays Windows-1250.
+        WordList list;
+        list.load(path);
+        const QString second = u'K' + word + u'A';
+        ASSERT_TRUE(editing::addWord(store, list, QStringLiteral("kosmos.kat"), second)) << where;
+        expectEveryReaderSees(path, list.items(), where + " and " + utf8String(second));
+        EXPECT_EQ(dir.readKatFile(QStringLiteral("kosmos.kat")),
+                  cp1250(list.items().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")))
+            << where;
+        // A list made at once, as a dropped or pasted list makes a new category.
+        ASSERT_TRUE(editing::writeNewCategory(store, QStringLiteral("kosmos"), QStringList{word, second}))
+            << where;
+        expectEveryReaderSees(path, list.items(), where + ", a new list");
+    }
+}
+
+// Every shipped word, alone in a new category, and the shipped files as they are. Eight of them
+// (GĘŚ, JASKÓŁKA, SOKÓŁ, KSIĘŻYC, RÓŻA, NÓŻ, PÓŁKA, STÓŁ) are valid UTF-8 alone.
+TEST(WordFileEncoding, EveryShippedWordReadsBackInANewCategory) {
+    const QDir shipped(QStringLiteral(QUELLMAR_SOURCE_DIR "/data/Kat"));
+    const QStringList files = shipped.entryList({QStringLiteral("*.kat")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    ProgramDir dir;
+    dir.makeKat();
+    const CategoryStore store(dir.kat());
+    QStringList lookalikes;
+    for (const QString& file : files) {
+        const QString shippedPath = shipped.filePath(file);
+        ASSERT_EQ(readWordFileText(shippedPath).encoding, TextEncoding::Windows1250) << utf8String(file);
+        for (const QString& word : readWordFile(shippedPath)) {
+            ASSERT_TRUE(editing::writeNewCategory(store, QStringLiteral("nowa"), word)) << utf8String(word);
+            expectEveryReaderSees(store.wordFilePath(QStringLiteral("nowa.kat")), {word}, utf8String(word));
+            Utf8Check check;
+            check.feed(cp1250(word));
+            if (check.isUtf8()) {
+                lookalikes.append(word);
+            }
+        }
+    }
+    lookalikes.sort();
+    EXPECT_EQ(lookalikes,
+              QStringList({"GĘŚ", "JASKÓŁKA", "KSIĘŻYC", "NÓŻ", "PÓŁKA", "RÓŻA", "SOKÓŁ", "STÓŁ"}));
+}
+
+// Files in UTF-8 without a mark stay UTF-8: read as such, and an added word is written in it.
+TEST(WordFileEncoding, Utf8FilesWithoutAMarkStayUtf8) {
+    struct Case {
+        const char* name;
+        QStringList words;  // sorted, as a save leaves them
+        QString added;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"Polish", {"GĘŚ", "KSIĘŻYC", "NÓŻ"}, "ŚWIAT", {"GĘŚ", "KSIĘŻYC", "NÓŻ", "ŚWIAT"}},
+        {"Polish letters that are Windows-1250 lookalikes", {"ÓŁ", "ĘŻ"}, "ŃŹ", {"ĘŻ", "ŃŹ", "ÓŁ"}},
+        {"German and French", {"CAFÉ", "STRASSE", "STRAßE"}, "ŻABA", {"CAFÉ", "STRASSE", "STRAßE", "ŻABA"}},
+        {"Cyrillic", {"КОШКА", "МЫШЬ", "СОБАКА"}, "ЁЖ", {"ЁЖ", "КОШКА", "МЫШЬ", "СОБАКА"}},
+    };
+    for (const Case& c : cases) {
+        ProgramDir dir;
+        const QByteArray before = utf8(c.words.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        dir.writeKatFile(QStringLiteral("a.kat"), before);
+        const CategoryStore store(dir.kat());
+        const QString path = store.wordFilePath(QStringLiteral("a.kat"));
+        EXPECT_EQ(readWordFileText(path).encoding, TextEncoding::Utf8) << c.name;
+        EXPECT_EQ(readWordFile(path), c.words) << c.name;
+        EXPECT_EQ(WordFileLines(path).encoding(), TextEncoding::Utf8) << c.name;
+        WordList list;
+        list.load(path);
+        ASSERT_TRUE(editing::addWord(store, list, QStringLiteral("a.kat"), c.added)) << c.name;
+        QStringList after = list.items();
+        QStringList expected = c.after;
+        after.sort();
+        expected.sort();
+        EXPECT_EQ(after, expected) << c.name;
+        EXPECT_EQ(hex(dir.readKatFile(QStringLiteral("a.kat"))),
+                  hex(utf8(list.items().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))))
+            << c.name;
+        EXPECT_EQ(readWordFileText(path).encoding, TextEncoding::Utf8) << c.name;
+    }
+}
+
+// A file an earlier misreading left mixed: Windows-1250 lines that are valid UTF-8, then words
+// the game wrote in UTF-8. It reads as its first lines were written, and its saves keep those
+// bytes and every other byte as they are, adding words in Windows-1250.
+TEST(WordFileEncoding, AFileMixedByAnEarlierMisreadingStaysWindows1250) {
+    ProgramDir dir;
+    const QByteArray mixed = cp1250(QStringLiteral("KSIĘŻYC\r\n")) + utf8(QStringLiteral("ŚWIAT\r\n"));
+    dir.writeKatFile(QStringLiteral("kosmos.kat"), mixed);
+    const CategoryStore store(dir.kat());
+    const QString path = store.wordFilePath(QStringLiteral("kosmos.kat"));
+    const QString utf8AsCp1250 = fromCp1250(utf8(QStringLiteral("ŚWIAT")));
+    expectEveryReaderSees(path, {QStringLiteral("KSIĘŻYC"), utf8AsCp1250}, "as found");
+    WordList list;
+    list.load(path);
+    ASSERT_TRUE(editing::addWord(store, list, QStringLiteral("kosmos.kat"), QStringLiteral("GWIAZDA")));
+    const QByteArray after = dir.readKatFile(QStringLiteral("kosmos.kat"));
+    EXPECT_TRUE(after.contains(cp1250(QStringLiteral("GWIAZDA\r\n")))) << hex(after);
+    EXPECT_TRUE(after.contains(cp1250(QStringLiteral("KSIĘŻYC\r\n")))) << hex(after);
+    EXPECT_TRUE(after.contains(utf8(QStringLiteral("ŚWIAT\r\n")))) << hex(after);
+    EXPECT_EQ(after.size(), mixed.size() + 9);
+    expectEveryReaderSees(path, list.items(), "after an add");
+    EXPECT_TRUE(list.items().contains(QStringLiteral("KSIĘŻYC")));
+}
+
+// The index: a display name the editor appends in Windows-1250 is read back as it was typed.
+TEST(KatIndexEncoding, ANameTheEditorAppendsReadsBack) {
+    for (const QString& name :
+         {QStringLiteral("NÓŻ"), QStringLiteral("KSIĘŻYC"), QStringLiteral("Stół i łóżko")}) {
+        ProgramDir dir;
+        dir.writeKatFile(QStringLiteral("kat.ini"), "[KATEGORIE]\r\nlas.kat=Las\r\n");
+        const CategoryStore store(dir.kat());
+        editing::appendIndexLine(store, name, name);
+        EXPECT_EQ(store.index().value(name + QStringLiteral(".kat"), kMissing), name) << utf8String(name);
+        EXPECT_EQ(dir.readKatFile(QStringLiteral("kat.ini")),
+                  cp1250(QStringLiteral("[KATEGORIE]\r\nlas.kat=Las\r\n") + name + QStringLiteral(".kat=") +
+                         name + QStringLiteral("\r\n")))
+            << utf8String(name);
+        // A second edit keeps the index in Windows-1250.
+        store.index().establish(QStringLiteral("b.kat"), QStringLiteral("Bąk"));
+        EXPECT_EQ(store.index().value(name + QStringLiteral(".kat"), kMissing), name) << utf8String(name);
+        EXPECT_TRUE(
+            dir.readKatFile(QStringLiteral("kat.ini")).endsWith(cp1250(QStringLiteral("b.kat=Bąk\r\n"))));
+    }
 }
 
 }  // namespace

@@ -250,6 +250,70 @@ TEST(ListOrder, AFileInOrderAndTheSameFileOutOfOrderGiveTheSameList) {
 }
 
 // Many words at once land where adding them one by one puts them, in both encodings.
+// A UTF-8 file holding bytes that are no valid UTF-8 is sorted by the text it shows: each
+// maximal invalid run, an overlong form's lead and continuation apart, is one U+FFFD there.
+TEST(ListOrder, InvalidUtf8SortsAsTheShownTextReadsIt) {
+    const QByteArray invalid[] = {
+        "\xC0\xB3",          // overlong '3': the sort once read it as "3"
+        "\xC1\xBF",          // overlong
+        "\xE0\x80\xAF",      // overlong three bytes
+        "\xE0\xA0",          // cut short
+        "\xED\xA0\x80",      // surrogate
+        "\xF0\x80\x80\xB1",  // overlong four bytes
+        "\xF4\x90\x80\x80",  // past U+10FFFF
+        "\xF5\x80",          // no lead at all
+        "\x80\xBF",          // stray continuations
+        "\xE2\x82",          // cut short before ASCII
+        "\xF0\x9F\x98",      // cut short, three of four
+        "\xC5",              // a lead alone
+    };
+    QByteArray text("\xEF\xBB\xBF");
+    QList<QByteArray> lines;
+    for (const QByteArray& bad : invalid) {
+        for (const QByteArray& around : {QByteArray("X"), QByteArray("4"), QByteArray("A"), QByteArray("")}) {
+            lines.append("X" + bad + around);
+            lines.append(bad + around);
+        }
+    }
+    for (const char* plain :
+         {"X4", "X3", "X", "X\xEF\xBF\xBD", "X\xEF\xBF\xBD\xEF\xBF\xBDZ", "3", "\xC5\xBB", "Z"}) {
+        lines.append(plain);
+    }
+    std::mt19937 random(5);
+    std::shuffle(lines.begin(), lines.end(), random);
+    QStringList shown;
+    for (const QByteArray& line : lines) {
+        text += line + "\r\n";
+        shown.append(QString::fromUtf8(line));
+    }
+    const PolishOrder polish;
+    std::stable_sort(shown.begin(), shown.end(),
+                     [&polish](const QString& a, const QString& b) { return polish.less(a, b); });
+    ProgramDir dir;
+    dir.writeKatFile(QStringLiteral("a.kat"), text);
+    WordList list;
+    list.load(dir.kat(QStringLiteral("a.kat")));
+    ASSERT_EQ(list.encoding(), TextEncoding::Utf8Bom);
+    const QStringList items = list.items();
+    ASSERT_EQ(items.size(), shown.size());
+    for (qsizetype i = 0; i + 1 < items.size(); ++i) {
+        EXPECT_LE(polish.compare(items[i], items[i + 1]), 0)
+            << i << ": " << items[i].toUtf8().toHex(' ').toStdString() << " before "
+            << items[i + 1].toUtf8().toHex(' ').toStdString();
+    }
+    QStringList sortedItems = items;
+    QStringList sortedShown = shown;
+    sortedItems.sort();
+    sortedShown.sort();
+    EXPECT_EQ(sortedItems, sortedShown);
+    // The input that found it: the overlong line sorted before X4 as though it were X3.
+    dir.writeKatFile(QStringLiteral("b.kat"), QByteArray("\xEF\xBB\xBFX\xC0\xB3\r\nX4\r\n"));
+    list.load(dir.kat(QStringLiteral("b.kat")));
+    const QString overlong = QString::fromUtf8("X\xC0\xB3");
+    EXPECT_EQ(list.items(), polish.less(overlong, QStringLiteral("X4")) ? QStringList({overlong, "X4"})
+                                                                        : QStringList({"X4", overlong}));
+}
+
 TEST(ListOrder, AddManyGivesTheListOfRepeatedAdds) {
     struct Case {
         const char* name;

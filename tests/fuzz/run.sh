@@ -8,6 +8,9 @@ seconds=$2
 seeds=$(cd "$(dirname "$0")" && pwd)/corpus
 targets=(fuzz_word_file fuzz_kat_index fuzz_settings fuzz_typed_names fuzz_file_name_edit fuzz_sound_loaders
   fuzz_category_scan fuzz_first_copy)
+# Inputs longer than libFuzzer's default of 4 KB where the format's files are: word lists of
+# several KB, whose sorts take other paths than a few lines do.
+declare -A max_len=([fuzz_word_file]=16384)
 
 mkdir -p "$build/findings"
 export QT_QPA_PLATFORM=offscreen
@@ -20,7 +23,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t"
   log="$build/findings/$t.log"
   echo "== $t: $seconds s"
-  if (cd "$build/findings" && "$build/tests/fuzz/$t" -max_total_time="$seconds" -timeout=10 \
+  if (cd "$build/findings" && "$build/tests/fuzz/$t" -max_total_time="$seconds" -timeout=10 ${max_len[$t]:+-max_len=${max_len[$t]}} \
         -artifact_prefix="$build/findings/$t-" "$build/corpus/$t" "$seeds/$t") >"$log" 2>&1; then
     runs=$(grep -oE 'Done [0-9]+ runs in [0-9]+ second' "$log" | tail -1 | awk '{print $2, $5}')
     read -r n s <<<"$runs"

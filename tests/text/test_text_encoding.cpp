@@ -4,6 +4,7 @@
 #include <QString>
 #include <algorithm>
 
+#include "text/Cp1250.h"
 #include "text/Errors.h"
 #include "text/TextEncoding.h"
 
@@ -83,6 +84,97 @@ TEST(Utf8Check, TellsUtf8FromOtherBytesWhereverTheyAreCut) {
     }
 }
 
+// A file without a mark: UTF-8 only when valid with a multi-byte sequence and its first line
+// with a byte above 127 holds a byte that no Windows-1250 Polish letter has.
+TEST(MarklessEncoding, TheFirstLineWithHighBytesDecidesWhereverTheTextIsCut) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        TextEncoding encoding;
+    };
+    const QByteArray polishUtf8 = QStringLiteral("ŻÓŁW\r\nźrebię\r\n").toUtf8();
+    const Case cases[] = {
+        {"KSIĘŻYC in Windows-1250 is valid UTF-8", "KSI\xCA\xAFYC\r\n", TextEncoding::Windows1250},
+        {"NÓŻ and STÓŁ", "N\xD3\xAF\r\nST\xD3\xA3\r\nWIDELEC\r\n", TextEncoding::Windows1250},
+        {"small letters: ęź", "\xEA\x9F\r\n", TextEncoding::Windows1250},
+        {"no line end after the Polish line", "KOT\r\nN\xD3\xAF", TextEncoding::Windows1250},
+        {"Windows-1250 that is no UTF-8", "\xAF\xD3\xA3W\r\n", TextEncoding::Windows1250},
+        {"ASCII lines, then the Polish one", "KOT\r\nPIES\nMYSZ\rGR\xCA\xAF\r\n", TextEncoding::Windows1250},
+        {"Windows-1250 lines, then UTF-8 ones the game appended",
+         QByteArray("KSI\xCA\xAFYC\r\n") + polishUtf8, TextEncoding::Windows1250},
+        {"an LF alone ends the first line", QByteArray("N\xD3\xAF\n") + polishUtf8,
+         TextEncoding::Windows1250},
+        {"a CR alone ends the first line", QByteArray("N\xD3\xAF\r") + polishUtf8, TextEncoding::Windows1250},
+        {"Polish in UTF-8", polishUtf8, TextEncoding::Utf8},
+        {"UTF-8 ÓŻ after ASCII", "KOT\r\nN\xC3\x93\xC5\xBB\r\n", TextEncoding::Utf8},
+        {"German and French in UTF-8",
+         "STRA\xC3\x9F"
+         "E\r\ncaf\xC3\xA9\r\n",
+         TextEncoding::Utf8},
+        {"Cyrillic in UTF-8", QStringLiteral("кошка\r\nмышь\r\nсобака\r\n").toUtf8(), TextEncoding::Utf8},
+        {"a line with a byte that is no Polish letter decides for UTF-8",
+         QStringLiteral("ьж\r\nя\r\n").toUtf8(), TextEncoding::Utf8},
+        {"UTF-8 invalid on a later line", QByteArray("\xC5\xBBW\r\nKSI\xCA\xAFYC\r\n\xB9\r\n"),
+         TextEncoding::Windows1250},
+        // The price of the rule: a first line of such characters alone is taken for Polish.
+        {"UTF-8 whose first such line is only я", QStringLiteral("я\r\nкошка\r\n").toUtf8(),
+         TextEncoding::Windows1250},
+        {"ASCII only", "KOT\r\nPIES\r\n", TextEncoding::Windows1250},
+        {"empty", "", TextEncoding::Windows1250},
+    };
+    for (const Case& c : cases) {
+        // After a long ASCII run, too, so that the checks meet the bytes in vector blocks.
+        for (const QByteArray& text :
+             {c.bytes, QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n").repeated(5) + c.bytes}) {
+            for (const auto vectors :
+                 {Utf8Check::Vectors::Widest, Utf8Check::Vectors::Narrow, Utf8Check::Vectors::None}) {
+                MarklessEncoding whole(vectors);
+                whole.feed(text);
+                EXPECT_EQ(whole.encoding(), c.encoding) << c.name << ", vectors " << int(vectors);
+            }
+            for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+                MarklessEncoding pieces;
+                pieces.feed(QByteArrayView(text).first(cut));
+                pieces.feed(QByteArrayView(text).sliced(cut));
+                ASSERT_EQ(pieces.encoding(), c.encoding) << c.name << ", cut at " << cut;
+            }
+            EXPECT_EQ(detectEncoding(text, Boms::All), c.encoding) << c.name;
+            EXPECT_EQ(detectEncoding(text, Boms::Profile), c.encoding) << c.name;
+        }
+    }
+}
+
+TEST(MarklessEncoding, APolishFirstLineSettlesWithoutReadingFurther) {
+    MarklessEncoding markless;
+    markless.feed("KOT\r\nKSI\xCA\xAFYC");
+    EXPECT_TRUE(markless.stillOpen());  // the line may still go on with another byte
+    markless.feed("\r\n");
+    EXPECT_FALSE(markless.stillOpen());
+    markless.feed("\xC5\xBB\r\n\xFF");  // whatever follows
+    EXPECT_EQ(markless.encoding(), TextEncoding::Windows1250);
+
+    MarklessEncoding utf8;
+    utf8.feed("\xC5\xBBW\r\n");
+    EXPECT_TRUE(utf8.stillOpen());  // a later byte may still make it invalid
+    utf8.feed("\xB9");
+    EXPECT_FALSE(utf8.stillOpen());
+    EXPECT_EQ(utf8.encoding(), TextEncoding::Windows1250);
+}
+
+// The 18 bytes are exactly those of the Polish letters with diacritics in Windows-1250.
+TEST(MarklessEncoding, ThePolishBytesAreThoseOfTheEighteenLetters) {
+    const QString letters = QStringLiteral("ĄĆĘŁŃÓŚŹŻąćęłńóśźż");
+    int polish = 0;
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        const QString text = fromCp1250(QByteArrayView(&byte, 1));
+        const bool letter = b >= 0x80 && letters.contains(text);
+        EXPECT_EQ(MarklessEncoding::isPolishCp1250Byte(static_cast<unsigned char>(b)), letter) << b;
+        polish += letter;
+    }
+    EXPECT_EQ(polish, 18);
+}
+
 TEST(TextEncoding, MarksAndTheLineFormRoundTrip) {
     struct Case {
         QByteArray file;
@@ -106,6 +198,37 @@ TEST(TextEncoding, MarksAndTheLineFormRoundTrip) {
     }
     // A UTF-16 BE mark is no mark in a profile file.
     EXPECT_EQ(detectEncoding(QByteArray("\xFE\xFF\0A", 4), Boms::Profile), TextEncoding::Windows1250);
+}
+
+// A line's text, invalid bytes as U+FFFD one per byte, as QString::fromUtf8 gives them; a line
+// starting with U+FEFF keeps it, and an unfinished sequence at its end is not dropped.
+TEST(TextEncoding, LinesDecodeInvalidUtf8AsQtDoes) {
+    struct Case {
+        const char* name;
+        QByteArray line;
+        QString text;
+    };
+    const QString r(QChar(0xFFFD));
+    const Case cases[] = {
+        {"overlong", "X\xC0\xB3", "X" + r + r},
+        {"cut short at the end", "A\xC5", "A" + r},
+        {"U+FEFF first, then cut short",
+         "\xEF\xBB\xBF"
+         "A\xC5",
+         QChar(0xFEFF) + QStringLiteral("A") + r},
+        {"U+FEFF first, then half of another", "\xEF\xBB\xBF\xEF\xBB", QChar(0xFEFF) + r + r},
+        {"U+FEFF twice",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "A",
+         QString(2, QChar(0xFEFF)) + u'A'},
+        {"three of four bytes", "\xEF\xBB\xBF\xF0\x9F\x98", QChar(0xFEFF) + r + r + r},
+    };
+    for (const Case& c : cases) {
+        for (const TextEncoding encoding :
+             {TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Utf16Le}) {
+            EXPECT_EQ(decodeLine(c.line, encoding), c.text) << c.name << ", encoding " << int(encoding);
+        }
+    }
 }
 
 TEST(TextEncoding, EncodingRefusesWhatTheFileCannotHold) {
