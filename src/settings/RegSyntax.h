@@ -47,7 +47,9 @@ std::optional<ValueLines> parseValueLines(std::span<const QStringView> lines, bo
 // The value's line (or lines, for a long hex list) with its line end, as regedit writes it: a
 // string between quotes, a four-byte DWORD as "dword:", anything else as a hex list. None when
 // the name cannot be written: it holds a line break or a NUL, or Windows-1250 cannot hold it in
-// a REGEDIT4 file.
-std::optional<QString> formatValueLines(const QString& name, const RegistryValue& value, bool unicode);
+// a REGEDIT4 file. A name read from the file (`nameAsRead`) is written as it stood, a NUL in it
+// included, so a value the file holds can always be written again.
+std::optional<QString> formatValueLines(const QString& name, const RegistryValue& value, bool unicode,
+                                        bool nameAsRead = false);
 
 }  // namespace quellmar::regsyntax
