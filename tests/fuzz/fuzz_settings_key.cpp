@@ -373,8 +373,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    if (!present || oldLines.empty()) {
-        return 0;
+    if (!present || regtext::decodeFile(bytes).text.isEmpty()) {
+        return 0;  // no text yet (a mark or NULs alone): the key is written afresh
     }
     if (wasUnicode == isUnicode) {
         checkOnlyTheWrittenLinesChanged(oldLines, newLines, write.name);
