@@ -1,7 +1,8 @@
 // The settings file on disk with any bytes, read and written by the game through SettingsKey.
 // The input's first line is the write ("S<name>=<text>" a string, "I<name>=<number>" an integer,
-// "V<name>=<type>:<hex>" any value; the name and the text in UTF-8, so that a Cyrillic path turns
-// the file into the Unicode form); the rest is the file. A file that is no registry file refuses
+// "V<name>=<type>:<hex>" any value, "P=<path>" the start-up of the game at that path, which writes
+// Version, Path and SoundDir as needed; the name and the text in UTF-8, so that a Cyrillic path
+// turns the file into the Unicode form); the rest is the file. A file that is no registry file refuses
 // the write, keeps its bytes and is kept aside whole at start-up. Otherwise: the written value
 // reads as written; every other value reads as before (a text as the same text when the file
 // turned Unicode); a file that keeps its form keeps the bytes of every line but the written
@@ -11,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -27,6 +29,8 @@ using namespace quellmar;
 
 namespace {
 
+const QString kDataDir = QStringLiteral("/gry/Data");
+
 struct Write {
     char kind = 'S';
     QString name;
@@ -37,7 +41,7 @@ struct Write {
 
 Write writeOf(const QByteArray& line) {
     Write w;
-    if (!line.isEmpty() && (line[0] == 'S' || line[0] == 'I' || line[0] == 'V')) {
+    if (!line.isEmpty() && (line[0] == 'S' || line[0] == 'I' || line[0] == 'V' || line[0] == 'P')) {
         w.kind = line[0];
     }
     const QByteArray rest = line.mid(1);
@@ -52,6 +56,12 @@ Write writeOf(const QByteArray& line) {
     return w;
 }
 
+// What a string reads as: its text up to the first NUL.
+QString upToNul(const QString& text) {
+    const qsizetype nul = text.indexOf(u'\0');
+    return nul < 0 ? text : text.left(nul);
+}
+
 bool sameName(const QString& a, const QString& b) {
     return a.toCaseFolded() == b.toCaseFolded();
 }
@@ -60,11 +70,20 @@ bool sameName(const QString& a, const QString& b) {
 struct Line {
     QByteArray content;
     QByteArray end;
-    QString text;  // the content decoded, to find names in
+    QString text;     // the content decoded
+    QString endText;  // the line end decoded
 };
 
-// The lines of a file's bytes, padding dropped as the game drops it: NULs after a single-byte
-// text, half a unit and then NUL units after UTF-16.
+enum class Form { Cp1250, Utf8, Utf16 };
+
+Form formOf(const QByteArray& bytes) {
+    return regtext::isUtf16File(bytes)        ? Form::Utf16
+           : bytes.startsWith("\xef\xbb\xbf") ? Form::Utf8
+                                              : Form::Cp1250;
+}
+
+// The lines of a file's bytes, its mark and its padding dropped as the game drops them: NULs after
+// a single-byte text, half a unit and then NUL units after UTF-16.
 std::vector<Line> linesOf(QByteArray bytes) {
     const bool wide = regtext::isUtf16File(bytes);
     const int unit = wide ? 2 : 1;
@@ -81,6 +100,9 @@ std::vector<Line> linesOf(QByteArray bytes) {
         }
     }
     const bool utf8 = !wide && bytes.startsWith("\xef\xbb\xbf");
+    if (utf8 || (wide && bytes.startsWith("\xff\xfe"))) {
+        bytes.remove(0, utf8 ? 3 : 2);
+    }
     const auto unitAt = [&](qsizetype i) {
         return wide ? char16_t(uchar(bytes[i]) | (uchar(bytes[i + 1]) << 8)) : char16_t(uchar(bytes[i]));
     };
@@ -107,13 +129,14 @@ std::vector<Line> linesOf(QByteArray bytes) {
             after += unit;
         }
         const QByteArray content = bytes.mid(start, i - start);
-        lines.push_back({content, bytes.mid(i, after - i), decode(content)});
+        const QByteArray end = bytes.mid(i, after - i);
+        lines.push_back({content, end, decode(content), decode(end)});
         start = after;
         i = after - unit;
     }
     if (start < bytes.size()) {
         const QByteArray content = bytes.mid(start);
-        lines.push_back({content, {}, decode(content)});
+        lines.push_back({content, {}, decode(content), {}});
     }
     return lines;
 }
@@ -198,15 +221,20 @@ bool isUnicodeFile(const QByteArray& bytes) {
     return file && file->isUnicode();
 }
 
-// A file that kept its form: the lines before and after one run are the same bytes, and that
-// run held only the written value's lines (one value, a list continued over lines), where the
-// new file holds only the written value's lines, blank lines and our key line.
+// A file that kept its header: the lines before and after one run are the same bytes (the same
+// text where a write stored a file with the 5.00 header in UTF-16, the only encoding that holds
+// any text it allows), and that run held only the written value's lines (one value, a list
+// continued over lines), where the new file holds only the written value's lines, blank lines and
+// our key line.
 void checkOnlyTheWrittenLinesChanged(const std::vector<Line>& old, const std::vector<Line>& now,
-                                     const QString& name) {
+                                     const QString& name, bool sameForm) {
     // A last line without an end gains one when a line joins after it.
     const auto same = [&](size_t i, size_t j) {
-        return old[i].content == now[j].content &&
-               (old[i].end == now[j].end || (i + 1 == old.size() && old[i].end.isEmpty()));
+        const bool lastWithoutEnd = i + 1 == old.size() && old[i].end.isEmpty();
+        if (sameForm) {
+            return old[i].content == now[j].content && (old[i].end == now[j].end || lastWithoutEnd);
+        }
+        return old[i].text == now[j].text && (old[i].endText == now[j].endText || lastWithoutEnd);
     };
     size_t prefix = 0;
     while (prefix < old.size() && prefix < now.size() && same(prefix, prefix)) {
@@ -293,6 +321,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 'V':
                 key.writeValue(write.name, write.value);
                 break;
+            case 'P':
+                settings::initialiseSettings(key, write.text, kDataDir);
+                break;
             default:
                 key.writeString(write.name, write.text);
         }
@@ -320,6 +351,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const SettingsValues before = key.read();
     const bool wasUnicode = isUnicodeFile(bytes);
+    // The values the write may change, and whether it needs the Unicode form.
+    QStringList changed = {write.name};
+    bool fits = regtext::fitsCp1250(write.name) && (write.kind != 'S' || regtext::fitsCp1250(write.text));
+    bool pathRewritten = false;
+    if (write.kind == 'P') {
+        const bool pathStands = before.dataType(settings::kProgramPath) == ValueType::Sz &&
+                                !before.readString(settings::kProgramPath).isEmpty() &&
+                                QFileInfo(before.readString(settings::kProgramPath)).isFile();
+        pathRewritten = !pathStands;
+        changed.clear();
+        if (pathRewritten) {
+            changed << settings::kVersion << settings::kProgramPath;
+        }
+        if (!before.valueExists(settings::kMusicFile)) {
+            changed << settings::kMusicFile;
+        }
+        fits = !pathRewritten || regtext::fitsCp1250(write.text);
+    }
     try {
         doWrite();
     } catch (const SettingsError&) {
@@ -327,7 +376,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(present ? fuzz::fileBytes(path) == bytes : !QFileInfo::exists(path));
         return 0;
     }
-    FUZZ_CHECK(nameCanBeWritten);
+    FUZZ_CHECK(nameCanBeWritten || write.kind == 'P');
     const QByteArray written = fuzz::fileBytes(path);
     const SettingsValues after = key.read();
     const bool isUnicode = isUnicodeFile(written);
@@ -341,15 +390,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 'V':
             FUZZ_CHECK(after.readValue(write.name) == write.value);
             break;
+        case 'P':
+            // Only what is missing or names no program is written; the rest reads as before.
+            if (pathRewritten) {
+                FUZZ_CHECK(after.readString(settings::kVersion) == settings::kVersionText);
+                FUZZ_CHECK(after.readString(settings::kProgramPath) == upToNul(write.text));
+            }
+            if (!before.valueExists(settings::kMusicFile)) {
+                FUZZ_CHECK(after.readString(settings::kMusicFile) == settings::defaultMusicFile(kDataDir));
+            }
+            break;
         default: {
             FUZZ_CHECK(after.dataType(write.name) == ValueType::Sz);
-            const qsizetype nul = write.text.indexOf(u'\0');
-            FUZZ_CHECK(after.readString(write.name) == (nul < 0 ? write.text : write.text.left(nul)));
+            FUZZ_CHECK(after.readString(write.name) == upToNul(write.text));
         }
     }
     // The file turns Unicode only when the value needs it, and never back.
-    const bool fits =
-        regtext::fitsCp1250(write.name) && (write.kind != 'S' || regtext::fitsCp1250(write.text));
     FUZZ_CHECK(isUnicode == (wasUnicode || !fits));
 
     // Every other value reads as before.
@@ -363,7 +419,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     addNames(names, oldLines);
     addNames(names, newLines);
     for (const QString& n : names) {
-        if (sameName(n, write.name)) {
+        if (std::any_of(changed.begin(), changed.end(), [&](const QString& c) { return sameName(n, c); })) {
             continue;
         }
         if (wasUnicode == isUnicode) {
@@ -377,7 +433,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;  // no text yet (a mark or NULs alone): the key is written afresh
     }
     if (wasUnicode == isUnicode) {
-        checkOnlyTheWrittenLinesChanged(oldLines, newLines, write.name);
+        if (write.kind != 'P') {  // one value written
+            checkOnlyTheWrittenLinesChanged(oldLines, newLines, write.name, formOf(bytes) == formOf(written));
+        }
     } else {
         checkForeignLinesKeptTheirText(oldLines, newLines);
     }
