@@ -248,7 +248,7 @@ RegFile RegFile::inUnicodeForm() const {
         for (const Edit& edit : edits) {
             file.text.replace(edit.begin, edit.end - edit.begin, edit.text);
         }
-        file.text.replace(0, kAnsiHeader.size(), kUnicodeHeader);  // the header opens the file
+        file.text.replace(marksBeforeHeader(file.text), kAnsiHeader.size(), kUnicodeHeader);
     }
     auto converted = fromText(std::move(file));
     converted->m_unicode = true;

@@ -335,8 +335,16 @@ std::optional<QString> nameText(const QString& name, bool unicode, bool nameAsRe
 
 }  // namespace
 
+qsizetype marksBeforeHeader(QStringView line) {
+    qsizetype marks = 0;
+    while (marks < line.size() && line[marks] == QChar(0xfeff)) {
+        ++marks;
+    }
+    return marks;
+}
+
 Header headerOf(QStringView line) {
-    line = trimmedRight(line);
+    line = trimmedRight(line.sliced(marksBeforeHeader(line)));
     if (line == kUnicodeHeader) {
         return Header::Unicode;
     }

@@ -16,8 +16,11 @@ inline const QString kUnicodeHeader = QStringLiteral("Windows Registry Editor Ve
 inline const QString kLineEnd = QStringLiteral("\r\n");
 
 enum class Header { None, Ansi, Unicode };
-// Blanks may follow the header; nothing may precede it.
+// Blanks may follow the header; nothing but marks may precede it (a file a tool marked twice, whose
+// second mark is text; the game always read past it).
 Header headerOf(QStringView line);
+// The U+FEFF units that open the header line.
+qsizetype marksBeforeHeader(QStringView line);
 
 // [HKEY_CURRENT_USER\Brenvale\Quellmar]
 QString ourKeyLine();

@@ -93,6 +93,8 @@ TEST(RegFile, AFileLeftUnchangedGivesBackItsBytes) {
          {},
          false},
         {"a UTF-8 mark", "\xef\xbb\xbf" + kHeader + "; zażółć\r\n" + kKey + kVersion, {}, false},
+        {"UTF-8 marked twice", "\xef\xbb\xbf\xef\xbb\xbf" + withKey(kVersion), {}, false},
+        {"UTF-16 marked twice", "\xff\xfe" + utf16(kUnicodeHeader + kKey + kVersion), {}, true},
         {"UTF-8 holding bytes that are no UTF-8 and a second mark",
          "\xef\xbb\xbf" + kHeader +
              "; \xff\xc3 \xed\xa0\x80 \xe0\x80\xaf \xf4\x90\x80\x80 \xef\xbb\xbf \xf0\x9f\x8e\xb5\r\n" +
@@ -243,26 +245,30 @@ TEST(RegFile, TheUnicodeFormChangesNoValue) {
          QStringLiteral("; \"Category\"=\"М.kat\"\r\n")},
     };
     const QStringList names = {QStringLiteral("Category"), QStringLiteral("SoundDir")};
-    for (const Case& c : cases) {
-        const QByteArray bytes = "\xef\xbb\xbf" + withKey(earlier + c.line);
-        auto file = RegFile::parse(bytes);
-        ASSERT_TRUE(file) << c.what;
-        const SettingsValues before = file->values();
-        ASSERT_TRUE(file->setString(QStringLiteral("Path"), QStringLiteral("/Игры/quellmar"))) << c.what;
-        ASSERT_TRUE(file->isUnicode()) << c.what;
-        const auto after = RegFile::valuesOf(bytesOf(*file));
-        ASSERT_TRUE(after) << c.what;
-        for (const QString& name : names + QStringList{c.name}) {
-            EXPECT_EQ(after->valueExists(name), before.valueExists(name))
-                << c.what << " " << name.toStdString();
-            EXPECT_EQ(after->dataType(name), before.dataType(name)) << c.what << " " << name.toStdString();
-            if (before.dataType(name) == ValueType::Sz || before.dataType(name) == ValueType::ExpandSz) {
-                EXPECT_EQ(after->readString(name), before.readString(name))
+    // A file marked twice reads its header after both marks, before and after.
+    for (const QByteArray& mark : {QByteArray("\xef\xbb\xbf"), QByteArray("\xef\xbb\xbf\xef\xbb\xbf")}) {
+        for (const Case& c : cases) {
+            const QByteArray bytes = mark + withKey(earlier + c.line);
+            auto file = RegFile::parse(bytes);
+            ASSERT_TRUE(file) << c.what;
+            const SettingsValues before = file->values();
+            ASSERT_TRUE(file->setString(QStringLiteral("Path"), QStringLiteral("/Игры/quellmar"))) << c.what;
+            ASSERT_TRUE(file->isUnicode()) << c.what;
+            const auto after = RegFile::valuesOf(bytesOf(*file));
+            ASSERT_TRUE(after) << c.what;
+            for (const QString& name : names + QStringList{c.name}) {
+                EXPECT_EQ(after->valueExists(name), before.valueExists(name))
                     << c.what << " " << name.toStdString();
+                EXPECT_EQ(after->dataType(name), before.dataType(name))
+                    << c.what << " " << name.toStdString();
+                if (before.dataType(name) == ValueType::Sz || before.dataType(name) == ValueType::ExpandSz) {
+                    EXPECT_EQ(after->readString(name), before.readString(name))
+                        << c.what << " " << name.toStdString();
+                }
             }
+            EXPECT_EQ(after->readString(QStringLiteral("Path")), QStringLiteral("/Игры/quellmar")) << c.what;
+            EXPECT_TRUE(bytesOf(*file).contains(regtext::toUtf16Le(c.kept))) << c.what;
         }
-        EXPECT_EQ(after->readString(QStringLiteral("Path")), QStringLiteral("/Игры/quellmar")) << c.what;
-        EXPECT_TRUE(bytesOf(*file).contains(regtext::toUtf16Le(c.kept))) << c.what;
     }
 }
 
