@@ -1,6 +1,7 @@
 #include "settings/RegFile.h"
 
 #include <QList>
+#include <algorithm>
 #include <span>
 
 #include "settings/RegSyntax.h"
@@ -161,6 +162,9 @@ void RegFile::readOurKey(const Lines& lines) {
         }
         auto value = parseValueLines(lines.from(i), m_unicode);
         if (!value) {
+            if (!m_unicode && parseValueLines(lines.from(i), true)) {
+                m_readOnlyAsUnicode.push_back(lines.begin(i));
+            }
             continue;
         }
         const size_t last = i + size_t(value->lineCount) - 1;
@@ -217,22 +221,34 @@ QString RegFile::textWith(const Entry* old, const QString& lines) const {
 }
 
 // The same file in regedit's Unicode form: the 5.00 header, UTF-16 LE with its mark, and the data
-// of our strings in UTF-16 LE. Every other line keeps its text.
+// of our strings in UTF-16 LE. Every other line keeps its text, and every line means what it
+// meant: one that REGEDIT4 passes over but the Unicode form would read as a value (a name or a
+// string outside Windows-1250) becomes a comment, so it neither returns as a value nor is lost.
 RegFile RegFile::inUnicodeForm() const {
     FileText file{m_file.text, Encoding::Utf16, true};
     if (!file.text.isEmpty()) {
-        for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
-            if (!it->value || !regtext::holdsText(it->value->type) || it->quoted) {
+        struct Edit {
+            qsizetype begin;
+            qsizetype end;
+            QString text;
+        };
+        std::vector<Edit> edits;
+        for (const Entry& entry : m_entries) {
+            if (!entry.value || !regtext::holdsText(entry.value->type) || entry.quoted) {
                 continue;  // a quoted string reads the same under either header
             }
-            const RegistryValue wide{it->value->type,
-                                     regtext::toUtf16Le(regtext::dataText(it->value->data, false))};
-            // A name holding a NUL cannot be written again; its line keeps its text.
-            if (const auto lines = formatValueLines(it->name, wide, true)) {
-                file.text.replace(it->begin, it->end - it->begin, *lines);
-            }
+            const RegistryValue wide{entry.value->type,
+                                     regtext::toUtf16Le(regtext::dataText(entry.value->data, false))};
+            edits.push_back({entry.begin, entry.end, *formatValueLines(entry.name, wide, true, true)});
         }
-        file.text.replace(0, kAnsiHeader.size(), kUnicodeHeader);  // the header opens the file
+        for (const qsizetype begin : m_readOnlyAsUnicode) {
+            edits.push_back({begin, begin, QStringLiteral(";")});
+        }
+        std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin > b.begin; });
+        for (const Edit& edit : edits) {
+            file.text.replace(edit.begin, edit.end - edit.begin, edit.text);
+        }
+        file.text.replace(marksBeforeHeader(file.text), kAnsiHeader.size(), kUnicodeHeader);
     }
     auto converted = fromText(std::move(file));
     converted->m_unicode = true;

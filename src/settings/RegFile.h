@@ -26,7 +26,8 @@ namespace quellmar {
 // file left unchanged come back as they were, but for NULs after the text. The file stays
 // Windows-1250 REGEDIT4 while every name and text fits; a value that needs more turns the whole
 // file into regedit's Unicode export (the 5.00 header, UTF-16 LE with its mark, the data of this
-// key's strings in UTF-16 LE), other lines keeping their text.
+// key's strings in UTF-16 LE), other lines keeping their text; a line that REGEDIT4 passes over
+// but the Unicode form would read as a value turns into a comment, so the conversion changes no value.
 class RegFile {
   public:
     // No file yet: the first value set writes the header and our key.
@@ -85,6 +86,9 @@ class RegFile {
     // Where a new value goes: after the last value of the last section of our key, or after its
     // key line when it has none yet. Unset when the file does not hold our key.
     std::optional<qsizetype> m_insertAt;
+    // The first units of the lines of our key that a REGEDIT4 file passes over but the Unicode
+    // form would read as values, in file order.
+    std::vector<qsizetype> m_readOnlyAsUnicode;
 };
 
 }  // namespace quellmar

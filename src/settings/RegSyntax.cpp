@@ -323,11 +323,11 @@ void appendHexList(QString& line, const RegistryValue& value) {
     }
 }
 
-std::optional<QString> nameText(const QString& name, bool unicode) {
+std::optional<QString> nameText(const QString& name, bool unicode, bool nameAsRead) {
     if (name.isEmpty()) {
         return QStringLiteral("@");
     }
-    if (holdsLineEndOrNul(name) || (!unicode && !regtext::fitsCp1250(name))) {
+    if ((!nameAsRead && holdsLineEndOrNul(name)) || (!unicode && !regtext::fitsCp1250(name))) {
         return std::nullopt;
     }
     return u'"' + escaped(name) + u'"';
@@ -335,8 +335,16 @@ std::optional<QString> nameText(const QString& name, bool unicode) {
 
 }  // namespace
 
+qsizetype marksBeforeHeader(QStringView line) {
+    qsizetype marks = 0;
+    while (marks < line.size() && line[marks] == QChar(0xfeff)) {
+        ++marks;
+    }
+    return marks;
+}
+
 Header headerOf(QStringView line) {
-    line = trimmedRight(line);
+    line = trimmedRight(line.sliced(marksBeforeHeader(line)));
     if (line == kUnicodeHeader) {
         return Header::Unicode;
     }
@@ -389,8 +397,9 @@ std::optional<ValueLines> parseValueLines(std::span<const QStringView> lines, bo
     return ValueLines{std::move(*name), std::move(data->value), data->quoted, qsizetype(last) + 1};
 }
 
-std::optional<QString> formatValueLines(const QString& name, const RegistryValue& value, bool unicode) {
-    auto line = nameText(name, unicode);
+std::optional<QString> formatValueLines(const QString& name, const RegistryValue& value, bool unicode,
+                                        bool nameAsRead) {
+    auto line = nameText(name, unicode, nameAsRead);
     if (!line) {
         return std::nullopt;
     }

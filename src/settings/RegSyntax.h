@@ -16,8 +16,11 @@ inline const QString kUnicodeHeader = QStringLiteral("Windows Registry Editor Ve
 inline const QString kLineEnd = QStringLiteral("\r\n");
 
 enum class Header { None, Ansi, Unicode };
-// Blanks may follow the header; nothing may precede it.
+// Blanks may follow the header; nothing but marks may precede it (a file a tool marked twice, whose
+// second mark is text; the game always read past it).
 Header headerOf(QStringView line);
+// The U+FEFF units that open the header line.
+qsizetype marksBeforeHeader(QStringView line);
 
 // [HKEY_CURRENT_USER\Brenvale\Quellmar]
 QString ourKeyLine();
@@ -47,7 +50,9 @@ std::optional<ValueLines> parseValueLines(std::span<const QStringView> lines, bo
 // The value's line (or lines, for a long hex list) with its line end, as regedit writes it: a
 // string between quotes, a four-byte DWORD as "dword:", anything else as a hex list. None when
 // the name cannot be written: it holds a line break or a NUL, or Windows-1250 cannot hold it in
-// a REGEDIT4 file.
-std::optional<QString> formatValueLines(const QString& name, const RegistryValue& value, bool unicode);
+// a REGEDIT4 file. A name read from the file (`nameAsRead`) is written as it stood, a NUL in it
+// included, so a value the file holds can always be written again.
+std::optional<QString> formatValueLines(const QString& name, const RegistryValue& value, bool unicode,
+                                        bool nameAsRead = false);
 
 }  // namespace quellmar::regsyntax

@@ -49,16 +49,14 @@ SettingsValues readBack(const RegFile& file) {
     return *values;
 }
 
-// The bytes of a single-byte file without its padding: what an unchanged file gives back.
+// The bytes of a single-byte file (Windows-1250 or UTF-8) without its padding: what an unchanged
+// file gives back, bytes that are no UTF-8 included.
 std::optional<QByteArray> singleByteText(QByteArray bytes) {
     if (regtext::isUtf16File(bytes)) {
         return std::nullopt;
     }
     while (bytes.endsWith('\0')) {
         bytes.chop(1);
-    }
-    if (bytes.startsWith("\xef\xbb\xbf")) {
-        return std::nullopt;  // UTF-8: bytes that are no UTF-8 come back replaced
     }
     return bytes;
 }

@@ -6,11 +6,25 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 seconds=$2
 seeds=$(cd "$(dirname "$0")" && pwd)/corpus
-targets=(fuzz_word_file fuzz_kat_index fuzz_settings fuzz_typed_names fuzz_file_name_edit fuzz_sound_loaders
+targets=(fuzz_word_file fuzz_kat_index fuzz_settings fuzz_settings_key fuzz_typed_names fuzz_file_name_edit fuzz_sound_loaders
   fuzz_category_scan fuzz_first_copy)
-# Inputs longer than libFuzzer's default of 4 KB where the format's files are: word lists of
-# several KB, whose sorts take other paths than a few lines do.
-declare -A max_len=([fuzz_word_file]=16384)
+
+# The longest input each target is given, fit for what its files weigh (libFuzzer's own default,
+# 4 KB, is below a word list or a settings file of a few KB). A word file of several KB takes
+# other sorting paths than a few lines do, and a dropped list runs to tens of KB; kat.ini and the
+# settings file run to a few KB even with many categories or merged keys; sound files are cut to
+# their headers and first blocks. A target without an entry gets the default.
+declare -A max_len=(
+  [fuzz_word_file]=16384
+  [fuzz_word_import]=65536
+  [fuzz_kat_index]=16384
+  [fuzz_settings]=16384
+  [fuzz_settings_key]=16384
+  [fuzz_sound_loaders]=16384
+  [fuzz_typed_names]=4096
+  [fuzz_file_name_edit]=4096
+)
+default_max_len=16384
 
 mkdir -p "$build/findings"
 export QT_QPA_PLATFORM=offscreen
@@ -22,8 +36,9 @@ failed=()
 for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t"
   log="$build/findings/$t.log"
-  echo "== $t: $seconds s"
-  if (cd "$build/findings" && "$build/tests/fuzz/$t" -max_total_time="$seconds" -timeout=10 ${max_len[$t]:+-max_len=${max_len[$t]}} \
+  len=${max_len[$t]:-$default_max_len}
+  echo "== $t: $seconds s, inputs up to $len bytes"
+  if (cd "$build/findings" && "$build/tests/fuzz/$t" -max_total_time="$seconds" -timeout=10 -max_len="$len" \
         -artifact_prefix="$build/findings/$t-" "$build/corpus/$t" "$seeds/$t") >"$log" 2>&1; then
     runs=$(grep -oE 'Done [0-9]+ runs in [0-9]+ second' "$log" | tail -1 | awk '{print $2, $5}')
     read -r n s <<<"$runs"

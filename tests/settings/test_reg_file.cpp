@@ -5,7 +5,12 @@
 #include <ostream>
 
 #include "settings/RegFile.h"
+#include "settings/RegText.h"
 #include "support/TestSupport.h"
+
+static void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 static void PrintTo(const QByteArray& bytes, std::ostream* os) {
     *os << '"';
@@ -88,6 +93,14 @@ TEST(RegFile, AFileLeftUnchangedGivesBackItsBytes) {
          {},
          false},
         {"a UTF-8 mark", "\xef\xbb\xbf" + kHeader + "; zażółć\r\n" + kKey + kVersion, {}, false},
+        {"UTF-8 marked twice", "\xef\xbb\xbf\xef\xbb\xbf" + withKey(kVersion), {}, false},
+        {"UTF-16 marked twice", "\xff\xfe" + utf16(kUnicodeHeader + kKey + kVersion), {}, true},
+        {"UTF-8 holding bytes that are no UTF-8 and a second mark",
+         "\xef\xbb\xbf" + kHeader +
+             "; \xff\xc3 \xed\xa0\x80 \xe0\x80\xaf \xf4\x90\x80\x80 \xef\xbb\xbf \xf0\x9f\x8e\xb5\r\n" +
+             kKey + "\"B\"=\"\xc5\xbc\x80\"\r\n" + kVersion,
+         {},
+         false},
         {"UTF-16 LE with its mark, the 5.00 form", wideFile, {}, true},
         {"UTF-16 LE without a mark", utf16(withKey(kVersion), false), {}, false},
         {"the 5.00 header in Windows-1250", kUnicodeHeader + kKey + kVersion, {}, true},
@@ -199,6 +212,64 @@ TEST(RegFile, ChangesOneAfterAnotherEachFindTheirLines) {
     EXPECT_EQ(values.readString(QStringLiteral("A")), QStringLiteral("%A%"));
     EXPECT_EQ(values.readString(QStringLiteral("B")), QStringLiteral("bę"));
     EXPECT_EQ(values.readString(QStringLiteral("C")), QStringLiteral("Жук"));
+}
+
+// Turning a REGEDIT4 file into the Unicode form changes no value: a line that REGEDIT4 passes
+// over (a name or a string Windows-1250 cannot hold) would read as a value under the 5.00
+// header, so it is kept as a comment; a value keeps its meaning, whatever its name holds.
+TEST(RegFile, TheUnicodeFormChangesNoValue) {
+    const QByteArray earlier = "\"Category\"=\"zwierzeta.kat\"\r\n\"SoundDir\"=\"/gry/a.mid\"\r\n";
+    struct Case {
+        const char* what;
+        QByteArray line;  // UTF-8, after `earlier` in our key
+        QString name;     // a value the line names
+        QString kept;     // the line in the Unicode form, with its line end
+    };
+    const Case cases[] = {
+        {"a string outside Windows-1250", "\"Category\"=\"М.kat\"\r\n", QStringLiteral("Category"),
+         QStringLiteral(";\"Category\"=\"М.kat\"\r\n")},
+        {"a name outside Windows-1250", " \"Категория\"=dword:00000001\r\n", QStringLiteral("Категория"),
+         QStringLiteral("; \"Категория\"=dword:00000001\r\n")},
+        {"a name that folds to one of ours", "\"ſoundDir\"=\"/inna.mid\"\r\n", QStringLiteral("SoundDir"),
+         QStringLiteral(";\"ſoundDir\"=\"/inna.mid\"\r\n")},
+        {"a removal by a name that folds to one of ours", "\"ſoundDir\"=-\r\n", QStringLiteral("SoundDir"),
+         QStringLiteral(";\"ſoundDir\"=-\r\n")},
+        {"a byte that is no UTF-8 in a string", "\"Category\"=\"\xff.kat\"\r\n", QStringLiteral("Category"),
+         QStringLiteral(";\"Category\"=\"") + QChar(0xdcff) + QStringLiteral(".kat\"\r\n")},
+        {"a list continued from a line that is no value", "\"Категория\"=hex:01,\\\r\n  02\r\n",
+         QStringLiteral("Категория"), QStringLiteral(";\"Категория\"=hex:01,\\\r\n  02\r\n")},
+        {"a text list named with a NUL", QByteArray("\"a\0b\"=hex(2):41,42,00\r\n", 23),
+         QStringView(u"a\0b", 3).toString(),
+         QStringView(u"\"a\0b\"=hex(2):41,00,42,00,00,00\r\n", 32).toString()},
+        {"a comment already", "; \"Category\"=\"М.kat\"\r\n", QStringLiteral("Category"),
+         QStringLiteral("; \"Category\"=\"М.kat\"\r\n")},
+    };
+    const QStringList names = {QStringLiteral("Category"), QStringLiteral("SoundDir")};
+    // A file marked twice reads its header after both marks, before and after.
+    for (const QByteArray& mark : {QByteArray("\xef\xbb\xbf"), QByteArray("\xef\xbb\xbf\xef\xbb\xbf")}) {
+        for (const Case& c : cases) {
+            const QByteArray bytes = mark + withKey(earlier + c.line);
+            auto file = RegFile::parse(bytes);
+            ASSERT_TRUE(file) << c.what;
+            const SettingsValues before = file->values();
+            ASSERT_TRUE(file->setString(QStringLiteral("Path"), QStringLiteral("/Игры/quellmar"))) << c.what;
+            ASSERT_TRUE(file->isUnicode()) << c.what;
+            const auto after = RegFile::valuesOf(bytesOf(*file));
+            ASSERT_TRUE(after) << c.what;
+            for (const QString& name : names + QStringList{c.name}) {
+                EXPECT_EQ(after->valueExists(name), before.valueExists(name))
+                    << c.what << " " << name.toStdString();
+                EXPECT_EQ(after->dataType(name), before.dataType(name))
+                    << c.what << " " << name.toStdString();
+                if (before.dataType(name) == ValueType::Sz || before.dataType(name) == ValueType::ExpandSz) {
+                    EXPECT_EQ(after->readString(name), before.readString(name))
+                        << c.what << " " << name.toStdString();
+                }
+            }
+            EXPECT_EQ(after->readString(QStringLiteral("Path")), QStringLiteral("/Игры/quellmar")) << c.what;
+            EXPECT_TRUE(bytesOf(*file).contains(regtext::toUtf16Le(c.kept))) << c.what;
+        }
+    }
 }
 
 }  // namespace

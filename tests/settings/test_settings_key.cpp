@@ -700,6 +700,26 @@ TEST_F(SettingsFile, ATextOutsideWindows1250TurnsTheFileIntoTheUnicodeForm) {
     EXPECT_EQ(entriesOf(folder()), QStringList{QStringLiteral("Quellmar.reg")});
 }
 
+// A UTF-8 REGEDIT4 file whose later Category line names a file in Cyrillic, which REGEDIT4 cannot
+// hold: the line reads as absent, and still does once a Cyrillic music path has turned the file
+// into the Unicode form; the line stays in the file, as a comment.
+TEST_F(SettingsFile, TheUnicodeFormKeepsALineThatReadAsAbsentAbsent) {
+    store("\xef\xbb\xbf" + withKey("\"Category\"=\"zwierzeta.kat\"\r\n"
+                                   "\"Category\"=\"М.kat\"\r\n"
+                                   "\"PlaySound1\"=dword:00000001\r\n"));
+    EXPECT_EQ(storedChosenCategory(key().read()), QStringLiteral("zwierzeta.kat"));
+    const QString music = QStringLiteral("/home/Муз/a.mid");
+    key().writeString(kMusicFile, music);
+    EXPECT_EQ(stored(), utf16(kUnicodeHeader + kKey +
+                              "\"Category\"=\"zwierzeta.kat\"\r\n"
+                              ";\"Category\"=\"М.kat\"\r\n"
+                              "\"PlaySound1\"=dword:00000001\r\n"
+                              "\"SoundDir\"=\"/home/Муз/a.mid\"\r\n\r\n"));
+    EXPECT_EQ(storedChosenCategory(key().read()), QStringLiteral("zwierzeta.kat"));
+    EXPECT_EQ(storedMusicFile(key().read()), music);
+    EXPECT_EQ(switchOutcome(key(), kPlaySounds), QStringLiteral("on"));
+}
+
 TEST_F(SettingsFile, StartingFromNothingStoresVersionPathAndTheDefaultMusicFile) {
     const QString program = existingFile(QStringLiteral("gra/quellmar"));
     const QString dataDir = root() + QStringLiteral("/gra/Data");
