@@ -136,14 +136,6 @@ void removeUnfinishedCopies(const QString& parent) {
     }
 }
 
-void syncFolder(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // Removes the unfinished copy unless it was renamed into place.
 class UnfinishedCopy {
   public:

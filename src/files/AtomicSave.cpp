@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "files/SafeRead.h"
 #include "files/SystemReasons.h"
 
 namespace quellmar {
@@ -162,12 +163,16 @@ void writeWholeFile(const QString& path, const std::function<QByteArrayView()>& 
     if (::rename(tempName.constData(), targetName.constData()) != 0) {
         throw fail(errno);
     }
-    // Makes the rename itself durable. The new file is in place whatever this returns, so a
-    // failure here is no reason to report the save as failed.
-    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        (void)syncFile(dirFd);
-        ::close(dirFd);
+    // The new file is in place whatever this does, so a failure here is no reason to report
+    // the save as failed.
+    syncFolder(folder);
+}
+
+void syncFolder(const QString& folder) {
+    const FileDescriptor dir(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) {
+        (void)syncFile(dir.get());
     }
 }
 

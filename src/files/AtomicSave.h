@@ -25,4 +25,8 @@ QString temporarySaveName(quint32 random);
 // Whether `name` is such a name: what a save killed half-way leaves (see StaleSaves.h).
 bool isTemporarySaveName(QStringView name);
 
+// Makes the renames and removals in `folder` durable, as far as the file system lets it;
+// nothing is reported.
+void syncFolder(const QString& folder);
+
 }  // namespace quellmar

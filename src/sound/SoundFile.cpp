@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "files/SafeRead.h"
 #include "sound/SdlLibrary.h"
 
 namespace quellmar {
@@ -106,40 +107,35 @@ Mix_MusicType mixerMusicType(SoundFormat format) {
 OpenedSoundFile openSoundFile(const QString& path, SoundUse use,
                               std::shared_ptr<const std::atomic<bool>> stale) {
     OpenedSoundFile opened;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
         opened.failure =
             errno == ENOENT ? QStringLiteral("plik nie istnieje") : QString::fromLocal8Bit(strerror(errno));
         return opened;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         opened.failure = QStringLiteral("to nie jest zwykły plik");
         return opened;
     }
     {
         QFile file;
-        if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
-            ::close(fd);
+        if (!file.open(fd.get(), QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
             opened.failure = file.errorString();
             return opened;
         }
         const SoundVerdict verdict = SoundFileCheck::check(file, path, use);
         if (!verdict.accepted()) {
-            ::close(fd);
             opened.failure = verdict.refusal;
             return opened;
         }
         opened.format = *verdict.format;
     }
     if (!sdlLibrary(&opened.failure)) {
-        ::close(fd);
         return opened;
     }
     SDL_RWops* ops = sdl().SDL_AllocRW();
     if (!ops) {
-        ::close(fd);
         opened.failure = QString::fromUtf8(sdl().SDL_GetError());
         return opened;
     }
@@ -149,7 +145,8 @@ OpenedSoundFile openSoundFile(const QString& path, SoundUse use,
     ops->read = readFrom;
     ops->write = writeTo;
     ops->close = closeFile;
-    ops->hidden.unknown.data1 = new FileState{fd, Sint64(st.st_size), 0, std::move(stale)};
+    // From here the stream owns the descriptor: closeFile closes it.
+    ops->hidden.unknown.data1 = new FileState{fd.release(), Sint64(st.st_size), 0, std::move(stale)};
     opened.source = ops;
     return opened;
 }
