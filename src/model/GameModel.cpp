@@ -203,4 +203,14 @@ const SortedList& GameModel::drawCategories() {
     return *m_chosen;
 }
 
+const SortedList& GameModel::categoriesBesides(const QString& file) {
+    QStringList others = m_categories->items();
+    others.removeAll(file);
+    if (others.isEmpty()) {
+        return *m_categories;
+    }
+    m_chosen->assign(std::move(others));
+    return *m_chosen;
+}
+
 }  // namespace quellmar

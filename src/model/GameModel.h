@@ -100,6 +100,9 @@ class GameModel : public QObject {
     void chooseCategory(const QString& file);
     // The categories the next word is drawn from: the chosen one while it is listed, else all.
     const SortedList& drawCategories();
+    // Every listed category but `file`, which could not be read: what is left once it has gone.
+    // All of them when it is the only one.
+    const SortedList& categoriesBesides(const QString& file);
     static inline const QString kAllCategories = QStringLiteral("Wszystkie kategorie");
 
   Q_SIGNALS:

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 
@@ -89,20 +90,32 @@ TEST_F(CategoryChoice, ALessonFromOneCategoryIsKeptAfterARestart) {
 TEST_F(CategoryChoice, AChosenCategoryThatHasGoneOrHoldsNoWordPlaysAllWithoutAnError) {
     struct Case {
         const char* name;
+        const char* chosen;
         std::function<void(const ProgramDir&)> change;
     };
+    // A folder cannot be read as a word file, whoever runs the game (mode bits do not stop root).
+    const auto folder = [](const char* name) {
+        return [name](const ProgramDir& d) {
+            QFile::remove(d.kat(QString::fromLatin1(name)));
+            ASSERT_TRUE(QDir().mkpath(d.kat(QString::fromLatin1(name))));
+        };
+    };
     const Case cases[] = {
-        {"deleted", [](const ProgramDir& d) { QFile::remove(d.kat(QStringLiteral("zwierzeta.kat"))); }},
-        {"emptied", [](const ProgramDir& d) { d.writeKatFile(QStringLiteral("zwierzeta.kat"), "\r\n"); }},
-        {"no word a game takes",
+        {"deleted", "zwierzeta.kat",
+         [](const ProgramDir& d) { QFile::remove(d.kat(QStringLiteral("zwierzeta.kat"))); }},
+        {"emptied", "zwierzeta.kat",
+         [](const ProgramDir& d) { d.writeKatFile(QStringLiteral("zwierzeta.kat"), "\r\n"); }},
+        {"no word a game takes", "zwierzeta.kat",
          [](const ProgramDir& d) { d.writeWords(QStringLiteral("zwierzeta.kat"), {"X"}); }},
+        {"unreadable", "zwierzeta.kat", folder("zwierzeta.kat")},
+        // First in the list, where a draw from every category would pick it again.
+        {"unreadable and first of all", "akwarium.kat", folder("akwarium.kat")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramDir own;
         writeLesson(own);
-        SettingsKey(own.settingsFile())
-            .writeString(settings::kChosenCategory, QStringLiteral("zwierzeta.kat"));
+        SettingsKey(own.settingsFile()).writeString(settings::kChosenCategory, QString::fromLatin1(c.chosen));
         c.change(own);
         AudioSystem sound;
         WindowSet windows(
@@ -110,12 +123,18 @@ TEST_F(CategoryChoice, AChosenCategoryThatHasGoneOrHoldsNoWordPlaysAllWithoutAnE
             std::make_unique<ScriptedRandom>(std::deque<std::uint64_t>{0}));
         windows.mainWindow->show();
         MessageBoxes boxes;
-        click(windows.mainWindow->newGameButton);
-        EXPECT_TRUE(boxes.seen.empty());
-        EXPECT_FALSE(windows.mainWindow->endPanel->isVisible());
-        EXPECT_TRUE(windows.mainWindow->keyboard->isEnabled());
-        EXPECT_NE(windows.mainWindow->session().game().puzzleWord(), QString());
-        EXPECT_NE(windows.mainWindow->categoryName->text(), QStringLiteral("Zwierzęta"));
+        // Every new game, not only the first.
+        for (int game = 0; game < 2; ++game) {
+            click(windows.mainWindow->newGameButton);
+            EXPECT_TRUE(boxes.seen.empty()) << boxes.seen.front().text.toStdString();
+            EXPECT_FALSE(windows.mainWindow->endPanel->isVisible());
+            EXPECT_TRUE(windows.mainWindow->keyboard->isEnabled());
+            EXPECT_NE(windows.mainWindow->session().game().puzzleWord(), QString());
+            EXPECT_EQ(windows.mainWindow->categoryName->text(), QStringLiteral("Owoce"));
+            EXPECT_EQ(windows.mainWindow->wordLengthLabel->text(),
+                      QStringLiteral("Hasło ma liter: %1")
+                          .arg(windows.mainWindow->session().game().puzzleWord().size()));
+        }
     }
 }
 
