@@ -273,6 +273,17 @@ bool writeNewCategory(const CategoryStore& store, const QString& name, const QSt
     }
 }
 
+bool createCategory(const CategoryStore& store, const QString& name, const QString& description,
+                    const QStringList& words) {
+    const bool written = words.size() == 1 ? writeNewCategory(store, name, words.first())
+                                           : writeNewCategory(store, name, words);
+    // A line naming no file would give the next try's category a second, dead entry.
+    if (written) {
+        appendIndexLine(store, name, description);
+    }
+    return written;
+}
+
 void appendIndexLine(const CategoryStore& store, const QString& name, const QString& description) {
     // Read and written under the lock: a line another copy appends meanwhile is kept.
     const FolderLock lock(store.katDir());

@@ -68,6 +68,13 @@ bool writeNewCategory(const CategoryStore& store, const QString& name, const QSt
 // The same with all of `words`, written in the list's order as every save leaves a word file.
 bool writeNewCategory(const CategoryStore& store, const QString& name, const QStringList& words);
 
+// Creates the category: writes the word file `name`.kat holding `words` (as writeNewCategory,
+// one word or a list) and, only once it is written, appends its index line (as appendIndexLine,
+// whose errors pass on). False when the word file could not be written: then nothing is written,
+// and the index stays byte for byte as it was.
+bool createCategory(const CategoryStore& store, const QString& name, const QString& description,
+                    const QStringList& words);
+
 // Appends the line `name`.kat=`description` after the last line of the index, on a line of its
 // own. An index that cannot be read throws FileError and gets no line; a failed write is
 // ignored, since the scan then simply finds no display name.

@@ -49,6 +49,20 @@ GameModel::GameModel(const GameFolders& folders, const QString& settingsFile, Au
     m_musicPlayer->setObjectName(QStringLiteral("musicPlayer"));
     connect(m_musicPlayer, &MediaPlayer::notify, this, &GameModel::onMusicFinished);
     m_keptAsideSettings = m_settings.keepAsideIfUnreadable(QDateTime::currentDateTime());
+    loadStoredSwitches();
+}
+
+void GameModel::loadStoredSwitches() {
+    const SettingsValues stored = m_settings.read();
+    for (const Switch which : {Switch::Sounds, Switch::WordDeletion, Switch::CategoryDeletion}) {
+        const settings::Switch& s = settings::kSwitches[size_t(which)];
+        try {
+            m_switches[size_t(which)] = settings::storedSwitch(stored, s.name, s.defaultState);
+        } catch (const SettingsError&) {
+            // A value too long for an integer keeps its default here; the options window reports
+            // it when it shows.
+        }
+    }
 }
 
 GameModel::~GameModel() = default;
@@ -186,6 +200,16 @@ const SortedList& GameModel::drawCategories() {
         return *m_categories;
     }
     m_chosen->assign({chosen});
+    return *m_chosen;
+}
+
+const SortedList& GameModel::categoriesBesides(const QString& file) {
+    QStringList others = m_categories->items();
+    others.removeAll(file);
+    if (others.isEmpty()) {
+        return *m_categories;
+    }
+    m_chosen->assign(std::move(others));
     return *m_chosen;
 }
 

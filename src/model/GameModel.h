@@ -50,8 +50,10 @@ class GameModel : public QObject {
     // The notice about a damaged settings file kept aside at start-up; given once.
     std::optional<QString> takeKeptAsideNotice();
 
-    // --- Switches: they hold their start values (sounds on, both deletions allowed, music off)
-    // until the options window loads the stored ones.
+    // --- Switches: the sounds and the two delete permissions are what the key held when the
+    // model was built (an absent or unreadable value gives its default), so a permission switched
+    // off stays off from start-up. The music switch is off until the options window shows it:
+    // the music at start-up follows its own rule (startLaunchMusic).
     bool isOn(Switch which) const { return m_switches[size_t(which)]; }
     // Stores the switch at once; a write that fails leaves it as it was and throws SettingsError.
     void setSwitch(Switch which, bool on);
@@ -98,6 +100,9 @@ class GameModel : public QObject {
     void chooseCategory(const QString& file);
     // The categories the next word is drawn from: the chosen one while it is listed, else all.
     const SortedList& drawCategories();
+    // Every listed category but `file`, which could not be read: what is left once it has gone.
+    // All of them when it is the only one.
+    const SortedList& categoriesBesides(const QString& file);
     static inline const QString kAllCategories = QStringLiteral("Wszystkie kategorie");
 
   Q_SIGNALS:
@@ -105,6 +110,7 @@ class GameModel : public QObject {
     void musicFileChanged(const QString& file);
 
   private:
+    void loadStoredSwitches();
     void onMusicFinished();
 
     QString m_dataDir;

@@ -6,6 +6,7 @@
 #include "categories/SortedList.h"
 #include "model/GameModel.h"
 #include "model/Makers.h"
+#include "text/Errors.h"
 
 namespace quellmar {
 
@@ -78,10 +79,22 @@ void GameSession::drawWord() {
     try {
         const auto showCategory = [this](const QString& name) { Q_EMIT categoryShown(name); };
         const SortedList& from = m_model.drawCategories();
-        result = draw.draw(from, m_game.puzzleWord(), showCategory);
-        if (result.kind != DrawResult::Accepted && &from != &m_model.categoryList()) {
-            // The chosen category holds no playable word any more: every category plays.
-            result = draw.draw(m_model.categoryList(), m_game.puzzleWord(), showCategory);
+        const bool chosenOnly = &from != &m_model.categoryList();
+        QString unreadable;
+        try {
+            result = draw.draw(from, m_game.puzzleWord(), showCategory);
+        } catch (const FileError&) {
+            if (!chosenOnly) {
+                throw;
+            }
+            unreadable = from.at(0);
+        }
+        if (result.kind != DrawResult::Accepted && chosenOnly) {
+            // The chosen category holds no playable word any more, or cannot be read: every
+            // category plays, as when it has gone.
+            const SortedList& all =
+                unreadable.isEmpty() ? m_model.categoryList() : m_model.categoriesBesides(unreadable);
+            result = draw.draw(all, m_game.puzzleWord(), showCategory);
         }
     } catch (...) {
         // No word was laid out: the letters must not play until the next new game.

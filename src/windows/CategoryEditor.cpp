@@ -434,20 +434,18 @@ void CategoryEditor::createCategory() {
     // The words of a list wait behind its first word, shown in the edit.
     const ImportedWords held = m_heldWords;
     const bool fromList = !held.words.isEmpty() && firstWord == held.words.first();
-    const bool written = fromList ? editing::writeNewCategory(m_model.store(), name, held.words)
-                                  : editing::writeNewCategory(m_model.store(), name, firstWord);
-    if (!written) {
+    if (!editing::createCategory(m_model.store(), name, description,
+                                 fromList ? held.words : QStringList{firstWord})) {
+        // Nothing was written: the names and a held list stay for another try.
         showNotice(this, editing::noticeText(editing::Notice::CategoryNotCreated));
+        return;
     }
-    editing::appendIndexLine(m_model.store(), name, description);
     addCategoryButton->setEnabled(false);
     refresh();
-    if (written) {
-        // The teacher goes on adding words to the category she has just made.
-        showCategory(name + QStringLiteral(".kat"));
-        if (fromList) {
-            showNotice(this, wordimport::resultText(held, held.words.size()));
-        }
+    // The teacher goes on adding words to the category she has just made.
+    showCategory(name + QStringLiteral(".kat"));
+    if (fromList) {
+        showNotice(this, wordimport::resultText(held, held.words.size()));
     }
 }
 

@@ -2,11 +2,13 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <utility>
 
 #include "categories/SortedList.h"
@@ -24,6 +26,24 @@
 #include "windows/Placement.h"
 
 namespace quellmar {
+namespace {
+
+// The widest a category's name is shown in the menu of what to play, in pixels.
+constexpr int kMenuNameWidth = 400;
+
+class ScrollingMenuStyle : public QProxyStyle {
+  public:
+    explicit ScrollingMenuStyle(QObject* owner) { setParent(owner); }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_Menu_Scrollable) {
+            return 1;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+}  // namespace
 
 MainWindow::MainWindow(GameModel& model, GameSession& session, AudioSystem& audio)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -164,6 +184,11 @@ void MainWindow::buildCategoryPanel() {
     }
     categoryMenu = new QMenu(this);
     categoryMenu->setObjectName(QStringLiteral("categoryMenu"));
+    // A long name is elided in the menu and shown whole in its tooltip; a long menu scrolls
+    // within the screen instead of spreading over columns past its edge.
+    categoryMenu->setToolTipsVisible(true);
+    // Made after the menu, by the same owner, so that it goes after the menu.
+    categoryMenu->setStyle(new ScrollingMenuStyle(this));
     const std::pair<QLabel**, const char*> statistics[] = {{&wordLengthLabel, "wordLengthLabel"},
                                                            {&remainingLabel, "remainingLabel"},
                                                            {&missesLabel, "missesLabel"}};
@@ -490,8 +515,17 @@ void MainWindow::openCategoryMenu() {
     auto* group = new QActionGroup(categoryMenu);
     const QString chosen = m_model.chosenCategory();
     bool marked = false;
+    const QFontMetrics metrics(categoryMenu->font());
     for (const GameModel::CategoryChoice& choice : m_model.categoryChoices()) {
-        QAction* action = categoryMenu->addAction(choice.name);
+        // Shown as written: a menu takes "&" for a shortcut mark and a tab for the start of a
+        // shortcut's text.
+        const QString name = QString(choice.name).replace(u'\t', u' ');
+        const QString shown = metrics.elidedText(name, Qt::ElideRight, kMenuNameWidth);
+        QAction* action = categoryMenu->addAction(QString(shown).replace(u'&', QStringLiteral("&&")));
+        if (shown != name) {
+            // Marked as rich text, so that a name holding "<" is not taken for markup.
+            action->setToolTip(QStringLiteral("<qt>") + name.toHtmlEscaped() + QStringLiteral("</qt>"));
+        }
         action->setCheckable(true);
         group->addAction(action);
         // A choice that names no listed category plays all of them, and shows so.

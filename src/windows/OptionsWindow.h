@@ -12,8 +12,8 @@ namespace quellmar {
 class FileNameEdit;
 class FlatButton;
 
-// The options window: its check boxes show the model's live switches and change them; every
-// change is stored in the settings key at once.
+// The options window: its check boxes show the model's live switches, which the model loaded at
+// start-up, and change them through the model; every change is stored in the settings key at once.
 class OptionsWindow : public ToolWindow {
     Q_OBJECT
   public:
@@ -30,7 +30,8 @@ class OptionsWindow : public ToolWindow {
         QStringLiteral("Nie mogę otworzyć wybranego pliku ponieważ on nie istnieje");
 
   protected:
-    // Loads the stored settings into the controls.
+    // Takes what the settings key holds now into the controls: a box changes, and stores, only
+    // where the key was changed from outside the game, and the music box, which waits for this.
     void onShown() override;
     // Esc closes the window; a box's access letter, pressed alone, ticks or clears that box.
     void onControlKey(int key) override;

@@ -28,7 +28,7 @@ class Model : public ::testing::Test {
 
 TEST_F(Model, ASwitchIsStoredWhenItChangesAndStaysAsItWasWhenTheWriteFails) {
     using S = GameModel::Switch;
-    // The start values hold until the stored ones are loaded, whatever the key says.
+    // The model read the key when it was built: what is written there later does not change it.
     key.writeInteger(settings::kPlaySounds, 0);
     key.writeInteger(settings::kPlayMusic, 1);
     EXPECT_TRUE(model.isOn(S::Sounds));
@@ -56,6 +56,51 @@ TEST_F(Model, ASwitchIsStoredWhenItChangesAndStaysAsItWasWhenTheWriteFails) {
     }
     EXPECT_TRUE(model.isOn(S::Sounds));
     EXPECT_EQ(seen.size(), 1);
+}
+
+// The stored switches count from start-up: a teacher's "no deleting" holds before anybody has
+// opened the options window, which does not exist here at all.
+TEST(StoredSwitches, CountFromTheMomentTheModelIsBuilt) {
+    using S = GameModel::Switch;
+    struct Case {
+        const char* name;
+        QByteArray file;  // the settings file as an earlier session left it; empty for none
+        bool sounds, words, categories;
+    };
+    const QByteArray header = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Brenvale\\Quellmar]\r\n";
+    const Case cases[] = {
+        {"no settings file", "", true, true, true},
+        {"word deletion off", header + "\"Del_Word\"=dword:00000000\r\n", true, false, true},
+        {"everything off",
+         header + "\"PlaySound1\"=dword:00000000\r\n\"Del_Word\"=dword:00000000\r\n"
+                  "\"Del_Kat\"=dword:00000000\r\n",
+         false, false, false},
+        {"music stored on", header + "\"PlaySound2\"=dword:00000001\r\n", true, true, true},
+        {"names ignore letter case", header + "\"DEL_KAT\"=dword:00000000\r\n", true, true, false},
+        {"any non-zero integer is on", header + "\"Del_Word\"=dword:00000007\r\n", true, true, true},
+        {"a string counts as absent", header + "\"Del_Word\"=\"0\"\r\n", true, true, true},
+        // Longer than an integer: its default, and the others still load.
+        {"a value that cannot be read",
+         header + "\"Del_Word\"=hex(4):00,00,00,00,00\r\n\"Del_Kat\"=dword:00000000\r\n", true, true, false},
+        {"no registry file: kept aside, defaults", "Del_Word=0\n", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ProgramDir dir;
+        if (!c.file.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(dir.settingsFile()).absolutePath()));
+            QFile f(dir.settingsFile());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.file + "\r\n");
+        }
+        AudioSystem audio;
+        const GameModel model(GameFolders::besideProgram(dir.path()), dir.settingsFile(), audio);
+        EXPECT_EQ(model.isOn(S::Sounds), c.sounds);
+        EXPECT_EQ(model.isOn(S::WordDeletion), c.words);
+        EXPECT_EQ(model.isOn(S::CategoryDeletion), c.categories);
+        // The music at start-up has its own rule; its switch waits for the options window.
+        EXPECT_FALSE(model.isOn(S::Music));
+    }
 }
 
 TEST_F(Model, AChosenMusicFileIsStoredAndShownOnlyAFileGivenToShowIsNot) {

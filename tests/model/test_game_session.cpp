@@ -185,6 +185,27 @@ TEST_F(Session, AChosenCategoryWithoutPlayableWordsFallsBackToAllCategories) {
     EXPECT_EQ(shownCategory, QStringLiteral("Pełna"));
 }
 
+// A chosen category that cannot be read counts as gone: every other category plays, at every
+// new game, and the draw, which picks the first it is offered, never comes back to it.
+TEST_F(Session, AnUnreadableChosenCategoryFallsBackToTheOthers) {
+    dir.writeWords(QStringLiteral("b.kat"), {QStringLiteral("KOT")});
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("DOM")});
+    dir.writeIndex({QStringLiteral("[KATEGORIE]"), QStringLiteral("b.kat=Zwierzęta"),
+                    QStringLiteral("uzytkownik.kat=Kategoria użytkownika")});
+    // Sorts first, and a folder cannot be read as a word file whoever runs the game.
+    ASSERT_TRUE(QDir().mkpath(dir.kat(QStringLiteral("a.kat"))));
+    model.scanCategories();
+    model.chooseCategory(QStringLiteral("a.kat"));
+    start();
+    for (const char* word : {"KOT", "DOM"}) {
+        SCOPED_TRACE(word);
+        session->startNewGame();
+        EXPECT_EQ(session->state(), State::Playing);
+        EXPECT_EQ(laidOut.last(), QString::fromLatin1(word));
+    }
+    EXPECT_EQ(model.chosenCategory(), QStringLiteral("a.kat"));
+}
+
 TEST_F(Session, ADrawThatFailsLeavesNoWordToPlayUntilTheNextGame) {
     dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("DOM")});
     // A folder named like a word file, which sorts first: the draw cannot read it.

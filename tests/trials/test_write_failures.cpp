@@ -173,6 +173,14 @@ const std::vector<SavePath>& savePaths() {
                                                    QStringLiteral("PAPROĆ"));
              };
          }},
+        {"creating a category from a list", QStringLiteral("Kat/Rośliny.kat"), true,
+         [](const CategoryStore& store) -> Call {
+             return [&store] {
+                 // No index line for a word file that was not written.
+                 return !editing::createCategory(store, QStringLiteral("Rośliny"), QStringLiteral("Rośliny"),
+                                                 {QStringLiteral("PAPROĆ"), QStringLiteral("MECH")});
+             };
+         }},
         {"adding the index line", QStringLiteral("Kat/kat.ini"), true,
          [](const CategoryStore& store) -> Call {
              return [&store] {

@@ -305,6 +305,38 @@ TEST_F(EditorWindow, ButtonsFollowTheOptionsWindowsDeleteBoxes) {
     }
 }
 
+// Permissions switched off in one session hold from the next start, though nobody opens the
+// options window in it.
+TEST_F(EditorWindow, DeletionsSwitchedOffStayRefusedAfterARestart) {
+    writeCategories(dir);
+    start();
+    click(mainWindow().optionsButton);
+    ASSERT_TRUE(optionsWindow().isVisible());
+    click(optionsWindow().deleteWordsBox);
+    click(optionsWindow().deleteCategoriesBox);
+    ASSERT_FALSE(optionsWindow().deleteWordsBox->isChecked());
+    ASSERT_FALSE(optionsWindow().deleteCategoriesBox->isChecked());
+    optionsWindow().close();
+
+    start();  // the game started again
+    const QByteArray before = dir.readKatFile(QStringLiteral("owoce.kat"));
+    openEditor();
+    typeInCombo(QStringLiteral("Owoce"));
+    EXPECT_FALSE(editor().deleteCategoryButton->isEnabled());
+    {
+        MessageBoxes boxes;
+        selectWord(1);
+        EXPECT_FALSE(editor().deleteWordButton->isEnabled());
+        click(editor().deleteWordButton);
+        click(editor().deleteCategoryButton);
+        EXPECT_TRUE(boxes.seen.empty());
+    }
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("owoce.kat")), before);
+    EXPECT_EQ(words().size(), 3);
+    EXPECT_FALSE(optionsWindow().isVisible());
+    EXPECT_FALSE(optionsWindow().deleteWordsBox->isChecked());
+}
+
 TEST_F(EditorWindow, WithNoCategoryOnlyCreatingIsPossible) {
     dir.makeKat();
     // A link to nowhere stands where the default category would be written.

@@ -367,7 +367,61 @@ TEST_F(EditorOperations, NamesThatWouldLeaveKatOrThatNoFileSystemTakesAreRefused
     EXPECT_FALSE(QFile::exists(dir.kat(QStringLiteral("nowa.kat"))));
 }
 
-TEST_F(EditorOperations, CreateWithoutKatShowsItsNoticeThenTheErrorReport) {
+// A long list that finds no room on the disk: no index line without its file, and the list is
+// still held with its names, so that the teacher only has to click again once there is room.
+TEST_F(EditorOperations, ACategoryThatCannotBeWrittenLeavesTheIndexAndKeepsItsListForAnotherTry) {
+    writeTwoCategories(dir);
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPRSTUWYZ");
+    QByteArray list;
+    for (int i = 0; i < 100'000; ++i) {
+        QString word;
+        for (int n = i, k = 0; k < 4; ++k, n /= int(letters.size())) {
+            word += letters[n % letters.size()];
+        }
+        list += word.toLatin1() + "\r\n";
+    }
+    const QString path = dir.path() + QStringLiteral("/lista.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(list);
+    file.close();
+    start();
+    openEditor();
+    CategoryEditor& e = editor();
+    e.prepareCategoryFromFiles({path});
+    ASSERT_EQ(e.categoryNameEdit->text(), QStringLiteral("lista"));
+    ASSERT_TRUE(e.addCategoryButton->isEnabled());
+    const QByteArray index = dir.readKatFile(QStringLiteral("kat.ini"));
+    {
+        MessageBoxes boxes;
+        // Room for the index, none for the word file.
+        const FileSizeLimit limit(64 * 1024);
+        click(e.addCategoryButton);
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_EQ(boxes.seen[0].text,
+                  QStringLiteral("Nie można utworzyć nowej kategorii !!!\r\r") + kCheckDisk);
+    }
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("kat.ini")), index);
+    EXPECT_EQ(entriesOf(dir.kat()), (QStringList{"kat.ini", "owoce.kat", "uzytkownik.kat"}));
+    EXPECT_EQ(e.categoryNameEdit->text(), QStringLiteral("lista"));
+    EXPECT_EQ(e.descriptionEdit->text(), QStringLiteral("lista"));
+    EXPECT_EQ(e.firstWordEdit->text(), QStringLiteral("AAAA"));
+    EXPECT_TRUE(e.addCategoryButton->isEnabled());
+
+    // With room again, the same click makes the whole category.
+    {
+        MessageBoxes boxes;
+        click(e.addCategoryButton);
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_TRUE(boxes.seen[0].text.startsWith(QStringLiteral("Dodano do kategorii wyrazów: 100000")))
+            << boxes.seen[0].text.toStdString();
+    }
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("lista.kat")).count("\r\n"), 100'000);
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("kat.ini")), index + "lista.kat=lista\r\n");
+    EXPECT_EQ(e.currentFile(), QStringLiteral("lista.kat"));
+}
+
+TEST_F(EditorOperations, CreateWithoutKatShowsItsNoticeAndWritesNothing) {
     start();  // no Kat at all: the editor opens empty
     openEditor();
     CategoryEditor& e = editor();
@@ -376,10 +430,10 @@ TEST_F(EditorOperations, CreateWithoutKatShowsItsNoticeThenTheErrorReport) {
     type(e.firstWordEdit, QStringLiteral("kot"));
     MessageBoxes boxes;
     click(e.addCategoryButton);
-    ASSERT_EQ(boxes.seen.size(), 2u);
+    // No file, so no index line is tried either.
+    ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(boxes.seen[0].text, QStringLiteral("Nie można utworzyć nowej kategorii !!!\r\r") + kCheckDisk);
     EXPECT_EQ(boxes.seen[0].icon, QMessageBox::NoIcon);
-    EXPECT_EQ(boxes.seen[1].icon, QMessageBox::Critical);
     EXPECT_FALSE(QFile::exists(dir.kat()));
 }
 

@@ -84,8 +84,11 @@ TEST_F(OptionsWindowTest, EachBoxTakesItsStoredSwitchAndOnlyAChangeIsStored) {
                 QStringLiteral("\"Del_Word\"=dword:00000000"), QStringLiteral("\"Del_Kat\"=\"0\""),
                 QStringLiteral("\"PlaySound2\"=dword:ffffffff"), QStringLiteral("\"SoundDir\"=\"\"")});
     start();
-    // Before the first showing the live switches are the boxes' own first states.
-    EXPECT_TRUE(optionsWindow().deleteWordsBox->isChecked());
+    // Before the first showing the boxes already show the stored switches, but the music's,
+    // which the showing loads.
+    EXPECT_FALSE(optionsWindow().deleteWordsBox->isChecked());
+    EXPECT_FALSE(optionsWindow().musicBox->isChecked());
+    const QByteArray before = settingsBytes();
     openOptions();
     const OptionsWindow& w = optionsWindow();
     EXPECT_TRUE(w.soundBox->isChecked());             // 7 is on, and stays 7
@@ -95,8 +98,10 @@ TEST_F(OptionsWindowTest, EachBoxTakesItsStoredSwitchAndOnlyAChangeIsStored) {
     EXPECT_EQ(key().readInteger(settings::kPlaySounds), 7);
     EXPECT_EQ(key().readInteger(settings::kAllowWordDeletion), 0);
     EXPECT_EQ(key().dataType(settings::kAllowCategoryDeletion), ValueType::Sz);
-    // The music box changed from its first state, so its handler stored 1 in place of -1.
+    // The music box changed from its first state, so its handler stored 1 in place of -1; no
+    // other value was written.
     EXPECT_EQ(key().readInteger(settings::kPlayMusic), 1);
+    EXPECT_EQ(settingsBytes(), QByteArray(before).replace("dword:ffffffff", "dword:00000001"));
     EXPECT_TRUE(edit().isEnabled());
 
     // A click stores at once, as 0 or 1.
