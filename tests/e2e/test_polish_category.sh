@@ -34,12 +34,37 @@ ANSWER_BOX=(10 169 445 40)
 MAIN=""
 EDITOR=""
 
+# Polish letters go in as the Polish layout types them, AltGr with the base letter: xdotool's
+# own way for a character not on the layout remaps a keycode for it, which races with the
+# window's keymap update under load and can lose the letter.
+type_text() {
+    local LC_ALL=C.UTF-8
+    local text=$1 keys=() ch i
+    for ((i = 0; i < ${#text}; i++)); do
+        ch=${text:i:1}
+        case $ch in
+            ą) keys+=(ISO_Level3_Shift+a) ;;
+            ć) keys+=(ISO_Level3_Shift+c) ;;
+            ę) keys+=(ISO_Level3_Shift+e) ;;
+            ł) keys+=(ISO_Level3_Shift+l) ;;
+            ń) keys+=(ISO_Level3_Shift+n) ;;
+            ó) keys+=(ISO_Level3_Shift+o) ;;
+            ś) keys+=(ISO_Level3_Shift+s) ;;
+            ź) keys+=(ISO_Level3_Shift+x) ;;
+            ż) keys+=(ISO_Level3_Shift+z) ;;
+            [a-zA-Z]) keys+=("$ch") ;;
+            *) e2e_fail "the text $text holds only letters" "it holds $ch" ;;
+        esac
+    done
+    e2e_x xdotool key --delay 40 "${keys[@]}" || e2e_fail "xdotool types $text" "xdotool failed"
+}
+
 type_into() {
     local text=$1
     shift
     e2e_click_box "$EDITOR" "$@"
     e2e_x xdotool key --clearmodifiers ctrl+a BackSpace || e2e_fail "xdotool presses keys" "xdotool failed"
-    e2e_x xdotool type --delay 40 "$text" || e2e_fail "xdotool types $text" "xdotool failed"
+    type_text "$text"
 }
 
 open_editor() {
@@ -113,6 +138,7 @@ e2e_install_game
 e2e_word_file uzytkownik.kat X
 printf '\xEF\xBB\xBF%s\r\n' KSIĘŻYC ŚWIAT >"$(e2e_kat wzor.kat)" || e2e_fail "wzor.kat is written" "printf failed"
 e2e_kat_index "uzytkownik.kat=Kategoria użytkownika" "wzor.kat=Wzor"
+e2e_x setxkbmap -display "$DISPLAY" pl || e2e_fail "setxkbmap sets the Polish layout" "setxkbmap failed"
 e2e_start_game
 e2e_wait_main
 MAIN=$E2E_WIN
