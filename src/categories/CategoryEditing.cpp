@@ -95,7 +95,7 @@ void catchUp(const CategoryStore& store, WordList& words, const QString& fileNam
 }  // namespace
 
 bool addWord(const CategoryStore& store, WordList& words, const QString& fileName, const QString& word) {
-    return addWords(store, words, fileName, {word});
+    return addWords(store, words, fileName, QStringList{word});
 }
 
 bool addWords(const CategoryStore& store, WordList& words, const QString& fileName,
@@ -105,6 +105,20 @@ bool addWords(const CategoryStore& store, WordList& words, const QString& fileNa
         catchUp(store, words, fileName);
         // A character the file cannot hold fails like a save: no word is stored.
         words.addMany(newWords);
+        store.saveWords(fileName, words);
+        return true;
+    } catch (const PartlyReadFileError&) {
+        throw;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+bool addWords(const CategoryStore& store, WordList& words, const QString& fileName, WordBatch newWords) {
+    const FolderLock lock(store.katDir());
+    try {
+        catchUp(store, words, fileName);
+        words.addBatch(std::move(newWords));
         store.saveWords(fileName, words);
         return true;
     } catch (const PartlyReadFileError&) {
@@ -267,6 +281,16 @@ bool writeNewCategory(const CategoryStore& store, const QString& name, const QSt
         WordList list;
         list.assign(words);
         list.save(store.wordFilePath(name + kExtension));
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+bool writeNewCategory(const CategoryStore& store, const QString& name, const WordBatch& words) {
+    const FolderLock lock(store.katDir());
+    try {
+        WordList::saveBatch(words, store.wordFilePath(name + kExtension));
         return true;
     } catch (const Error&) {
         return false;

@@ -532,6 +532,75 @@ QByteArrayView storedLine(const QByteArray& bytes, quint32 offset) {
 
 constexpr qsizetype kMaxBytes = qsizetype(0xFFFFFFF0u);
 
+// Above this a save does not lay the block out, which would hold it twice: it writes the
+// entries in list order a piece at a time.
+constexpr qsizetype kLayOutBytes = 16 << 20;
+constexpr qsizetype kWritePiece = 1 << 20;
+
+// Batch lines (Windows-1250, each followed by CR LF) as UTF-8, laid out in the order of `rows`,
+// which become the new starts.
+QByteArray utf8Lines(const QByteArray& bytes, std::vector<quint32>& rows) {
+    const std::array<char16_t, 256>& units = cp1250Units();
+    const auto utf8Size = [](char16_t u) { return u < 0x80 ? 1 : u < 0x800 ? 2 : 3; };
+    qsizetype size = 0;
+    for (const char c : bytes) {
+        size += utf8Size(units[static_cast<unsigned char>(c)]);
+    }
+    QByteArray out = uninitializedLarge(size);
+    char* o = out.data();
+    for (quint32& row : rows) {
+        const QByteArrayView l = storedLine(bytes, row);
+        row = quint32(o - out.constData());
+        for (const char c : l) {
+            const char16_t u = units[static_cast<unsigned char>(c)];
+            if (u < 0x80) {
+                *o++ = char(u);
+            } else if (u < 0x800) {
+                *o++ = char(0xC0 | (u >> 6));
+                *o++ = char(0x80 | (u & 0x3F));
+            } else {
+                *o++ = char(0xE0 | (u >> 12));
+                *o++ = char(0x80 | ((u >> 6) & 0x3F));
+                *o++ = char(0x80 | (u & 0x3F));
+            }
+        }
+        *o++ = '\r';
+        *o++ = '\n';
+    }
+    return out;
+}
+
+// Gives the lines of `bytes` at `rows`, in that order, each followed by CR LF, after `mark`,
+// a piece at a time, for writeWholeFile.
+class InOrderPieces {
+  public:
+    InOrderPieces(const QByteArray& bytes, const std::vector<quint32>& rows, QByteArrayView mark)
+        : m_bytes(bytes), m_rows(rows), m_mark(mark) {}
+    QByteArrayView operator()() {
+        if (!m_markGiven) {
+            m_markGiven = true;
+            if (!m_mark.isEmpty()) {
+                return m_mark;
+            }
+        }
+        m_piece.clear();
+        while (m_next < m_rows.size() && m_piece.size() < kWritePiece) {
+            const QByteArrayView l = storedLine(m_bytes, m_rows[m_next++]);
+            m_piece.append(l);
+            m_piece.append("\r\n", 2);
+        }
+        return m_piece;
+    }
+
+  private:
+    const QByteArray& m_bytes;
+    const std::vector<quint32>& m_rows;
+    QByteArrayView m_mark;
+    bool m_markGiven = false;
+    size_t m_next = 0;
+    QByteArray m_piece;
+};
+
 }  // namespace
 
 WordList::WordList(QObject* parent) : QAbstractListModel(parent) {}
@@ -699,6 +768,90 @@ qsizetype WordList::addMany(const QStringList& words) {
     return qsizetype(sorted.size());
 }
 
+void WordList::sortBatch(WordBatch& words, size_t room) {
+    if (words.isSorted()) {
+        return;
+    }
+    if (words.m_bytes.size() > kMaxBytes) {
+        throw FileError(QStringLiteral("Lista wyrazów jest za duża"));
+    }
+    auto rows = std::make_shared<std::vector<quint32>>();
+    reserveLarge(*rows, size_t(words.m_count) + room);
+    const char* const base = words.m_bytes.constData();
+    const qsizetype size = words.m_bytes.size();
+    for (qsizetype at = 0; at < size;) {
+        rows->push_back(quint32(at));
+        at = linescan::findLineEnd(base + at, base + size) - base + 2;
+    }
+    const PolishOrder polish;
+    const LineOrder order(polish, words.m_bytes, false);
+    // The sort by letter places needs 8 bytes a word beside the rows: short words, as many
+    // one-letter lines, go by comparison in place instead.
+    if (size_t(size) >= 8 * rows->size()) {
+        sortOutOfOrder(*rows, order);
+    } else {
+        std::sort(rows->begin(), rows->end(), [&order](quint32 a, quint32 b) { return order.less(a, b); });
+    }
+    words.m_sorted = std::move(rows);
+}
+
+qsizetype WordList::addBatch(WordBatch words) {
+    if (words.isEmpty()) {
+        return 0;
+    }
+    sortBatch(words, m_rows.size());
+    const qsizetype count = words.size();
+    QByteArray bytes = std::move(words.m_bytes);
+    words.m_bytes = {};
+    std::vector<quint32> rows;
+    if (words.m_sorted.use_count() == 1) {
+        rows = std::move(*words.m_sorted);
+    } else {
+        reserveLarge(rows, words.m_sorted->size() + m_rows.size());
+        rows.assign(words.m_sorted->begin(), words.m_sorted->end());
+    }
+    words.m_sorted.reset();
+    if (linesInUtf8(m_encoding)) {
+        bytes = utf8Lines(bytes, rows);
+    }
+    if (m_bytes.size() + bytes.size() > kMaxBytes) {
+        throw FileError(QStringLiteral("Lista wyrazów jest za duża"));
+    }
+    // The batch's lines first, the list's block after them: each entry goes in after the new
+    // words it sorts after, before those equal to it, as adding them one by one would place them.
+    const auto shift = quint32(bytes.size());
+    std::vector<quint32> entries;
+    reserveLarge(entries, m_rows.size());
+    for (const quint32 row : m_rows) {
+        entries.push_back(row + shift);
+    }
+    bytes.append(m_bytes);
+    const size_t kept = rows.size();
+    rows.resize(kept + entries.size());
+    const LineOrder order(m_order, bytes, linesInUtf8(m_encoding));
+    mergeAside(rows, kept, entries, [&order](quint32 a, quint32 b) {
+        return order.compare(order.lineAt(a), order.lineAt(b)) < 0;
+    });
+    std::vector<quint32>().swap(entries);
+    beginResetModel();
+    m_bytes = std::move(bytes);
+    m_rows = std::move(rows);
+    m_laidOut = false;
+    m_syncedPath.clear();
+    endResetModel();
+    return count;
+}
+
+void WordList::saveBatch(const WordBatch& words, const QString& path) {
+    WordBatch sorted = words;
+    sortBatch(sorted);
+    writeWholeFile(path, InOrderPieces(sorted.m_bytes, *sorted.m_sorted, {}));
+}
+
+void WordList::writeInOrder(const QString& path, QByteArrayView mark) const {
+    writeWholeFile(path, InOrderPieces(m_bytes, m_rows, mark));
+}
+
 void WordList::removeAt(qsizetype i) {
     beginRemoveRows({}, int(i), int(i));
     if (m_laidOut) {
@@ -863,7 +1016,13 @@ void WordList::save(const QString& path) {
     }
     // The file keeps the encoding it was read in: the bytes laid out are those of a UTF-8 or
     // Windows-1250 file, a mark or a conversion to UTF-16 is all that may be missing. Laid out
-    // once, the block is that file, and every later save writes it as it is.
+    // once, the block is that file, and every later save writes it as it is. A large block not
+    // laid out is written in list order instead, which needs no second block.
+    if (!m_laidOut && !isUtf16(m_encoding) && m_bytes.size() > kLayOutBytes) {
+        writeInOrder(path, bomSize(m_encoding) == 0 ? QByteArray() : bomBytes(m_encoding));
+        remember(path);
+        return;
+    }
     layOut();
     if (isUtf16(m_encoding)) {
         writeWholeFile(path, fromLineBytes(m_bytes, m_encoding));
