@@ -45,7 +45,6 @@ WordBatch::WordBatch(const QStringList& words) {
 
 void WordBatch::append(const QString& word) {
     const qsizetype start = m_bytes.size();
-    m_bytes.reserve(start + word.size() + 2);  // amortised: QByteArray grows geometrically
     for (const QChar c : word) {
         const char16_t u = c.unicode();
         const quint8 b = u < 0x80 ? quint8(u) : u < 0x180 ? cp1250Bytes()[size_t(u - 0x80)] : 0;

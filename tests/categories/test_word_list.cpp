@@ -249,6 +249,38 @@ TEST(ListOrder, AFileInOrderAndTheSameFileOutOfOrderGiveTheSameList) {
     }
 }
 
+// A batch too large to lay out twice is merged and saved in list order a piece at a time: the file
+// is what a save of the same words laid out writes, in both encodings.
+TEST(ListOrder, AHugeBatchIsSavedInListOrderWithoutALaidOutCopy) {
+    const QStringList distinct = {"ŻUK", "ala", "ĆMA", "BAK"};
+    constexpr int kEach = 1'200'000;  // past the size a save lays out
+    WordBatch words;
+    for (int i = 0; i < kEach; ++i) {
+        for (const QString& w : distinct) {
+            words.append(w.toUpper());
+        }
+    }
+    for (const bool utf8 : {false, true}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "Windows-1250");
+        ProgramDir dir;
+        const QByteArray mark = utf8 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+        const auto bytes = [utf8](const QString& w) { return utf8 ? w.toUtf8() : cp1250(w); };
+        dir.writeKatFile(QStringLiteral("a.kat"), mark + bytes(QStringLiteral("BAK")) + "\r\n" +
+                                                      bytes(QStringLiteral("ŹREBIĘ")) + "\r\n");
+        WordList list;
+        list.load(dir.kat(QStringLiteral("a.kat")));
+        ASSERT_EQ(list.addBatch(words), qsizetype(distinct.size()) * kEach);
+        list.save(dir.kat(QStringLiteral("a.kat")));
+        QByteArray expected = mark;
+        for (const QString w : {"ALA", "BAK", "ĆMA", "ŹREBIĘ", "ŻUK"}) {
+            const int times = w == u"ŹREBIĘ" ? 1 : w == u"BAK" ? kEach + 1 : kEach;
+            expected += bytes(w).append("\r\n").repeated(times);
+        }
+        EXPECT_TRUE(dir.readKatFile(QStringLiteral("a.kat")) == expected);
+        EXPECT_EQ(list.at(qsizetype(kEach)), QStringLiteral("BAK"));
+    }
+}
+
 // Many words at once land where adding them one by one puts them, in both encodings.
 // A UTF-8 file holding bytes that are no valid UTF-8 is sorted by the text it shows: each
 // maximal invalid run, an overlong form's lead and continuation apart, is one U+FFFD there.
@@ -347,11 +379,19 @@ TEST(ListOrder, AddManyGivesTheListOfRepeatedAdds) {
             for (const QString& w : c.added) {
                 oneByOne.add(w);
             }
+            WordList batch;
+            batch.load(dir.kat(QStringLiteral("a.kat")));
             EXPECT_EQ(many.addMany(c.added), c.added.size());
             EXPECT_EQ(many.items(), oneByOne.items());
+            // A batch sorted on its own and merged in, as a list brought in from a file goes.
+            EXPECT_EQ(batch.addBatch(WordBatch(c.added)), c.added.size());
+            EXPECT_EQ(batch.items(), oneByOne.items());
             many.save(dir.kat(QStringLiteral("many.kat")));
             oneByOne.save(dir.kat(QStringLiteral("one.kat")));
+            batch.save(dir.kat(QStringLiteral("batch.kat")));
             EXPECT_EQ(dir.readKatFile(QStringLiteral("many.kat")),
+                      dir.readKatFile(QStringLiteral("one.kat")));
+            EXPECT_EQ(dir.readKatFile(QStringLiteral("batch.kat")),
                       dir.readKatFile(QStringLiteral("one.kat")));
         }
     }

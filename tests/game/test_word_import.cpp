@@ -141,6 +141,42 @@ TEST(WordImport, WhatIsNoTextFileIsRefusedWithItsReason) {
     }
 }
 
+// A file is read a block at a time: a line or a CR LF cut by a block's end is one line, and
+// every line counts, those after a NUL too.
+TEST(WordImport, AFileReadInBlocksGivesEveryLineOnce) {
+    constexpr qsizetype kBlock = 1 << 20;
+    test::ProgramDir dir;
+    const QString path = dir.path() + QStringLiteral("/lista.txt");
+    const auto fileOf = [&path](const QByteArray& bytes) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    // Blank padding that ends a line right at the block's end, the CR its last byte.
+    const QByteArray pad = "A" + QByteArray(kBlock - 3, ' ');
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"a CR LF cut by the block's end", pad + "\r\nKOT\r\nPIES\r\n"},
+        {"a word cut by the block's end", QByteArray(kBlock - 2, '\n') + "KOT\nPIES"},
+        {"a NUL inside the text", pad + "\r\n" + QByteArray("p\0es", 4) + "\r\nKOT\r\nPIES"},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        fileOf(bytes);
+        ImportProgress progress;
+        const ImportedWords taken = wordimport::fromFile(path, &progress);
+        const QStringList words = taken.words.toList();
+        EXPECT_EQ(words.mid(words.size() - 2), (QStringList{"KOT", "PIES"}));
+        EXPECT_EQ(taken.words.size() + taken.skipped(),
+                  bytes.count('\n') + 1 - (bytes.endsWith('\n') ? 1 : 0));
+        EXPECT_EQ(progress.done, bytes.size());
+    }
+    // A cancel stops the reading with ImportCancelled.
+    ImportProgress cancelled;
+    cancelled.cancelled = true;
+    EXPECT_THROW(wordimport::fromFile(path, &cancelled), ImportCancelled);
+    EXPECT_THROW(wordimport::fromText(QStringLiteral("KOT\nPIES"), &cancelled), ImportCancelled);
+}
+
 TEST(WordImport, ACategoryMadeFromAFileIsNamedAfterIt) {
     const std::pair<const char*, const char*> cases[] = {
         {"/x/zwierzęta.txt", "zwierzęta"},   {"/x/owoce.kat", "owoce"},
