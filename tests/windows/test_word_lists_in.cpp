@@ -156,6 +156,51 @@ TEST_F(WordListsIn, ADropThatArrivesEmptyTakesWhatTheDragCarried) {
     EXPECT_EQ(boxes.seen.size(), 1u);
 }
 
+// Data that counts how often the drag's source is asked for it, as a program dragging from
+// another process is asked over the display connection.
+class CountingMimeData : public QMimeData {
+  public:
+    mutable int fetches = 0;
+
+  protected:
+    // A format the data does not hold is answered without the source.
+    QVariant retrieveData(const QString& format, QMetaType type) const override {
+        fetches += formats().contains(format) ? 1 : 0;
+        return QMimeData::retrieveData(format, type);
+    }
+};
+
+// A drag is asked for its list once, and its moves and its drop ask nothing more.
+TEST_F(WordListsIn, ADragIsAskedForItsListOnce) {
+    const QString path = listFile(QStringLiteral("lista.txt"), QByteArray("figa\ndaktyl\n"));
+    for (const bool asFiles : {true, false}) {
+        SCOPED_TRACE(asFiles ? "files" : "text");
+        CountingMimeData data;
+        if (asFiles) {
+            data.setUrls({QUrl::fromLocalFile(path)});
+        } else {
+            data.setText(QStringLiteral("mango\nkiwi\n"));
+        }
+        MessageBoxes boxes;
+        QDragEnterEvent enter(overTheList(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&editor(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        for (int i = 0; i < 12; ++i) {
+            QDragMoveEvent move(overTheList() + QPoint(i, i), Qt::CopyAction, &data, Qt::LeftButton,
+                                Qt::NoModifier);
+            QApplication::sendEvent(&editor(), &move);
+            EXPECT_TRUE(move.isAccepted());
+        }
+        QDropEvent dropped(QPointF(overTheList()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&editor(), &dropped);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dropped.isAccepted());
+        EXPECT_EQ(data.fetches, 1);
+        EXPECT_EQ(boxes.seen.size(), 1u);
+    }
+    EXPECT_EQ(words(), (QStringList{"ANANAS", "DAKTYL", "FIGA", "KIWI", "MANGO", "ŚLIWKA"}));
+}
+
 TEST_F(WordListsIn, AFileDroppedOnTheNewCategoryFieldsMakesACategoryOfAllItsWordsInOneClick) {
     CategoryEditor& e = editor();
     const QString path =
