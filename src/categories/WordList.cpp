@@ -173,8 +173,15 @@ class LineOrder {
     bool utf8() const { return m_utf8; }
     // Every line of the text ends in a line end, the last one too.
     QByteArrayView lineAt(quint32 offset) const {
-        const char* start = m_text.data() + offset;
-        return QByteArrayView(start, linescan::findLineEnd(start, m_text.data() + m_text.size()));
+        const char* const start = m_text.data() + offset;
+        const char* const end = m_text.data() + m_text.size();
+        const char* const near = start + std::min<qsizetype>(end - start, 24);
+        for (const char* p = start; p != near; ++p) {
+            if (isLineEnd(*p)) {
+                return QByteArrayView(start, p);
+            }
+        }
+        return QByteArrayView(start, linescan::findLineEnd(near, end));
     }
 
     // As PolishOrder::compare on the decoded lines. The bytes both lines begin with weigh the
@@ -524,10 +531,69 @@ void sortOutOfOrder(std::vector<quint32>& rows, const LineOrder& order) {
     mergeAside(rows, rows.size() - others.size(), others, less);
 }
 
-// An entry of the list's block, up to its line end.
+// Sorts the rows of Windows-1250 lines of letters only, each ended by CR, whose first `at` letters
+// are the same, in place, a letter at a time: rows are swapped into the buckets of their letter
+// at `at`, lines that end there are equal and go by their starts, the others by the next letter.
+// Nothing is held beside the rows, which the sort by 64-bit values needs for short lines.
+void sortLetterRows(quint32* a, size_t n, const char* base, const PolishOrder::LetterRanks& rank, size_t at) {
+    const auto letter = [base, &rank](quint32 row, size_t i) -> quint8 {
+        const char c = base[row + i];
+        return c == '\r' ? 0 : rank[static_cast<unsigned char>(c)];
+    };
+    if (n < 32) {
+        std::sort(a, a + n, [&](quint32 x, quint32 y) {
+            for (size_t i = at;; ++i) {
+                const quint8 lx = letter(x, i);
+                const quint8 ly = letter(y, i);
+                if (lx != ly) {
+                    return lx < ly;
+                }
+                if (lx == 0) {
+                    return x < y;
+                }
+            }
+        });
+        return;
+    }
+    std::array<size_t, 65> start{};
+    for (size_t i = 0; i < n; ++i) {
+        ++start[letter(a[i], at) + 1];
+    }
+    for (size_t b = 0; b < 64; ++b) {
+        start[b + 1] += start[b];
+    }
+    std::array<size_t, 64> next{};
+    std::copy(start.begin(), start.end() - 1, next.begin());
+    for (size_t b = 0; b < 64; ++b) {
+        while (next[b] < start[b + 1]) {
+            const quint8 to = letter(a[next[b]], at);
+            if (to == b) {
+                ++next[b];
+            } else {
+                std::swap(a[next[b]], a[next[to]++]);
+            }
+        }
+    }
+    std::sort(a, a + start[1]);
+    for (size_t b = 1; b < 64; ++b) {
+        if (start[b + 1] - start[b] > 1) {
+            sortLetterRows(a + start[b], start[b + 1] - start[b], base, rank, at + 1);
+        }
+    }
+}
+
+// An entry of the list's block, up to its line end. Words are short: the first bytes are looked
+// at one by one before the chunked search, which costs more to start than most words take.
 QByteArrayView storedLine(const QByteArray& bytes, quint32 offset) {
-    const char* start = bytes.constData() + offset;
-    return QByteArrayView(start, linescan::findLineEnd(start, bytes.constData() + bytes.size()));
+    const char* const start = bytes.constData() + offset;
+    const char* const end = bytes.constData() + bytes.size();
+    const char* const near = start + std::min<qsizetype>(end - start, 24);
+    for (const char* p = start; p != near; ++p) {
+        if (isLineEnd(*p)) {
+            return QByteArrayView(start, p);
+        }
+    }
+    return QByteArrayView(start, linescan::findLineEnd(near, end));
 }
 
 constexpr qsizetype kMaxBytes = qsizetype(0xFFFFFFF0u);
@@ -785,10 +851,15 @@ void WordList::sortBatch(WordBatch& words, size_t room) {
     }
     const PolishOrder polish;
     const LineOrder order(polish, words.m_bytes, false);
+    const PolishOrder::LetterRanks& rank = PolishOrder::cp1250LetterRanks();
     // The sort by letter places needs 8 bytes a word beside the rows: short words, as many
-    // one-letter lines, go by comparison in place instead.
+    // one-letter lines, are sorted in place, by their letters where they are letters only.
     if (size_t(size) >= 8 * rows->size()) {
         sortOutOfOrder(*rows, order);
+    } else if (std::all_of(base, base + size, [&rank](char c) {
+                   return isLineEnd(c) || rank[static_cast<unsigned char>(c)] != 0;
+               })) {
+        sortLetterRows(rows->data(), rows->size(), base, rank, 0);
     } else {
         std::sort(rows->begin(), rows->end(), [&order](quint32 a, quint32 b) { return order.less(a, b); });
     }

@@ -25,6 +25,21 @@ using test::ProgramDir;
 // Random lines of Windows-1250 text: letters of both cases with and without diacritics, digits,
 // blanks, punctuation, the soft hyphen the collation ignores, and the five undefined bytes;
 // plenty of repeats, empty lines and lines of soft hyphens only.
+// Short words of the letters alone, in both cases, many of them the same.
+QStringList randomShortWords(int n, unsigned seed) {
+    std::mt19937 random(seed);
+    const QString letters = QStringLiteral("aąbcćźżAĄBCĆŹŻqQ");
+    QStringList words;
+    for (int i = 0; i < n; ++i) {
+        QString w;
+        for (unsigned k = random() % 4 + 1; k > 0; --k) {
+            w += letters[int(random() % unsigned(letters.size()))];
+        }
+        words.append(w);
+    }
+    return words;
+}
+
 QStringList randomLines(int n, unsigned seed) {
     std::mt19937 random(seed);
     const QString alphabet = QStringLiteral(
@@ -362,6 +377,7 @@ TEST(ListOrder, AddManyGivesTheListOfRepeatedAdds) {
         {"nothing", {"kot"}, {}},
         {"before all and after all", {"kot", "lis"}, {"żuk", "a", "żuk", "a"}},
         {"many among many", randomLines(3000, 31), randomLines(2000, 37)},
+        {"many short words of letters alone", randomShortWords(500, 41), randomShortWords(5000, 43)},
     };
     for (const bool utf8 : {false, true}) {
         for (const Case& c : cases) {
