@@ -586,6 +586,10 @@ std::optional<ImportedWords> CategoryEditor::readAside(
     worker.join();
     tick.stop();
     dialog.hide();
+    // A cancel while the words were being sorted counts as well: nothing is added.
+    if (progress.cancelled) {
+        return std::nullopt;
+    }
     if (failure) {
         try {
             std::rethrow_exception(failure);

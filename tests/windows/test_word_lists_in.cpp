@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 
@@ -199,6 +202,36 @@ TEST_F(WordListsIn, ADragIsAskedForItsListOnce) {
         EXPECT_EQ(boxes.seen.size(), 1u);
     }
     EXPECT_EQ(words(), (QStringList{"ANANAS", "DAKTYL", "FIGA", "KIWI", "MANGO", "ŚLIWKA"}));
+}
+
+// A list that takes a while is read while a progress window shows; its "Anuluj" ends the import
+// and the category stays exactly as it was.
+TEST_F(WordListsIn, ALongImportShowsItsProgressAndAnulujLeavesTheCategoryAsItWas) {
+    const QByteArray before = dir.readKatFile(QStringLiteral("owoce.kat"));
+    const QString path =
+        listFile(QStringLiteral("duza.txt"), QStringLiteral("żubr\na\nkot\n").toUtf8().repeated(6 << 20));
+    QString label;
+    QString button;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (progress == nullptr || !progress->isVisible() || !label.isEmpty()) {
+            return;
+        }
+        label = progress->labelText();
+        auto* anuluj = progress->findChild<QPushButton*>();
+        ASSERT_NE(anuluj, nullptr);
+        button = anuluj->text();
+        anuluj->click();
+    });
+    cancel.start(10);
+    MessageBoxes boxes;
+    editor().addWordsFromFiles({path});
+    EXPECT_EQ(label, QStringLiteral("Wczytywanie listy wyrazów…"));
+    EXPECT_EQ(button, QStringLiteral("Anuluj"));
+    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("owoce.kat")), before);
+    EXPECT_EQ(words(), (QStringList{"ANANAS", "ŚLIWKA"}));
 }
 
 TEST_F(WordListsIn, AFileDroppedOnTheNewCategoryFieldsMakesACategoryOfAllItsWordsInOneClick) {
