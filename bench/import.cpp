@@ -100,12 +100,14 @@ int measure(int argc, char** argv, const QString& program, const ListCase& c) {
     QElapsedTimer sinceTick;
     double longestPause = 0;
     bool noticeSeen = false;
+    QString notice;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
         longestPause = std::max(longestPause, bench::ms(sinceTick));
         sinceTick.start();
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             noticeSeen = true;
+            notice = box->text().section(u'\r', 0, 0);
             box->button(QMessageBox::Ok)->click();
         }
     });
@@ -123,9 +125,9 @@ int measure(int argc, char** argv, const QString& program, const ListCase& c) {
     const double ratio = double(peak - before) * 1024.0 / double(fileSize);
     std::printf(
         "%-28s %8.0f ms  peak +%6ld MB = %4.2f x the file (limit %.0f x)  longest pause %5.0f ms  "
-        "%lld words%s\n",
+        "%lld words  \"%s\"%s\n",
         c.label, took, (peak - before) / 1024, ratio, kLimit, longestPause, static_cast<long long>(words),
-        noticeSeen ? "" : "  (no notice!)");
+        qPrintable(notice), noticeSeen ? "" : "  (no notice!)");
     return ratio <= kLimit && noticeSeen ? 0 : 1;
 }
 

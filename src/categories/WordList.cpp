@@ -649,13 +649,33 @@ class InOrderPieces {
                 return m_mark;
             }
         }
-        m_piece.clear();
-        while (m_next < m_rows.size() && m_piece.size() < kWritePiece) {
-            const QByteArrayView l = storedLine(m_bytes, m_rows[m_next++]);
-            m_piece.append(l);
-            m_piece.append("\r\n", 2);
+        if (m_endDue) {
+            m_endDue = false;
+            return QByteArrayView("\r\n", 2);
         }
-        return m_piece;
+        if (m_piece.isEmpty()) {
+            m_piece = QByteArray(kWritePiece, Qt::Uninitialized);
+        }
+        char* const begin = m_piece.data();
+        char* out = begin;
+        while (m_next < m_rows.size()) {
+            const QByteArrayView l = storedLine(m_bytes, m_rows[m_next]);
+            if (l.size() + 2 > kWritePiece - (out - begin)) {
+                if (out != begin) {
+                    break;
+                }
+                // A line longer than a piece goes as it stands, its line end after it.
+                ++m_next;
+                m_endDue = true;
+                return l;
+            }
+            std::memcpy(out, l.data(), size_t(l.size()));
+            out += l.size();
+            *out++ = '\r';
+            *out++ = '\n';
+            ++m_next;
+        }
+        return QByteArrayView(begin, out - begin);
     }
 
   private:
@@ -663,6 +683,7 @@ class InOrderPieces {
     const std::vector<quint32>& m_rows;
     QByteArrayView m_mark;
     bool m_markGiven = false;
+    bool m_endDue = false;
     size_t m_next = 0;
     QByteArray m_piece;
 };

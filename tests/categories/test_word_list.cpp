@@ -280,15 +280,18 @@ TEST(ListOrder, AHugeBatchIsSavedInListOrderWithoutALaidOutCopy) {
         ProgramDir dir;
         const QByteArray mark = utf8 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
         const auto bytes = [utf8](const QString& w) { return utf8 ? w.toUtf8() : cp1250(w); };
+        // A line longer than a piece of the save goes whole too.
+        const QString longLine(2 << 20, u'Z');
         dir.writeKatFile(QStringLiteral("a.kat"), mark + bytes(QStringLiteral("BAK")) + "\r\n" +
-                                                      bytes(QStringLiteral("ŹREBIĘ")) + "\r\n");
+                                                      bytes(QStringLiteral("ŹREBIĘ")) + "\r\n" +
+                                                      bytes(longLine) + "\r\n");
         WordList list;
         list.load(dir.kat(QStringLiteral("a.kat")));
         ASSERT_EQ(list.addBatch(words), qsizetype(distinct.size()) * kEach);
         list.save(dir.kat(QStringLiteral("a.kat")));
         QByteArray expected = mark;
-        for (const QString w : {"ALA", "BAK", "ĆMA", "ŹREBIĘ", "ŻUK"}) {
-            const int times = w == u"ŹREBIĘ" ? 1 : w == u"BAK" ? kEach + 1 : kEach;
+        for (const QString& w : QStringList{"ALA", "BAK", "ĆMA", longLine, "ŹREBIĘ", "ŻUK"}) {
+            const int times = w == u"ŹREBIĘ" || w == longLine ? 1 : w == u"BAK" ? kEach + 1 : kEach;
             expected += bytes(w).append("\r\n").repeated(times);
         }
         EXPECT_TRUE(dir.readKatFile(QStringLiteral("a.kat")) == expected);
