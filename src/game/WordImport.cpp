@@ -98,20 +98,20 @@ bool holdsSeveralLines(QStringView text) {
     return lineIn(text, 0).next < text.size();
 }
 
-QString textSizeProblem(QStringView text) {
+QString textSizeProblem(QStringView text, qint64 limit) {
     // The size the text would have as a UTF-8 file, counted without making one.
     qint64 bytes = 0;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         bytes += u < 0x80 ? 1 : u < 0x800 || QChar::isSurrogate(u) ? 2 : 3;
     }
-    if (bytes <= kMaxFileBytes) {
+    if (bytes <= limit) {
         return {};
     }
     return QStringLiteral(
                "Tekst jest za duży, aby był listą wyrazów (ponad %1 MB) !!!\r\rNie dodano żadnego "
                "wyrazu.")
-        .arg(kMaxFileBytes / (1024 * 1024));
+        .arg(limit / (1024 * 1024));
 }
 
 ImportedWords fromText(QStringView text, ImportProgress* progress) {

@@ -41,8 +41,9 @@ inline constexpr qint64 kMaxFileBytes = 256 * 1024 * 1024;
 // end of the text starts no line of its own.
 bool holdsSeveralLines(QStringView text);
 
-// A text larger than a file may be: the notice that says so, empty when it is not.
-QString textSizeProblem(QStringView text);
+// A pasted or dragged text larger than a file may be (`limit` bytes as UTF-8): the notice that
+// says so, empty when it is not.
+QString textSizeProblem(QStringView text, qint64 limit = kMaxFileBytes);
 
 // The words of the lines of `text`. `progress`, if given, counts its UTF-16 units, and a
 // cancel throws ImportCancelled.

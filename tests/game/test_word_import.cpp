@@ -177,6 +177,32 @@ TEST(WordImport, AFileReadInBlocksGivesEveryLineOnce) {
     EXPECT_THROW(wordimport::fromText(QStringLiteral("KOT\nPIES"), &cancelled), ImportCancelled);
 }
 
+// A pasted text has the size limit of a file, counted as its UTF-8 bytes.
+TEST(WordImport, APastedTextLargerThanAFileMayBeIsRefused) {
+    constexpr qint64 kMb = 1024 * 1024;
+    const struct {
+        QString text;
+        qint64 limit;
+        bool refused;
+    } cases[] = {
+        {QStringLiteral("kot\n"), 4, false},      {QStringLiteral("kot\n"), 3, true},
+        {QStringLiteral("żż"), 4, false},         {QStringLiteral("żż"), 3, true},
+        {QStringLiteral("€"), 3, false},          {QStringLiteral("€"), 2, true},
+        {QStringLiteral("😀"), 4, false},          {QStringLiteral("😀"), 3, true},
+        {QString(3 * kMb, u'a'), 3 * kMb, false}, {QString(3 * kMb + 1, u'a'), 3 * kMb, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.left(8).toStdString() + " within " + std::to_string(c.limit));
+        const QString problem = wordimport::textSizeProblem(c.text, c.limit);
+        EXPECT_EQ(!problem.isEmpty(), c.refused);
+    }
+    EXPECT_EQ(
+        wordimport::textSizeProblem(QString(3 * kMb + 1, u'a'), 3 * kMb),
+        QStringLiteral("Tekst jest za duży, aby był listą wyrazów (ponad 3 MB) !!!\r\rNie dodano żadnego "
+                       "wyrazu."));
+    EXPECT_TRUE(wordimport::textSizeProblem(QStringLiteral("kot\npies")).isEmpty());
+}
+
 TEST(WordImport, ACategoryMadeFromAFileIsNamedAfterIt) {
     const std::pair<const char*, const char*> cases[] = {
         {"/x/zwierzęta.txt", "zwierzęta"},   {"/x/owoce.kat", "owoce"},
