@@ -717,8 +717,13 @@ bool CategoryEditor::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (m_importing || !drag->mimeData()->hasUrls()) {
+            if (!drag->mimeData()->hasUrls()) {
                 break;
+            }
+            // While a list is read, files are refused, and never taken for an edit's text.
+            if (m_importing) {
+                drag->ignore();
+                return true;
             }
             // Each control the drag enters asks once; its moves ask nothing.
             if (event->type() == QEvent::DragEnter || !m_draggedTaken) {
@@ -733,8 +738,12 @@ bool CategoryEditor::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            if (!drop->mimeData()->hasUrls()) {
+            if (!drop->mimeData()->hasUrls() && (!m_draggedTaken || m_dragged.files.isEmpty())) {
                 break;
+            }
+            if (m_importing) {
+                drop->ignore();
+                return true;
             }
             const DraggedList list = droppedList(drop->mimeData());
             if (list.files.isEmpty()) {
