@@ -1,9 +1,9 @@
 // A word list dropped on the category editor: 32 MB and 256 MB files of one-letter lines and of
 // ordinary words (the dictionary over and over), each added to a small category in a process of
-// its own. Prints the time, the peak memory above what the game held before against the file's
-// size (the limit is four times the file), and the longest the window went without answering.
-// Usage: bench_import [UTF-8 word list; by default QUELLMAR_BENCH_DICT or /usr/share/dict/polish]
-// Exits with 0 when every peak is within its limit.
+// its own, and the 32 MB ones made into a new category. Prints the time, the peak memory above what the game
+// held before against the file's size (the limit is four times the file), and the longest the window went
+// without answering. Usage: bench_import [UTF-8 word list; by default QUELLMAR_BENCH_DICT or
+// /usr/share/dict/polish] Exits with 0 when every peak is within its limit.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +41,7 @@ struct ListCase {
     const char* label;
     int megabytes;
     bool oneLetter;
+    bool newCategory = false;  // dropped on the new-category fields, then "Dodaj kategorię"
 };
 
 const ListCase kCases[] = {
@@ -48,6 +49,8 @@ const ListCase kCases[] = {
     {"words32", "32 MB of ordinary words", 32, false},
     {"letters256", "256 MB of one-letter lines", 256, true},
     {"words256", "256 MB of ordinary words", 256, false},
+    {"newletters32", "32 MB one-letter, new category", 32, true, true},
+    {"newwords32", "32 MB words, new category", 32, false, true},
 };
 
 void settle() {
@@ -117,7 +120,12 @@ int measure(int argc, char** argv, const QString& program, const ListCase& c) {
     timer.start();
     sinceTick.start();
     tick.start(20);
-    editor.addWordsFromFiles({list});
+    if (c.newCategory) {
+        editor.prepareCategoryFromFiles({list});
+        editor.createCategory();
+    } else {
+        editor.addWordsFromFiles({list});
+    }
     const double took = bench::ms(timer);
     tick.stop();
     const long peak = bench::statusKb("VmHWM:");

@@ -443,10 +443,17 @@ void CategoryEditor::createCategory() {
         return;
     }
     // The words of a list wait behind its first word, shown in the edit.
-    const ImportedWords held = m_heldWords;
+    ImportedWords held = m_heldWords;
     const bool fromList = !held.words.isEmpty() && firstWord == held.words.first();
     const bool written = fromList ? editing::writeNewCategory(m_model.store(), name, held.words)
                                   : editing::writeNewCategory(m_model.store(), name, firstWord);
+    // Once in the file, the words are read from there for the category shown next, and held
+    // here they would be twice in memory: the notice needs their counts alone.
+    const qsizetype heldCount = held.words.size();
+    if (written) {
+        held.words = {};
+        forgetHeldWords();
+    }
     if (!written) {
         showNotice(this, editing::noticeText(editing::Notice::CategoryNotCreated));
     }
@@ -457,7 +464,7 @@ void CategoryEditor::createCategory() {
         // The teacher goes on adding words to the category she has just made.
         showCategory(name + QStringLiteral(".kat"));
         if (fromList) {
-            showNotice(this, wordimport::resultText(held, held.words.size()));
+            showNotice(this, wordimport::resultText(held, heldCount));
         }
     }
 }
