@@ -11,7 +11,7 @@ runs=${BENCH_RUNS:-15}
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bin=$(cd "$build" && pwd)/bench
 
-for program in bench_startup_game bench_startup_bare bench_newgame bench_editor bench_large_files; do
+for program in bench_startup_game bench_startup_bare bench_newgame bench_editor bench_large_files bench_import; do
   if [ ! -x "$bin/$program" ]; then
     echo "run.sh: $bin/$program is missing; build first (make build)" >&2
     exit 1
@@ -209,11 +209,22 @@ echo
 echo "== A word file of one 50 MB line in the word list, a 70 MB category index, a 200 MB settings file (aim: under 1 s)"
 QT_QPA_PLATFORM=offscreen "$bin/bench_large_files" 2>"$work/large.log"
 
+# --- 5. Word lists brought in -------------------------------------------------------------------
+echo
+echo "== 32 MB and 256 MB lists dropped on the editor (aim: peak memory within 4 x the list)"
+import_status=0
+QT_QPA_PLATFORM=offscreen "$bin/bench_import" ${QUELLMAR_BENCH_DICT:+"$QUELLMAR_BENCH_DICT"} 2>"$work/import.log" ||
+  import_status=$?
+
 if grep -q ',true,' "$work/newgame.csv"; then
   echo "run.sh: some benchmarks failed (see ERROR OCCURRED above)" >&2
   exit 1
 fi
 if ((editor_status != 0)); then
   echo "run.sh: the category editor missed a target (see above)" >&2
+  exit 1
+fi
+if ((import_status != 0)); then
+  echo "run.sh: a list brought in missed its memory limit (see above)" >&2
   exit 1
 fi

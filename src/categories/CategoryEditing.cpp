@@ -95,7 +95,7 @@ void catchUp(const CategoryStore& store, WordList& words, const QString& fileNam
 }  // namespace
 
 bool addWord(const CategoryStore& store, WordList& words, const QString& fileName, const QString& word) {
-    return addWords(store, words, fileName, {word});
+    return addWords(store, words, fileName, QStringList{word});
 }
 
 bool addWords(const CategoryStore& store, WordList& words, const QString& fileName,
@@ -105,6 +105,20 @@ bool addWords(const CategoryStore& store, WordList& words, const QString& fileNa
         catchUp(store, words, fileName);
         // A character the file cannot hold fails like a save: no word is stored.
         words.addMany(newWords);
+        store.saveWords(fileName, words);
+        return true;
+    } catch (const PartlyReadFileError&) {
+        throw;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+bool addWords(const CategoryStore& store, WordList& words, const QString& fileName, WordBatch newWords) {
+    const FolderLock lock(store.katDir());
+    try {
+        catchUp(store, words, fileName);
+        words.addBatch(std::move(newWords));
         store.saveWords(fileName, words);
         return true;
     } catch (const PartlyReadFileError&) {
@@ -273,15 +287,39 @@ bool writeNewCategory(const CategoryStore& store, const QString& name, const QSt
     }
 }
 
-bool createCategory(const CategoryStore& store, const QString& name, const QString& description,
-                    const QStringList& words) {
-    const bool written = words.size() == 1 ? writeNewCategory(store, name, words.first())
-                                           : writeNewCategory(store, name, words);
+bool writeNewCategory(const CategoryStore& store, const QString& name, const WordBatch& words) {
+    const FolderLock lock(store.katDir());
+    try {
+        WordList::saveBatch(words, store.wordFilePath(name + kExtension));
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+namespace {
+
+template <typename Words>
+bool createWith(const CategoryStore& store, const QString& name, const QString& description,
+                const Words& words) {
+    const bool written = writeNewCategory(store, name, words);
     // A line naming no file would give the next try's category a second, dead entry.
     if (written) {
         appendIndexLine(store, name, description);
     }
     return written;
+}
+
+}  // namespace
+
+bool createCategory(const CategoryStore& store, const QString& name, const QString& description,
+                    const QString& firstWord) {
+    return createWith(store, name, description, firstWord);
+}
+
+bool createCategory(const CategoryStore& store, const QString& name, const QString& description,
+                    const WordBatch& words) {
+    return createWith(store, name, description, words);
 }
 
 void appendIndexLine(const CategoryStore& store, const QString& name, const QString& description) {

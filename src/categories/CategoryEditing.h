@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "categories/WordBatch.h"
+
 namespace quellmar {
 
 class CategoryStore;
@@ -39,6 +41,8 @@ bool addWord(const CategoryStore& store, WordList& words, const QString& fileNam
 // Throws PartlyReadFileError like addWord.
 bool addWords(const CategoryStore& store, WordList& words, const QString& fileName,
               const QStringList& newWords);
+// The same for a batch of words, which goes into the list without a copy where it can.
+bool addWords(const CategoryStore& store, WordList& words, const QString& fileName, WordBatch newWords);
 
 // Removes entry `row` from `words` and rewrites the word file. Returns false when the file
 // could not be written; throws PartlyReadFileError like addWord.
@@ -67,13 +71,16 @@ QString existingCategoryFile(const CategoryStore& store, const QString& name);
 bool writeNewCategory(const CategoryStore& store, const QString& name, const QString& firstWord);
 // The same with all of `words`, written in the list's order as every save leaves a word file.
 bool writeNewCategory(const CategoryStore& store, const QString& name, const QStringList& words);
+bool writeNewCategory(const CategoryStore& store, const QString& name, const WordBatch& words);
 
 // Creates the category: writes the word file `name`.kat holding `words` (as writeNewCategory,
 // one word or a list) and, only once it is written, appends its index line (as appendIndexLine,
 // whose errors pass on). False when the word file could not be written: then nothing is written,
 // and the index stays byte for byte as it was.
 bool createCategory(const CategoryStore& store, const QString& name, const QString& description,
-                    const QStringList& words);
+                    const QString& firstWord);
+bool createCategory(const CategoryStore& store, const QString& name, const QString& description,
+                    const WordBatch& words);
 
 // Appends the line `name`.kat=`description` after the last line of the index, on a line of its
 // own. An index that cannot be read throws FileError and gets no line; a failed write is

@@ -173,8 +173,15 @@ class LineOrder {
     bool utf8() const { return m_utf8; }
     // Every line of the text ends in a line end, the last one too.
     QByteArrayView lineAt(quint32 offset) const {
-        const char* start = m_text.data() + offset;
-        return QByteArrayView(start, linescan::findLineEnd(start, m_text.data() + m_text.size()));
+        const char* const start = m_text.data() + offset;
+        const char* const end = m_text.data() + m_text.size();
+        const char* const near = start + std::min<qsizetype>(end - start, 24);
+        for (const char* p = start; p != near; ++p) {
+            if (isLineEnd(*p)) {
+                return QByteArrayView(start, p);
+            }
+        }
+        return QByteArrayView(start, linescan::findLineEnd(near, end));
     }
 
     // As PolishOrder::compare on the decoded lines. The bytes both lines begin with weigh the
@@ -524,13 +531,162 @@ void sortOutOfOrder(std::vector<quint32>& rows, const LineOrder& order) {
     mergeAside(rows, rows.size() - others.size(), others, less);
 }
 
-// An entry of the list's block, up to its line end.
+// Sorts the rows of Windows-1250 lines of letters only, each ended by CR, whose first `at` letters
+// are the same, in place, a letter at a time: rows are swapped into the buckets of their letter
+// at `at`, lines that end there are equal and go by their starts, the others by the next letter.
+// Nothing is held beside the rows, which the sort by 64-bit values needs for short lines.
+void sortLetterRows(quint32* a, size_t n, const char* base, const PolishOrder::LetterRanks& rank, size_t at) {
+    const auto letter = [base, &rank](quint32 row, size_t i) -> quint8 {
+        const char c = base[row + i];
+        return c == '\r' ? 0 : rank[static_cast<unsigned char>(c)];
+    };
+    if (n < 32) {
+        std::sort(a, a + n, [&](quint32 x, quint32 y) {
+            for (size_t i = at;; ++i) {
+                const quint8 lx = letter(x, i);
+                const quint8 ly = letter(y, i);
+                if (lx != ly) {
+                    return lx < ly;
+                }
+                if (lx == 0) {
+                    return x < y;
+                }
+            }
+        });
+        return;
+    }
+    std::array<size_t, 65> start{};
+    for (size_t i = 0; i < n; ++i) {
+        ++start[letter(a[i], at) + 1];
+    }
+    for (size_t b = 0; b < 64; ++b) {
+        start[b + 1] += start[b];
+    }
+    std::array<size_t, 64> next{};
+    std::copy(start.begin(), start.end() - 1, next.begin());
+    for (size_t b = 0; b < 64; ++b) {
+        while (next[b] < start[b + 1]) {
+            const quint8 to = letter(a[next[b]], at);
+            if (to == b) {
+                ++next[b];
+            } else {
+                std::swap(a[next[b]], a[next[to]++]);
+            }
+        }
+    }
+    std::sort(a, a + start[1]);
+    for (size_t b = 1; b < 64; ++b) {
+        if (start[b + 1] - start[b] > 1) {
+            sortLetterRows(a + start[b], start[b + 1] - start[b], base, rank, at + 1);
+        }
+    }
+}
+
+// An entry of the list's block, up to its line end. Words are short: the first bytes are looked
+// at one by one before the chunked search, which costs more to start than most words take.
 QByteArrayView storedLine(const QByteArray& bytes, quint32 offset) {
-    const char* start = bytes.constData() + offset;
-    return QByteArrayView(start, linescan::findLineEnd(start, bytes.constData() + bytes.size()));
+    const char* const start = bytes.constData() + offset;
+    const char* const end = bytes.constData() + bytes.size();
+    const char* const near = start + std::min<qsizetype>(end - start, 24);
+    for (const char* p = start; p != near; ++p) {
+        if (isLineEnd(*p)) {
+            return QByteArrayView(start, p);
+        }
+    }
+    return QByteArrayView(start, linescan::findLineEnd(near, end));
 }
 
 constexpr qsizetype kMaxBytes = qsizetype(0xFFFFFFF0u);
+
+// Above this a save does not lay the block out, which would hold it twice: it writes the
+// entries in list order a piece at a time.
+constexpr qsizetype kLayOutBytes = 16 << 20;
+constexpr qsizetype kWritePiece = 1 << 20;
+
+// Batch lines (Windows-1250, each followed by CR LF) as UTF-8, laid out in the order of `rows`,
+// which become the new starts.
+QByteArray utf8Lines(const QByteArray& bytes, std::vector<quint32>& rows) {
+    const std::array<char16_t, 256>& units = cp1250Units();
+    const auto utf8Size = [](char16_t u) { return u < 0x80 ? 1 : u < 0x800 ? 2 : 3; };
+    qsizetype size = 0;
+    for (const char c : bytes) {
+        size += utf8Size(units[static_cast<unsigned char>(c)]);
+    }
+    QByteArray out = uninitializedLarge(size);
+    char* o = out.data();
+    for (quint32& row : rows) {
+        const QByteArrayView l = storedLine(bytes, row);
+        row = quint32(o - out.constData());
+        for (const char c : l) {
+            const char16_t u = units[static_cast<unsigned char>(c)];
+            if (u < 0x80) {
+                *o++ = char(u);
+            } else if (u < 0x800) {
+                *o++ = char(0xC0 | (u >> 6));
+                *o++ = char(0x80 | (u & 0x3F));
+            } else {
+                *o++ = char(0xE0 | (u >> 12));
+                *o++ = char(0x80 | ((u >> 6) & 0x3F));
+                *o++ = char(0x80 | (u & 0x3F));
+            }
+        }
+        *o++ = '\r';
+        *o++ = '\n';
+    }
+    return out;
+}
+
+// Gives the lines of `bytes` at `rows`, in that order, each followed by CR LF, after `mark`,
+// a piece at a time, for writeWholeFile.
+class InOrderPieces {
+  public:
+    InOrderPieces(const QByteArray& bytes, const std::vector<quint32>& rows, QByteArrayView mark)
+        : m_bytes(bytes), m_rows(rows), m_mark(mark) {}
+    QByteArrayView operator()() {
+        if (!m_markGiven) {
+            m_markGiven = true;
+            if (!m_mark.isEmpty()) {
+                return m_mark;
+            }
+        }
+        if (m_endDue) {
+            m_endDue = false;
+            return QByteArrayView("\r\n", 2);
+        }
+        if (m_piece.isEmpty()) {
+            m_piece = QByteArray(kWritePiece, Qt::Uninitialized);
+        }
+        char* const begin = m_piece.data();
+        char* out = begin;
+        while (m_next < m_rows.size()) {
+            const QByteArrayView l = storedLine(m_bytes, m_rows[m_next]);
+            if (l.size() + 2 > kWritePiece - (out - begin)) {
+                if (out != begin) {
+                    break;
+                }
+                // A line longer than a piece goes as it stands, its line end after it.
+                ++m_next;
+                m_endDue = true;
+                return l;
+            }
+            std::memcpy(out, l.data(), size_t(l.size()));
+            out += l.size();
+            *out++ = '\r';
+            *out++ = '\n';
+            ++m_next;
+        }
+        return QByteArrayView(begin, out - begin);
+    }
+
+  private:
+    const QByteArray& m_bytes;
+    const std::vector<quint32>& m_rows;
+    QByteArrayView m_mark;
+    bool m_markGiven = false;
+    bool m_endDue = false;
+    size_t m_next = 0;
+    QByteArray m_piece;
+};
 
 }  // namespace
 
@@ -699,6 +855,95 @@ qsizetype WordList::addMany(const QStringList& words) {
     return qsizetype(sorted.size());
 }
 
+void WordList::sortBatch(WordBatch& words, size_t room) {
+    if (words.isSorted()) {
+        return;
+    }
+    if (words.m_bytes.size() > kMaxBytes) {
+        throw FileError(QStringLiteral("Lista wyrazów jest za duża"));
+    }
+    auto rows = std::make_shared<std::vector<quint32>>();
+    reserveLarge(*rows, size_t(words.m_count) + room);
+    const char* const base = words.m_bytes.constData();
+    const qsizetype size = words.m_bytes.size();
+    for (qsizetype at = 0; at < size;) {
+        rows->push_back(quint32(at));
+        at = linescan::findLineEnd(base + at, base + size) - base + 2;
+    }
+    const PolishOrder polish;
+    const LineOrder order(polish, words.m_bytes, false);
+    const PolishOrder::LetterRanks& rank = PolishOrder::cp1250LetterRanks();
+    // The sort by letter places needs 8 bytes a word beside the rows: short words, as many
+    // one-letter lines, are sorted in place, by their letters where they are letters only.
+    if (size_t(size) >= 8 * rows->size()) {
+        sortOutOfOrder(*rows, order);
+    } else if (std::all_of(base, base + size, [&rank](char c) {
+                   return isLineEnd(c) || rank[static_cast<unsigned char>(c)] != 0;
+               })) {
+        sortLetterRows(rows->data(), rows->size(), base, rank, 0);
+    } else {
+        std::sort(rows->begin(), rows->end(), [&order](quint32 a, quint32 b) { return order.less(a, b); });
+    }
+    words.m_sorted = std::move(rows);
+}
+
+qsizetype WordList::addBatch(WordBatch words) {
+    if (words.isEmpty()) {
+        return 0;
+    }
+    sortBatch(words, m_rows.size());
+    const qsizetype count = words.size();
+    QByteArray bytes = std::move(words.m_bytes);
+    words.m_bytes = {};
+    std::vector<quint32> rows;
+    if (words.m_sorted.use_count() == 1) {
+        rows = std::move(*words.m_sorted);
+    } else {
+        reserveLarge(rows, words.m_sorted->size() + m_rows.size());
+        rows.assign(words.m_sorted->begin(), words.m_sorted->end());
+    }
+    words.m_sorted.reset();
+    if (linesInUtf8(m_encoding)) {
+        bytes = utf8Lines(bytes, rows);
+    }
+    if (m_bytes.size() + bytes.size() > kMaxBytes) {
+        throw FileError(QStringLiteral("Lista wyrazów jest za duża"));
+    }
+    // The batch's lines first, the list's block after them: each entry goes in after the new
+    // words it sorts after, before those equal to it, as adding them one by one would place them.
+    const auto shift = quint32(bytes.size());
+    std::vector<quint32> entries;
+    reserveLarge(entries, m_rows.size());
+    for (const quint32 row : m_rows) {
+        entries.push_back(row + shift);
+    }
+    bytes.append(m_bytes);
+    const size_t kept = rows.size();
+    rows.resize(kept + entries.size());
+    const LineOrder order(m_order, bytes, linesInUtf8(m_encoding));
+    mergeAside(rows, kept, entries, [&order](quint32 a, quint32 b) {
+        return order.compare(order.lineAt(a), order.lineAt(b)) < 0;
+    });
+    std::vector<quint32>().swap(entries);
+    beginResetModel();
+    m_bytes = std::move(bytes);
+    m_rows = std::move(rows);
+    m_laidOut = false;
+    m_syncedPath.clear();
+    endResetModel();
+    return count;
+}
+
+void WordList::saveBatch(const WordBatch& words, const QString& path) {
+    WordBatch sorted = words;
+    sortBatch(sorted);
+    writeWholeFile(path, InOrderPieces(sorted.m_bytes, *sorted.m_sorted, {}));
+}
+
+void WordList::writeInOrder(const QString& path, QByteArrayView mark) const {
+    writeWholeFile(path, InOrderPieces(m_bytes, m_rows, mark));
+}
+
 void WordList::removeAt(qsizetype i) {
     beginRemoveRows({}, int(i), int(i));
     if (m_laidOut) {
@@ -863,7 +1108,13 @@ void WordList::save(const QString& path) {
     }
     // The file keeps the encoding it was read in: the bytes laid out are those of a UTF-8 or
     // Windows-1250 file, a mark or a conversion to UTF-16 is all that may be missing. Laid out
-    // once, the block is that file, and every later save writes it as it is.
+    // once, the block is that file, and every later save writes it as it is. A large block not
+    // laid out is written in list order instead, which needs no second block.
+    if (!m_laidOut && !isUtf16(m_encoding) && m_bytes.size() > kLayOutBytes) {
+        writeInOrder(path, bomSize(m_encoding) == 0 ? QByteArray() : bomBytes(m_encoding));
+        remember(path);
+        return;
+    }
     layOut();
     if (isUtf16(m_encoding)) {
         writeWholeFile(path, fromLineBytes(m_bytes, m_encoding));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "categories/WordBatch.h"
 #include "text/PolishOrder.h"
 #include "text/TextEncoding.h"
 
@@ -40,6 +41,17 @@ class WordList : public QAbstractListModel {
     // how many were added. Throws EncodingError, changing nothing, when any word has a character
     // the list's encoding cannot hold.
     qsizetype addMany(const QStringList& words);
+    // The same for a batch, sorted first unless it is; its block becomes part of the list's
+    // without a copy when the batch holds the only reference to it. Throws FileError, changing
+    // nothing, when the list would grow past what it can hold.
+    qsizetype addBatch(WordBatch words);
+    // Works out the order the list gives the batch's words (equal words in the order they came),
+    // touching no list: safe on any thread. `room` reserves that many rows more for the list the
+    // batch goes into.
+    static void sortBatch(WordBatch& words, size_t room = 0);
+    // Writes the batch's words in list order, each followed by CR LF, in Windows-1250, replacing
+    // the file atomically, without making a list of them. Throws FileError.
+    static void saveBatch(const WordBatch& words, const QString& path);
     void removeAt(qsizetype i);
     // Replaces the content with `entries`, sorted, keeping the encoding. Throws EncodingError.
     void assign(const QStringList& entries);
@@ -65,6 +77,8 @@ class WordList : public QAbstractListModel {
     void sortLines(QByteArray text);
     // Makes the block the entries in list order, each followed by CR LF.
     void layOut();
+    // Writes the entries in list order, each followed by CR LF, after `mark`, a piece at a time.
+    void writeInOrder(const QString& path, QByteArrayView mark) const;
     // What tells one version of a file from the next: every save puts a new file in its place,
     // and a program that writes in place changes its size or its time.
     struct FileStamp {

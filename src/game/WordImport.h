@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <atomic>
+
+#include "categories/WordBatch.h"
 
 namespace quellmar {
 
@@ -11,7 +14,7 @@ namespace quellmar {
 // most 17 of them. Blanks around a line do not count; a line that breaks a rule is skipped and
 // counted by why.
 struct ImportedWords {
-    QStringList words;         // in the order of the text
+    WordBatch words;           // in the order of the text
     qsizetype tooLong = 0;     // more letters than a word may have
     qsizetype notLetters = 0;  // a character that is no word letter, a blank inside included
     qsizetype empty = 0;       // nothing but blanks
@@ -19,6 +22,15 @@ struct ImportedWords {
     qsizetype skipped() const { return tooLong + notLetters + empty; }
     void append(const ImportedWords& more);
 };
+
+// How far a reading has come, and whether it should stop, shared with another thread.
+struct ImportProgress {
+    std::atomic<qint64> done{0};  // bytes read, of a file or of text
+    std::atomic<qint64> base{0};  // bytes of the files read before it, for the reader's caller
+    std::atomic<bool> cancelled{false};
+};
+// Thrown by a reading whose ImportProgress was cancelled.
+struct ImportCancelled {};
 
 namespace wordimport {
 
@@ -29,11 +41,18 @@ inline constexpr qint64 kMaxFileBytes = 256 * 1024 * 1024;
 // end of the text starts no line of its own.
 bool holdsSeveralLines(QStringView text);
 
-// The words of the lines of `text`.
-ImportedWords fromText(QStringView text);
+// A pasted or dragged text larger than a file may be (`limit` bytes as UTF-8): the notice that
+// says so, empty when it is not.
+QString textSizeProblem(QStringView text, qint64 limit = kMaxFileBytes);
+
+// The words of the lines of `text`. `progress`, if given, counts its UTF-16 units, and a
+// cancel throws ImportCancelled.
+ImportedWords fromText(QStringView text, ImportProgress* progress = nullptr);
 // The words of the lines of a text file, in any encoding a word file may have (Windows-1250,
-// UTF-8 with or without a mark, UTF-16). Throws FileError with the reason in Polish.
-ImportedWords fromFile(const QString& path);
+// UTF-8 with or without a mark, UTF-16), every line of it, a NUL being a character of its line.
+// The file is read a block at a time. Throws FileError with the reason in Polish; `progress`,
+// if given, counts its bytes, and a cancel throws ImportCancelled.
+ImportedWords fromFile(const QString& path, ImportProgress* progress = nullptr);
 
 // What a category made from a file is called: the file's name without its last extension.
 QString categoryNameOf(const QString& path);

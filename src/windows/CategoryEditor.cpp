@@ -1,14 +1,22 @@
 #include "windows/CategoryEditor.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QScopedValueRollback>
+#include <QTimer>
+#include <exception>
+#include <new>
+#include <thread>
 
 #include "categories/CategoryEditing.h"
 #include "categories/SortedList.h"
@@ -33,6 +41,9 @@ const QString kCategoryCount = QStringLiteral("Wszystkich kategorii: ");
 const QString kWordCount = QStringLiteral("Wyrazów w tej kategorii: ");
 const QString kFirstWord = QStringLiteral("Zawartość kategorii (min. 1 wyraz):");
 const QString kHeldWords = QStringLiteral("Wyrazów z listy do dodania: ");
+const QString kNoMemory = QStringLiteral(
+    "Za mało pamięci, aby wczytać tę listę wyrazów !!!\r\rKategoria została bez zmian: nie dodano żadnego "
+    "wyrazu z listy.");
 
 // The local files a drag carries.
 QStringList localFiles(const QMimeData* data) {
@@ -432,20 +443,26 @@ void CategoryEditor::createCategory() {
         return;
     }
     // The words of a list wait behind its first word, shown in the edit.
-    const ImportedWords held = m_heldWords;
+    ImportedWords held = m_heldWords;
     const bool fromList = !held.words.isEmpty() && firstWord == held.words.first();
-    if (!editing::createCategory(m_model.store(), name, description,
-                                 fromList ? held.words : QStringList{firstWord})) {
+    const bool written = fromList ? editing::createCategory(m_model.store(), name, description, held.words)
+                                  : editing::createCategory(m_model.store(), name, description, firstWord);
+    if (!written) {
         // Nothing was written: the names and a held list stay for another try.
         showNotice(this, editing::noticeText(editing::Notice::CategoryNotCreated));
         return;
     }
+    // Once in the file, the words are read from there for the category shown next, and held
+    // here they would be twice in memory: the notice needs their counts alone.
+    const qsizetype heldCount = held.words.size();
+    held.words = {};
+    forgetHeldWords();
     addCategoryButton->setEnabled(false);
     refresh();
     // The teacher goes on adding words to the category she has just made.
     showCategory(name + QStringLiteral(".kat"));
     if (fromList) {
-        showNotice(this, wordimport::resultText(held, held.words.size()));
+        showNotice(this, wordimport::resultText(held, heldCount));
     }
 }
 
@@ -464,17 +481,19 @@ void CategoryEditor::showCategory(const QString& fileName) {
 }
 
 void CategoryEditor::addWordsFromText(const QString& text) {
-    addImported(wordimport::fromText(text));
+    if (auto taken = readText(text)) {
+        addImported(std::move(*taken));
+    }
 }
 
 void CategoryEditor::addWordsFromFiles(const QStringList& paths) {
-    if (const auto taken = readFiles(paths)) {
-        addImported(*taken);
+    if (auto taken = readFiles(paths)) {
+        addImported(std::move(*taken));
     }
 }
 
 void CategoryEditor::prepareCategoryFromFiles(const QStringList& paths) {
-    const auto taken = readFiles(paths);
+    auto taken = readFiles(paths);
     if (!taken) {
         return;
     }
@@ -483,27 +502,113 @@ void CategoryEditor::prepareCategoryFromFiles(const QStringList& paths) {
         categoryNameEdit->setText(name);
         descriptionEdit->setText(name);
     }
-    holdForNewCategory(*taken);
+    holdForNewCategory(std::move(*taken));
 }
 
 void CategoryEditor::prepareCategoryFromText(const QString& text) {
-    holdForNewCategory(wordimport::fromText(text));
+    if (auto taken = readText(text)) {
+        holdForNewCategory(std::move(*taken));
+    }
 }
 
 std::optional<ImportedWords> CategoryEditor::readFiles(const QStringList& paths) {
-    ImportedWords taken;
+    qint64 total = 0;
     for (const QString& path : paths) {
+        total += QFileInfo(path).size();
+    }
+    return readAside(total, [&paths](ImportProgress& progress) {
+        ImportedWords taken;
+        for (const QString& path : paths) {
+            const qint64 size = QFileInfo(path).size();
+            ImportedWords more = wordimport::fromFile(path, &progress);
+            if (taken.words.isEmpty() && taken.skipped() == 0) {
+                taken = std::move(more);
+            } else {
+                taken.append(more);
+            }
+            progress.base += size;
+            progress.done = 0;
+        }
+        return taken;
+    });
+}
+
+std::optional<ImportedWords> CategoryEditor::readText(const QString& text) {
+    if (const QString problem = wordimport::textSizeProblem(text); !problem.isEmpty()) {
+        showNotice(this, problem);
+        return std::nullopt;
+    }
+    return readAside(text.size(),
+                     [&text](ImportProgress& progress) { return wordimport::fromText(text, &progress); });
+}
+
+std::optional<ImportedWords> CategoryEditor::readAside(
+    qint64 total, const std::function<ImportedWords(ImportProgress&)>& read) {
+    if (m_importing) {
+        return std::nullopt;
+    }
+    const QScopedValueRollback importing(m_importing, true);
+    const size_t room = size_t(m_model.wordList().count());
+    ImportProgress progress;
+    std::optional<ImportedWords> taken;
+    std::exception_ptr failure;
+    std::atomic<bool> finished{false};
+    QProgressDialog dialog(QStringLiteral("Wczytywanie listy wyrazów…"), QStringLiteral("Anuluj"), 0, 1000,
+                           this);
+    dialog.setWindowTitle(QStringLiteral("Lista wyrazów"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setMinimumDuration(500);
+    dialog.setValue(0);
+    connect(&dialog, &QProgressDialog::canceled, &dialog, [&progress] { progress.cancelled = true; });
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, &dialog, [&] {
+        const qint64 done = progress.base + progress.done;
+        dialog.setValue(total > 0 ? int(std::min<qint64>(999, done * 1000 / total)) : 0);
+    });
+    tick.start(100);
+    std::thread worker([&] {
         try {
-            taken.append(wordimport::fromFile(path));
+            ImportedWords words = read(progress);
+            WordList::sortBatch(words.words, room);
+            taken = std::move(words);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        finished = true;
+        // Wakes the loop below.
+        QMetaObject::invokeMethod(
+            &dialog, [] {}, Qt::QueuedConnection);
+    });
+    // Until the progress window shows and takes the input, clicks on the editor wait.
+    while (!finished) {
+        QCoreApplication::processEvents(
+            (dialog.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents) |
+            QEventLoop::WaitForMoreEvents);
+    }
+    worker.join();
+    tick.stop();
+    dialog.hide();
+    // A cancel while the words were being sorted counts as well: nothing is added.
+    if (progress.cancelled) {
+        return std::nullopt;
+    }
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ImportCancelled&) {
         } catch (const FileError& e) {
             showNotice(this, e.text());
-            return std::nullopt;
+        } catch (const std::bad_alloc&) {
+            showNotice(this, kNoMemory);
         }
+        return std::nullopt;
     }
     return taken;
 }
 
-void CategoryEditor::addImported(const ImportedWords& taken) {
+void CategoryEditor::addImported(ImportedWords taken) {
     if (!m_hasCategory) {
         showNotice(this, QStringLiteral("Nie wybrano kategorii !!!\r\rWybierz kategorię, do której mam dodać "
                                         "wyrazy, albo upuść listę na pola nowej kategorii."));
@@ -513,30 +618,37 @@ void CategoryEditor::addImported(const ImportedWords& taken) {
         showNotice(this, wordimport::resultText(taken, 0));
         return;
     }
+    const qsizetype count = taken.words.size();
     bool saved = false;
     try {
-        saved = editing::addWords(m_model.store(), m_model.wordList(), currentFile(), taken.words);
+        saved = editing::addWords(m_model.store(), m_model.wordList(), currentFile(), std::move(taken.words));
     } catch (const PartlyReadFileError& e) {
         selectCategory();
         showNotice(this, e.text());
         return;
+    } catch (const std::bad_alloc&) {
+        selectCategory();
+        showNotice(this, kNoMemory);
+        return;
     }
     selectCategory();
-    showNotice(this, saved ? wordimport::resultText(taken, taken.words.size())
+    showNotice(this, saved ? wordimport::resultText(taken, count)
                            : editing::noticeText(editing::Notice::WordNotSaved) +
                                  QStringLiteral("\r\rKategoria została bez zmian: nie dodano żadnego z %1 "
                                                 "wyrazów z listy.")
-                                     .arg(taken.words.size()));
+                                     .arg(count));
 }
 
-void CategoryEditor::holdForNewCategory(const ImportedWords& taken) {
+void CategoryEditor::holdForNewCategory(ImportedWords taken) {
     if (taken.words.isEmpty()) {
         showNotice(this, wordimport::resultText(taken, 0));
         return;
     }
-    m_heldWords = taken;
-    firstWordEdit->setText(taken.words.first());
-    firstWordLabel->setText(kHeldWords + QString::number(taken.words.size()));
+    const QString first = taken.words.first();
+    const qsizetype count = taken.words.size();
+    m_heldWords = std::move(taken);
+    firstWordEdit->setText(first);
+    firstWordLabel->setText(kHeldWords + QString::number(count));
     firstWordLabel->resize(firstWordLabel->sizeHint().width(), 13);
     updateAddCategoryButton();
 }
@@ -556,21 +668,35 @@ bool CategoryEditor::isOnNewCategoryFields(QPoint at) const {
         .contains(at);
 }
 
+bool CategoryEditor::offersList(const QMimeData* data) {
+    // Formats only: asking for them does not fetch the data from the source.
+    return data->hasUrls() || data->hasText();
+}
+
 CategoryEditor::DraggedList CategoryEditor::listIn(const QMimeData* data) {
     DraggedList list;
-    list.files = localFiles(data);
-    if (list.files.isEmpty() && !data->hasUrls() && data->hasText() &&
-        wordimport::holdsSeveralLines(data->text())) {
-        list.text = data->text();
+    if (data->hasUrls()) {
+        list.files = localFiles(data);
+        return list;
+    }
+    if (data->hasText()) {
+        const QString text = data->text();
+        // A text too big is kept too, so that its drop tells why it is not taken.
+        if (wordimport::holdsSeveralLines(text) || !wordimport::textSizeProblem(text).isEmpty()) {
+            list.text = text;
+        }
     }
     return list;
 }
 
-CategoryEditor::DraggedList CategoryEditor::droppedList(const QMimeData* data) const {
-    // Some programs give the data only while the drag moves, and nothing once it is dropped:
-    // what the drag carried over the window is what was dropped.
-    DraggedList list = listIn(data);
-    return list.isEmpty() ? m_dragged : list;
+CategoryEditor::DraggedList CategoryEditor::droppedList(const QMimeData* data) {
+    // The list was fetched once when the drag came over the window: asking the source again at
+    // the drop would keep the window waiting for it. Some programs give the data only at the
+    // drop: then it is fetched now, once.
+    DraggedList list = m_draggedTaken ? m_dragged : listIn(data);
+    m_dragged = {};
+    m_draggedTaken = false;
+    return list;
 }
 
 void CategoryEditor::takeDrop(const DraggedList& list, bool onNewCategory) {
@@ -595,23 +721,40 @@ bool CategoryEditor::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            const DraggedList list = listIn(drag->mimeData());
-            if (list.files.isEmpty()) {
+            if (!drag->mimeData()->hasUrls()) {
                 break;
             }
-            m_dragged = list;
+            // While a list is read, files are refused, and never taken for an edit's text.
+            if (m_importing) {
+                drag->ignore();
+                return true;
+            }
+            // Each control the drag enters asks once; its moves ask nothing.
+            if (event->type() == QEvent::DragEnter || !m_draggedTaken) {
+                m_dragged = listIn(drag->mimeData());
+                m_draggedTaken = true;
+            }
+            if (m_dragged.files.isEmpty()) {
+                break;
+            }
             drag->acceptProposedAction();
             return true;
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
+            if (!drop->mimeData()->hasUrls() && (!m_draggedTaken || m_dragged.files.isEmpty())) {
+                break;
+            }
+            if (m_importing) {
+                drop->ignore();
+                return true;
+            }
             const DraggedList list = droppedList(drop->mimeData());
             if (list.files.isEmpty()) {
                 break;
             }
             const auto* widget = static_cast<QWidget*>(watched);
             takeDrop(list, isOnNewCategoryFields(widget->mapTo(this, QPoint(0, 0))));
-            m_dragged = {};
             drop->acceptProposedAction();
             return true;
         }
@@ -622,23 +765,32 @@ bool CategoryEditor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CategoryEditor::dragEnterEvent(QDragEnterEvent* event) {
+    // A new drag: what it carries is asked of its source once, here.
+    m_dragged = {};
+    m_draggedTaken = false;
     dragMoveEvent(event);
 }
 
 void CategoryEditor::dragMoveEvent(QDragMoveEvent* event) {
-    if (const DraggedList list = listIn(event->mimeData()); !list.isEmpty()) {
-        m_dragged = list;
+    if (m_importing || !offersList(event->mimeData())) {
+        return;
+    }
+    if (!m_draggedTaken) {
+        m_dragged = listIn(event->mimeData());
+        m_draggedTaken = true;
+    }
+    if (!m_dragged.isEmpty()) {
         event->acceptProposedAction();
     }
 }
 
 void CategoryEditor::dragLeaveEvent(QDragLeaveEvent*) {
     m_dragged = {};
+    m_draggedTaken = false;
 }
 
 void CategoryEditor::dropEvent(QDropEvent* event) {
     const DraggedList list = droppedList(event->mimeData());
-    m_dragged = {};
     if (!list.isEmpty()) {
         takeDrop(list, isOnNewCategoryFields(event->position().toPoint()));
         event->acceptProposedAction();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "game/WordImport.h"
@@ -89,18 +90,29 @@ class CategoryEditor : public ToolWindow {
     void dropEvent(QDropEvent* event) override;
 
   private:
-    void addImported(const ImportedWords& taken);
-    void holdForNewCategory(const ImportedWords& taken);
+    void addImported(ImportedWords taken);
+    void holdForNewCategory(ImportedWords taken);
     void forgetHeldWords();
     std::optional<ImportedWords> readFiles(const QStringList& paths);
+    std::optional<ImportedWords> readText(const QString& text);
+    // Runs `read` on a thread of its own and sorts its words there, while the window goes on
+    // answering; a progress window with "Anuluj" shows when it takes over half a second. Empty
+    // when it was cancelled or failed, which a notice then tells; `total` is what
+    // ImportProgress counts to.
+    std::optional<ImportedWords> readAside(qint64 total,
+                                           const std::function<ImportedWords(ImportProgress&)>& read);
     // What a drag can bring: local text files, or else text of several lines.
     struct DraggedList {
         QStringList files;
         QString text;
         bool isEmpty() const { return files.isEmpty() && text.isEmpty(); }
     };
+    // The list a drag carries, asked of its source once a drag: its formats tell whether it
+    // offers files or text without fetching them, and the data is fetched once.
     static DraggedList listIn(const QMimeData* data);
-    DraggedList droppedList(const QMimeData* data) const;
+    // Whether the drag may bring a list, told by its formats alone.
+    static bool offersList(const QMimeData* data);
+    DraggedList droppedList(const QMimeData* data);
     // `onNewCategory` when the list landed on the new-category fields.
     void takeDrop(const DraggedList& list, bool onNewCategory);
     bool isOnNewCategoryFields(QPoint at) const;
@@ -117,7 +129,9 @@ class CategoryEditor : public ToolWindow {
     bool m_selecting = false;
     // Words of a list waiting to make a new category, the first shown in its edit.
     ImportedWords m_heldWords;
-    DraggedList m_dragged;  // the list a drag over the window carries
+    DraggedList m_dragged;        // the list a drag over the window carries
+    bool m_draggedTaken = false;  // m_dragged was fetched from the drag over the window
+    bool m_importing = false;     // a list is being read: another one waits for nothing
 };
 
 }  // namespace quellmar

@@ -25,6 +25,21 @@ using test::ProgramDir;
 // Random lines of Windows-1250 text: letters of both cases with and without diacritics, digits,
 // blanks, punctuation, the soft hyphen the collation ignores, and the five undefined bytes;
 // plenty of repeats, empty lines and lines of soft hyphens only.
+// Short words of the letters alone, in both cases, many of them the same.
+QStringList randomShortWords(int n, unsigned seed) {
+    std::mt19937 random(seed);
+    const QString letters = QStringLiteral("aąbcćźżAĄBCĆŹŻqQ");
+    QStringList words;
+    for (int i = 0; i < n; ++i) {
+        QString w;
+        for (unsigned k = random() % 4 + 1; k > 0; --k) {
+            w += letters[int(random() % unsigned(letters.size()))];
+        }
+        words.append(w);
+    }
+    return words;
+}
+
 QStringList randomLines(int n, unsigned seed) {
     std::mt19937 random(seed);
     const QString alphabet = QStringLiteral(
@@ -249,6 +264,41 @@ TEST(ListOrder, AFileInOrderAndTheSameFileOutOfOrderGiveTheSameList) {
     }
 }
 
+// A batch too large to lay out twice is merged and saved in list order a piece at a time: the file
+// is what a save of the same words laid out writes, in both encodings.
+TEST(ListOrder, AHugeBatchIsSavedInListOrderWithoutALaidOutCopy) {
+    const QStringList distinct = {"ŻUK", "ala", "ĆMA", "BAK"};
+    constexpr int kEach = 1'200'000;  // past the size a save lays out
+    WordBatch words;
+    for (int i = 0; i < kEach; ++i) {
+        for (const QString& w : distinct) {
+            words.append(w.toUpper());
+        }
+    }
+    for (const bool utf8 : {false, true}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "Windows-1250");
+        ProgramDir dir;
+        const QByteArray mark = utf8 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+        const auto bytes = [utf8](const QString& w) { return utf8 ? w.toUtf8() : cp1250(w); };
+        // A line longer than a piece of the save goes whole too.
+        const QString longLine(2 << 20, u'Z');
+        dir.writeKatFile(QStringLiteral("a.kat"), mark + bytes(QStringLiteral("BAK")) + "\r\n" +
+                                                      bytes(QStringLiteral("ŹREBIĘ")) + "\r\n" +
+                                                      bytes(longLine) + "\r\n");
+        WordList list;
+        list.load(dir.kat(QStringLiteral("a.kat")));
+        ASSERT_EQ(list.addBatch(words), qsizetype(distinct.size()) * kEach);
+        list.save(dir.kat(QStringLiteral("a.kat")));
+        QByteArray expected = mark;
+        for (const QString& w : QStringList{"ALA", "BAK", "ĆMA", longLine, "ŹREBIĘ", "ŻUK"}) {
+            const int times = w == u"ŹREBIĘ" || w == longLine ? 1 : w == u"BAK" ? kEach + 1 : kEach;
+            expected += bytes(w).append("\r\n").repeated(times);
+        }
+        EXPECT_TRUE(dir.readKatFile(QStringLiteral("a.kat")) == expected);
+        EXPECT_EQ(list.at(qsizetype(kEach)), QStringLiteral("BAK"));
+    }
+}
+
 // Many words at once land where adding them one by one puts them, in both encodings.
 // A UTF-8 file holding bytes that are no valid UTF-8 is sorted by the text it shows: each
 // maximal invalid run, an overlong form's lead and continuation apart, is one U+FFFD there.
@@ -330,6 +380,7 @@ TEST(ListOrder, AddManyGivesTheListOfRepeatedAdds) {
         {"nothing", {"kot"}, {}},
         {"before all and after all", {"kot", "lis"}, {"żuk", "a", "żuk", "a"}},
         {"many among many", randomLines(3000, 31), randomLines(2000, 37)},
+        {"many short words of letters alone", randomShortWords(500, 41), randomShortWords(5000, 43)},
     };
     for (const bool utf8 : {false, true}) {
         for (const Case& c : cases) {
@@ -347,11 +398,19 @@ TEST(ListOrder, AddManyGivesTheListOfRepeatedAdds) {
             for (const QString& w : c.added) {
                 oneByOne.add(w);
             }
+            WordList batch;
+            batch.load(dir.kat(QStringLiteral("a.kat")));
             EXPECT_EQ(many.addMany(c.added), c.added.size());
             EXPECT_EQ(many.items(), oneByOne.items());
+            // A batch sorted on its own and merged in, as a list brought in from a file goes.
+            EXPECT_EQ(batch.addBatch(WordBatch(c.added)), c.added.size());
+            EXPECT_EQ(batch.items(), oneByOne.items());
             many.save(dir.kat(QStringLiteral("many.kat")));
             oneByOne.save(dir.kat(QStringLiteral("one.kat")));
+            batch.save(dir.kat(QStringLiteral("batch.kat")));
             EXPECT_EQ(dir.readKatFile(QStringLiteral("many.kat")),
+                      dir.readKatFile(QStringLiteral("one.kat")));
+            EXPECT_EQ(dir.readKatFile(QStringLiteral("batch.kat")),
                       dir.readKatFile(QStringLiteral("one.kat")));
         }
     }

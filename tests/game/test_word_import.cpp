@@ -141,6 +141,68 @@ TEST(WordImport, WhatIsNoTextFileIsRefusedWithItsReason) {
     }
 }
 
+// A file is read a block at a time: a line or a CR LF cut by a block's end is one line, and
+// every line counts, those after a NUL too.
+TEST(WordImport, AFileReadInBlocksGivesEveryLineOnce) {
+    constexpr qsizetype kBlock = 1 << 20;
+    test::ProgramDir dir;
+    const QString path = dir.path() + QStringLiteral("/lista.txt");
+    const auto fileOf = [&path](const QByteArray& bytes) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    // Blank padding that ends a line right at the block's end, the CR its last byte.
+    const QByteArray pad = "A" + QByteArray(kBlock - 3, ' ');
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"a CR LF cut by the block's end", pad + "\r\nKOT\r\nPIES\r\n"},
+        {"a word cut by the block's end", QByteArray(kBlock - 2, '\n') + "KOT\nPIES"},
+        {"a NUL inside the text", pad + "\r\n" + QByteArray("p\0es", 4) + "\r\nKOT\r\nPIES"},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        fileOf(bytes);
+        ImportProgress progress;
+        const ImportedWords taken = wordimport::fromFile(path, &progress);
+        const QStringList words = taken.words.toList();
+        EXPECT_EQ(words.mid(words.size() - 2), (QStringList{"KOT", "PIES"}));
+        EXPECT_EQ(taken.words.size() + taken.skipped(),
+                  bytes.count('\n') + 1 - (bytes.endsWith('\n') ? 1 : 0));
+        EXPECT_EQ(progress.done, bytes.size());
+    }
+    // A cancel stops the reading with ImportCancelled.
+    ImportProgress cancelled;
+    cancelled.cancelled = true;
+    EXPECT_THROW(wordimport::fromFile(path, &cancelled), ImportCancelled);
+    EXPECT_THROW(wordimport::fromText(QStringLiteral("KOT\nPIES"), &cancelled), ImportCancelled);
+}
+
+// A pasted text has the size limit of a file, counted as its UTF-8 bytes.
+TEST(WordImport, APastedTextLargerThanAFileMayBeIsRefused) {
+    constexpr qint64 kMb = 1024 * 1024;
+    const struct {
+        QString text;
+        qint64 limit;
+        bool refused;
+    } cases[] = {
+        {QStringLiteral("kot\n"), 4, false},      {QStringLiteral("kot\n"), 3, true},
+        {QStringLiteral("żż"), 4, false},         {QStringLiteral("żż"), 3, true},
+        {QStringLiteral("€"), 3, false},          {QStringLiteral("€"), 2, true},
+        {QStringLiteral("😀"), 4, false},          {QStringLiteral("😀"), 3, true},
+        {QString(3 * kMb, u'a'), 3 * kMb, false}, {QString(3 * kMb + 1, u'a'), 3 * kMb, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.left(8).toStdString() + " within " + std::to_string(c.limit));
+        const QString problem = wordimport::textSizeProblem(c.text, c.limit);
+        EXPECT_EQ(!problem.isEmpty(), c.refused);
+    }
+    EXPECT_EQ(
+        wordimport::textSizeProblem(QString(3 * kMb + 1, u'a'), 3 * kMb),
+        QStringLiteral("Tekst jest za duży, aby był listą wyrazów (ponad 3 MB) !!!\r\rNie dodano żadnego "
+                       "wyrazu."));
+    EXPECT_TRUE(wordimport::textSizeProblem(QStringLiteral("kot\npies")).isEmpty());
+}
+
 TEST(WordImport, ACategoryMadeFromAFileIsNamedAfterIt) {
     const std::pair<const char*, const char*> cases[] = {
         {"/x/zwierzęta.txt", "zwierzęta"},   {"/x/owoce.kat", "owoce"},

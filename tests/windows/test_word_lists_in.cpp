@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 
@@ -154,6 +157,81 @@ TEST_F(WordListsIn, ADropThatArrivesEmptyTakesWhatTheDragCarried) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(none.isAccepted());
     EXPECT_EQ(boxes.seen.size(), 1u);
+}
+
+// Data that counts how often the drag's source is asked for it, as a program dragging from
+// another process is asked over the display connection.
+class CountingMimeData : public QMimeData {
+  public:
+    mutable int fetches = 0;
+
+  protected:
+    // A format the data does not hold is answered without the source.
+    QVariant retrieveData(const QString& format, QMetaType type) const override {
+        fetches += formats().contains(format) ? 1 : 0;
+        return QMimeData::retrieveData(format, type);
+    }
+};
+
+// A drag is asked for its list once, and its moves and its drop ask nothing more.
+TEST_F(WordListsIn, ADragIsAskedForItsListOnce) {
+    const QString path = listFile(QStringLiteral("lista.txt"), QByteArray("figa\ndaktyl\n"));
+    for (const bool asFiles : {true, false}) {
+        SCOPED_TRACE(asFiles ? "files" : "text");
+        CountingMimeData data;
+        if (asFiles) {
+            data.setUrls({QUrl::fromLocalFile(path)});
+        } else {
+            data.setText(QStringLiteral("mango\nkiwi\n"));
+        }
+        MessageBoxes boxes;
+        QDragEnterEvent enter(overTheList(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&editor(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        for (int i = 0; i < 12; ++i) {
+            QDragMoveEvent move(overTheList() + QPoint(i, i), Qt::CopyAction, &data, Qt::LeftButton,
+                                Qt::NoModifier);
+            QApplication::sendEvent(&editor(), &move);
+            EXPECT_TRUE(move.isAccepted());
+        }
+        QDropEvent dropped(QPointF(overTheList()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&editor(), &dropped);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dropped.isAccepted());
+        EXPECT_EQ(data.fetches, 1);
+        EXPECT_EQ(boxes.seen.size(), 1u);
+    }
+    EXPECT_EQ(words(), (QStringList{"ANANAS", "DAKTYL", "FIGA", "KIWI", "MANGO", "ŚLIWKA"}));
+}
+
+// A list that takes a while is read while a progress window shows; its "Anuluj" ends the import
+// and the category stays exactly as it was.
+TEST_F(WordListsIn, ALongImportShowsItsProgressAndAnulujLeavesTheCategoryAsItWas) {
+    const QByteArray before = dir.readKatFile(QStringLiteral("owoce.kat"));
+    const QString path =
+        listFile(QStringLiteral("duza.txt"), QStringLiteral("żubr\na\nkot\n").toUtf8().repeated(6 << 20));
+    QString label;
+    QString button;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (progress == nullptr || !progress->isVisible() || !label.isEmpty()) {
+            return;
+        }
+        label = progress->labelText();
+        auto* anuluj = progress->findChild<QPushButton*>();
+        ASSERT_NE(anuluj, nullptr);
+        button = anuluj->text();
+        anuluj->click();
+    });
+    cancel.start(10);
+    MessageBoxes boxes;
+    editor().addWordsFromFiles({path});
+    EXPECT_EQ(label, QStringLiteral("Wczytywanie listy wyrazów…"));
+    EXPECT_EQ(button, QStringLiteral("Anuluj"));
+    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("owoce.kat")), before);
+    EXPECT_EQ(words(), (QStringList{"ANANAS", "ŚLIWKA"}));
 }
 
 TEST_F(WordListsIn, AFileDroppedOnTheNewCategoryFieldsMakesACategoryOfAllItsWordsInOneClick) {

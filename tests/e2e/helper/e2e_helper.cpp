@@ -5,6 +5,8 @@
 //   e2e_helper drag FILE X Y    shows a small window titled "e2e-drag" at X, Y; a press of the
 //                               mouse in it drags FILE as a file manager would (its URL, and
 //                               its path as text), then it prints the drop's outcome and exits
+//   e2e_helper dragtext FILE X Y the same, dragging FILE's UTF-8 text as an editor drags a
+//                               selection
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,7 +24,7 @@ namespace {
 
 class DragSource : public QWidget {
   public:
-    explicit DragSource(QString path) : m_path(std::move(path)) {
+    explicit DragSource(QString path, bool asText = false) : m_path(std::move(path)), m_asText(asText) {
         setWindowTitle(QStringLiteral("e2e-drag"));
         resize(120, 80);
     }
@@ -30,8 +32,15 @@ class DragSource : public QWidget {
   protected:
     void mousePressEvent(QMouseEvent*) override {
         auto* data = new QMimeData;
-        data->setUrls({QUrl::fromLocalFile(m_path)});
-        data->setText(m_path);
+        if (m_asText) {
+            QFile file(m_path);
+            if (file.open(QIODevice::ReadOnly)) {
+                data->setText(QString::fromUtf8(file.readAll()));
+            }
+        } else {
+            data->setUrls({QUrl::fromLocalFile(m_path)});
+            data->setText(m_path);
+        }
         auto* drag = new QDrag(this);
         drag->setMimeData(data);
         const Qt::DropAction done = drag->exec(Qt::CopyAction);
@@ -42,6 +51,7 @@ class DragSource : public QWidget {
 
   private:
     QString m_path;
+    bool m_asText;
 };
 
 }  // namespace
@@ -63,12 +73,12 @@ int main(int argc, char** argv) {
         });
         return app.exec();
     }
-    if (args.size() == 5 && args[1] == QStringLiteral("drag")) {
-        DragSource source(args[2]);
+    if (args.size() == 5 && (args[1] == QStringLiteral("drag") || args[1] == QStringLiteral("dragtext"))) {
+        DragSource source(args[2], args[1] == QStringLiteral("dragtext"));
         source.move(args[3].toInt(), args[4].toInt());
         source.show();
         return app.exec();
     }
-    std::fprintf(stderr, "usage: e2e_helper clipboard FILE | drag FILE X Y\n");
+    std::fprintf(stderr, "usage: e2e_helper clipboard FILE | drag FILE X Y | dragtext FILE X Y\n");
     return 2;
 }
