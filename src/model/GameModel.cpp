@@ -104,6 +104,41 @@ void GameModel::chooseMusicFile(const QString& file) {
     m_settings.writeString(settings::kMusicFile, file);
 }
 
+QString GameModel::refreshFromSettings() {
+    settings::refreshProgramPath(m_settings, m_executablePath);
+    // One reading for every switch and the file: a switch stores only the state it was just given.
+    const SettingsValues stored = m_settings.read();
+    for (const Switch which : kSwitches) {
+        const settings::Switch& s = settings::kSwitches[size_t(which)];
+        const bool on = settings::storedSwitch(stored, s.name, s.defaultState);
+        if (on != isOn(which)) {
+            setSwitch(which, on);
+        }
+    }
+    return settings::storedMusicFile(stored);
+}
+
+void GameModel::followMusicSwitch(const QString& file) {
+    if (isOn(Switch::Music) && !file.isEmpty() && QFileInfo(file).isFile()) {
+        playMusic(file);
+    } else {
+        stopMusic();
+    }
+}
+
+GameModel::MusicFileOutcome GameModel::takeMusicFile(const QString& file) {
+    chooseMusicFile(file);
+    if (file.isEmpty() || !isOn(Switch::Music)) {
+        return MusicFileOutcome::Taken;
+    }
+    if (QFileInfo(file).isFile()) {
+        playMusic(file);
+        return MusicFileOutcome::Taken;
+    }
+    stopMusic();
+    return MusicFileOutcome::MissingFile;
+}
+
 void GameModel::playMusic(const QString& file) {
     m_musicPlayer->setFileName(file);
     m_musicPlayer->setAutoRewind(true);

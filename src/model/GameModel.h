@@ -59,6 +59,21 @@ class GameModel : public QObject {
     void setSwitch(Switch which, bool on);
     static const QString& settingName(Switch which);
 
+    // --- What the options window shows
+    // Takes in what the settings key holds now, as the options window does when it is shown: the
+    // program path is refreshed, a switch the key changed from outside the game is set (and
+    // stored, as every change is), and the stored music file is returned for the window to show.
+    // Throws SettingsError at a value no reader takes, the switches before it set.
+    QString refreshFromSettings();
+    // The music switch's rule, for the file the options window names: with the music on and
+    // that file there, it plays; otherwise the music stops.
+    void followMusicSwitch(const QString& file);
+    // A music file newly named in the options window is stored (see chooseMusicFile); while the
+    // music is on, it plays. A name of no file stops the music and comes back as MissingFile:
+    // the window clears the name and says so.
+    enum class MusicFileOutcome { Taken, MissingFile };
+    MusicFileOutcome takeMusicFile(const QString& file);
+
     // --- Music
     // The music file the options window shows; what the player chose, or the stored one at start.
     const QString& musicFile() const { return m_musicFile; }

@@ -1,11 +1,8 @@
 #include "windows/OptionsWindow.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QSignalBlocker>
 
-#include "settings/Settings.h"
-#include "settings/SettingsKey.h"
 #include "windows/ErrorReport.h"
 #include "windows/FileNameEdit.h"
 #include "windows/FlatButton.h"
@@ -54,16 +51,15 @@ OptionsWindow::OptionsWindow(GameModel& model, QWidget& owner)
     okButton->setGlyph(QStringLiteral(":/glyphs/ok.png"));
     connect(okButton, &FlatButton::clicked, this, &QWidget::close);
 
-    // Every change of a box stores it, however it came about: a click, its access key, the space
-    // bar, or loading the settings.
-    connect(soundBox, &QCheckBox::toggled, this,
-            [this] { guarded([this] { storeSwitch(soundBox, GameModel::Switch::Sounds); }); });
-    connect(deleteWordsBox, &QCheckBox::toggled, this,
-            [this] { guarded([this] { storeSwitch(deleteWordsBox, GameModel::Switch::WordDeletion); }); });
-    connect(deleteCategoriesBox, &QCheckBox::toggled, this, [this] {
-        guarded([this] { storeSwitch(deleteCategoriesBox, GameModel::Switch::CategoryDeletion); });
-    });
-    connect(musicBox, &QCheckBox::toggled, this, [this] { guarded([this] { onMusicBoxToggled(); }); });
+    // Every change the player makes to a box goes to the model, however it came about: a click,
+    // its access key or the space bar. The model's changes come back through showSwitch.
+    const auto all = boxes();
+    for (size_t i = 0; i < all.size(); ++i) {
+        QCheckBox* box = all[i];
+        const GameModel::Switch which = GameModel::kSwitches[i];
+        connect(box, &QCheckBox::toggled, this,
+                [this, box, which] { guarded([this, box, which] { storeSwitch(box, which); }); });
+    }
     connect(musicFileEdit, &FileNameEdit::fileNameChanged, this,
             [this] { guarded([this] { onMusicFileChanged(); }); });
     connect(&m_model, &GameModel::switchChanged, this, &OptionsWindow::showSwitch);
@@ -71,17 +67,9 @@ OptionsWindow::OptionsWindow(GameModel& model, QWidget& owner)
 }
 
 void OptionsWindow::onShown() {
-    const SettingsKey& key = m_model.settingsKey();
-    settings::refreshProgramPath(key, m_model.executablePath());
-    // One reading for every box and the file: a box stores only the state it was just given.
-    const SettingsValues stored = key.read();
-    const auto all = boxes();
-    for (size_t i = 0; i < all.size(); ++i) {
-        const settings::Switch& s = settings::kSwitches[i];
-        all[i]->setChecked(settings::storedSwitch(stored, s.name, s.defaultState));
-    }
-    musicFileEdit->setEnabled(musicBox->isChecked());
-    musicFileEdit->setFileName(settings::storedMusicFile(stored));
+    const QString file = m_model.refreshFromSettings();
+    musicFileEdit->setEnabled(m_model.isOn(GameModel::Switch::Music));
+    musicFileEdit->setFileName(file);
 }
 
 void OptionsWindow::onControlKey(int key) {
@@ -125,9 +113,10 @@ void OptionsWindow::showSwitch(GameModel::Switch which, bool on) {
     if (box->isChecked() != on) {
         const QSignalBlocker quiet(box);
         box->setChecked(on);
-        if (box == musicBox) {
-            musicFileEdit->setEnabled(on);
-        }
+    }
+    if (which == GameModel::Switch::Music) {
+        musicFileEdit->setEnabled(on);
+        m_model.followMusicSwitch(musicFileEdit->fileName());
     }
 }
 
@@ -139,38 +128,11 @@ void OptionsWindow::showMusicFile(const QString& file) {
     }
 }
 
-void OptionsWindow::onMusicBoxToggled() {
-    storeSwitch(musicBox, GameModel::Switch::Music);
-    musicFileEdit->setEnabled(musicBox->isChecked());
-    applyMusicRule();
-}
-
 void OptionsWindow::onMusicFileChanged() {
-    m_model.chooseMusicFile(musicFileEdit->fileName());
-    applyFileRule();
-}
-
-void OptionsWindow::applyMusicRule() {
-    const QString file = musicFileEdit->fileName();
-    if (!file.isEmpty() && musicFileEdit->isEnabled() && QFileInfo(file).isFile()) {
-        m_model.playMusic(file);
-    } else {
-        m_model.stopMusic();
+    if (m_model.takeMusicFile(musicFileEdit->fileName()) == GameModel::MusicFileOutcome::MissingFile) {
+        musicFileEdit->setFileName(QString());
+        showNotice(this, kMissingMusicFile);
     }
-}
-
-void OptionsWindow::applyFileRule() {
-    const QString file = musicFileEdit->fileName();
-    if (file.isEmpty() || !musicBox->isChecked()) {
-        return;
-    }
-    if (QFileInfo(file).isFile()) {
-        m_model.playMusic(file);
-        return;
-    }
-    musicFileEdit->setFileName(QString());
-    m_model.stopMusic();
-    showNotice(this, kMissingMusicFile);
 }
 
 }  // namespace quellmar

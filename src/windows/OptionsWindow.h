@@ -30,8 +30,9 @@ class OptionsWindow : public ToolWindow {
         QStringLiteral("Nie mogę otworzyć wybranego pliku ponieważ on nie istnieje");
 
   protected:
-    // Takes what the settings key holds now into the controls: a box changes, and stores, only
-    // where the key was changed from outside the game, and the music box, which waits for this.
+    // Shows what the settings key holds now, which the model takes in: a box changes, and
+    // stores, only where the key was changed from outside the game, and the music box, whose
+    // stored state counts from here.
     void onShown() override;
     // Esc closes the window; a box's access letter, pressed alone, ticks or clears that box.
     void onControlKey(int key) override;
@@ -44,12 +45,8 @@ class OptionsWindow : public ToolWindow {
     void storeSwitch(QCheckBox* box, GameModel::Switch which);
     void showSwitch(GameModel::Switch which, bool on);
     void showMusicFile(const QString& file);
-    void onMusicBoxToggled();
-    void onMusicFileChanged();
-    // Plays the named file while the music box is ticked, else stops the music.
-    void applyMusicRule();
     // A newly named file starts at once; a name of no file is refused with a notice.
-    void applyFileRule();
+    void onMusicFileChanged();
 
     GameModel& m_model;
 };
