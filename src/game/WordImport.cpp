@@ -1,12 +1,22 @@
 #include "game/WordImport.h"
 
-#include <QFileInfo>
+#include <sys/stat.h>
+#include <time.h>
 
-#include "categories/WordFile.h"
+#include <QFileInfo>
+#include <QHash>
+#include <QThread>
+#include <algorithm>
+#include <cerrno>
+
+#include "categories/WordList.h"
+#include "files/SafeRead.h"
 #include "files/SystemReasons.h"
 #include "game/Rules.h"
 #include "text/Errors.h"
+#include "text/PolishOrder.h"
 #include "text/PolishText.h"
+#include "text/TextEncoding.h"
 #include "text/TextLines.h"
 
 namespace quellmar {
@@ -15,15 +25,20 @@ void ImportedWords::append(const ImportedWords& more) {
     words.append(more.words);
     tooLong += more.tooLong;
     notLetters += more.notLetters;
+    notOnKeyboard += more.notOnKeyboard;
     empty += more.empty;
 }
 
 namespace wordimport {
 namespace {
 
-void takeLine(QStringView line, ImportedWords& taken) {
-    // A mark left at the start of text copied from a file is no character of the word.
-    if (line.startsWith(QChar(0xFEFF))) {
+void takeLine(const QString& text, ImportedWords& taken) {
+    // A letter copied with its mark kept apart is the letter the keyboard has.
+    const QString whole = rules::composed(text);
+    QStringView line(whole);
+    // Marks left at the start of text copied from files, one per file joined on, are no
+    // characters of the word, as blanks around it are not.
+    while (!line.isEmpty() && (line.front() == QChar(0xFEFF) || line.front().isSpace())) {
         line = line.sliced(1);
     }
     line = line.trimmed();
@@ -31,11 +46,13 @@ void takeLine(QStringView line, ImportedWords& taken) {
         ++taken.empty;
         return;
     }
-    for (QChar c : line) {
-        if (!rules::isWordLetter(c)) {
-            ++taken.notLetters;
-            return;
-        }
+    if (!std::all_of(line.begin(), line.end(), rules::isWordLetter)) {
+        ++taken.notLetters;
+        return;
+    }
+    if (!std::all_of(line.begin(), line.end(), rules::isKeyboardLetter)) {
+        ++taken.notOnKeyboard;
+        return;
     }
     if (line.size() > rules::kMaxWordLength) {
         ++taken.tooLong;
@@ -44,17 +61,75 @@ void takeLine(QStringView line, ImportedWords& taken) {
     taken.words.append(polishUpper(line.toString()));
 }
 
-// Calls `visit` with each line of `text`, found by the game's one line rule on its UTF-8 bytes,
-// where CR and LF are single bytes as in every file the game reads.
-template <typename Visit>
-void forEachLine(QStringView text, Visit visit) {
-    const QByteArray bytes = text.toUtf8();
-    const QByteArrayView all(bytes);
+// The words of text in toLineBytes form, a line at a time by the game's one line rule, where CR,
+// LF and NUL are single bytes as in every file the game reads. A NUL is a byte of its line.
+void takeLines(QByteArrayView all, TextEncoding encoding, ImportedWords& taken) {
     for (qsizetype at = 0; at < all.size();) {
         const Line line = lineFrom(all, at);
-        visit(QString::fromUtf8(all.sliced(at, line.end - at)));
+        takeLine(decodeLine(all.sliced(at, line.end - at), encoding), taken);
         at = line.next;
     }
+}
+
+// What tells one state of a file from the next while it is written: its size and time.
+struct FileLook {
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    friend bool operator==(const FileLook&, const FileLook&) = default;
+};
+
+FileLook lookAt(int fd, const QString& path) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        throw readError(path, errno);
+    }
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+// Changed so lately that its writer may only be pausing (a copy over the network, a program
+// that writes as it goes); a time ahead of the clock counts too.
+bool changedLately(const FileLook& look) {
+    constexpr qint64 kLately = 2'000'000'000;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec - look.modifiedNs < kLately;
+}
+
+void checkSize(const QString& path, qint64 size) {
+    if (size > kMaxFileBytes) {
+        throw readError(path, QStringLiteral("plik jest za duży, aby był listą wyrazów (ponad %1 MB)")
+                                  .arg(kMaxFileBytes / (1024 * 1024)));
+    }
+}
+
+// The bytes of a file that stayed as it was while it was read, and, if it had changed just
+// before, over a pause after that too.
+QByteArray settledBytes(const QString& path, const FileReading& reading) {
+    const auto pause = [&](int attempt) {
+        if (reading.pause) {
+            reading.pause(attempt);
+        } else {
+            QThread::msleep(250);
+        }
+    };
+    for (int attempt = 1; attempt <= reading.attempts; ++attempt) {
+        const FileDescriptor file = openRegular(path);
+        const FileLook before = lookAt(file.get(), path);
+        checkSize(path, before.size);
+        QByteArray bytes = readToEnd(file.get(), path);
+        checkSize(path, bytes.size());
+        const FileLook after = lookAt(file.get(), path);
+        const bool unchanged = before == after && bytes.size() == after.size;
+        if (unchanged && !changedLately(after)) {
+            return bytes;
+        }
+        pause(attempt);
+        if (unchanged && lookAt(file.get(), path) == after) {
+            return bytes;
+        }
+    }
+    throw readError(path, QStringLiteral("plik wciąż się zmienia, inny program jeszcze go zapisuje; upuść go "
+                                         "ponownie, gdy zapis się skończy"));
 }
 
 QString count(const QString& what, qsizetype n) {
@@ -71,25 +146,74 @@ bool holdsSeveralLines(QStringView text) {
 
 ImportedWords fromText(QStringView text) {
     ImportedWords taken;
-    forEachLine(text, [&taken](const QString& line) { takeLine(line, taken); });
+    takeLines(text.toUtf8(), TextEncoding::Utf8, taken);
     return taken;
 }
 
-ImportedWords fromFile(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() > kMaxFileBytes) {
-        throw readError(path, QStringLiteral("plik jest za duży, aby był listą wyrazów (ponad %1 MB)")
-                                  .arg(kMaxFileBytes / (1024 * 1024)));
+ImportedWords fromFile(const QString& path, const FileReading& reading) {
+    const QByteArray bytes = settledBytes(path, reading);
+    TextEncoding encoding;
+    if (!wordFileHeadEncoding(bytes, encoding)) {
+        encoding = detectEncoding(bytes, Boms::All);
     }
-    const WordFileText file = readWordFileText(path);
     ImportedWords taken;
-    const QByteArrayView all(file.lines);
-    for (qsizetype at = 0; at < all.size();) {
-        const Line line = lineFrom(all, at);
-        takeLine(decodeLine(all.sliced(at, line.end - at), file.encoding), taken);
-        at = line.next;
-    }
+    takeLines(toLineBytes(bytes, encoding), encoding, taken);
     return taken;
+}
+
+qsizetype alreadyInCategory(const WordList& category, const ImportedWords& taken) {
+    // Each word once, with whether the category holds it; later lines giving it are repeats.
+    QHash<QString, bool> held;
+    qsizetype repeats = 0;
+    for (const QString& word : taken.words) {
+        if (held.contains(word)) {
+            ++repeats;
+        } else {
+            held.insert(word, false);
+        }
+    }
+    const qsizetype n = category.count();
+    if (n == 0 || held.isEmpty()) {
+        return repeats;
+    }
+    // A search costs about log2(n) entries a word, a pass over the list n entries in all.
+    qsizetype steps = 1;
+    for (qsizetype m = n; m > 1; m /= 2) {
+        ++steps;
+    }
+    if (held.size() * steps < n) {
+        const PolishOrder order;
+        for (auto it = held.begin(); it != held.end(); ++it) {
+            // Equal in the list's order means equal but for letter case: look through them.
+            qsizetype lo = 0, hi = n;
+            while (lo < hi) {
+                const qsizetype mid = lo + (hi - lo) / 2;
+                if (order.less(category.at(mid), it.key())) {
+                    lo = mid + 1;
+                } else {
+                    hi = mid;
+                }
+            }
+            for (qsizetype i = lo; i < n; ++i) {
+                const QString entry = category.at(i);
+                if (order.compare(entry, it.key()) != 0) {
+                    break;
+                }
+                if (rules::wordAsPlayed(entry) == it.key()) {
+                    it.value() = true;
+                    break;
+                }
+            }
+        }
+    } else {
+        for (qsizetype i = 0; i < n; ++i) {
+            const auto it = held.find(rules::wordAsPlayed(category.at(i)));
+            if (it != held.end()) {
+                it.value() = true;
+            }
+        }
+    }
+    return repeats + std::count(held.cbegin(), held.cend(), true);
 }
 
 QString categoryNameOf(const QString& path) {
@@ -98,14 +222,19 @@ QString categoryNameOf(const QString& path) {
     return dot > 0 ? name.first(dot) : name;
 }
 
-QString resultText(const ImportedWords& taken, qsizetype added) {
+QString resultText(const ImportedWords& taken, qsizetype added, qsizetype repeated) {
     const QString first =
         added > 0 ? count(QStringLiteral("Dodano do kategorii wyrazów"), added) + QStringLiteral(" !!!")
                   : QStringLiteral("Nie dodano żadnego wyrazu !!!");
     QString second;
+    if (added > 0 && repeated > 0) {
+        // Added all the same, as a word typed again is: the teacher learns what is now there twice.
+        second = count(QStringLiteral("Spośród nich już były w kategorii (dodano je ponownie)"), repeated) +
+                 QStringLiteral(". ");
+    }
     if (taken.skipped() == 0) {
-        second = added > 0 ? QStringLiteral("Żaden wiersz nie został pominięty.")
-                           : QStringLiteral("Tekst nie zawiera żadnego wiersza.");
+        second += added > 0 ? QStringLiteral("Żaden wiersz nie został pominięty.")
+                            : QStringLiteral("Tekst nie zawiera żadnego wiersza.");
     } else {
         QStringList why;
         if (taken.tooLong > 0) {
@@ -115,11 +244,16 @@ QString resultText(const ImportedWords& taken, qsizetype added) {
         if (taken.notLetters > 0) {
             why.append(count(QStringLiteral("ze znakami, które nie są literami"), taken.notLetters));
         }
+        if (taken.notOnKeyboard > 0) {
+            why.append(
+                count(QStringLiteral("z literą Q, V lub X (litery, których nie ma na klawiaturze gry)"),
+                      taken.notOnKeyboard));
+        }
         if (taken.empty > 0) {
             why.append(count(QStringLiteral("puste"), taken.empty));
         }
-        second = count(QStringLiteral("Pominięto wierszy"), taken.skipped()) + QStringLiteral(" – ") +
-                 why.join(QStringLiteral(", ")) + u'.';
+        second += count(QStringLiteral("Pominięto wierszy"), taken.skipped()) + QStringLiteral(" – ") +
+                  why.join(QStringLiteral(", ")) + u'.';
     }
     return first + QStringLiteral("\r\r") + second;
 }

@@ -512,6 +512,7 @@ void CategoryEditor::addImported(const ImportedWords& taken) {
         showNotice(this, wordimport::resultText(taken, 0));
         return;
     }
+    const qsizetype repeated = wordimport::alreadyInCategory(m_model.wordList(), taken);
     bool saved = false;
     try {
         saved = editing::addWords(m_model.store(), m_model.wordList(), currentFile(), taken.words);
@@ -521,7 +522,7 @@ void CategoryEditor::addImported(const ImportedWords& taken) {
         return;
     }
     selectCategory();
-    showNotice(this, saved ? wordimport::resultText(taken, taken.words.size())
+    showNotice(this, saved ? wordimport::resultText(taken, taken.words.size(), repeated)
                            : editing::noticeText(editing::Notice::WordNotSaved) +
                                  QStringLiteral("\r\rKategoria została bez zmian: nie dodano żadnego z %1 "
                                                 "wyrazów z listy.")
