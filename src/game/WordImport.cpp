@@ -32,9 +32,9 @@ void ImportedWords::append(const ImportedWords& more) {
 namespace wordimport {
 namespace {
 
-void takeLine(const QString& text, ImportedWords& taken) {
+void takeLine(QStringView text, ImportedWords& taken) {
     // A letter copied with its mark kept apart is the letter the keyboard has.
-    const QString whole = rules::composed(text);
+    const QString whole = rules::composed(text.toString());
     QStringView line(whole);
     // Marks left at the start of text copied from files, one per file joined on, are no
     // characters of the word, as blanks around it are not.

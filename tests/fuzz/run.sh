@@ -6,7 +6,8 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 seconds=$2
 seeds=$(cd "$(dirname "$0")" && pwd)/corpus
-targets=(fuzz_word_file fuzz_kat_index fuzz_settings fuzz_typed_names fuzz_file_name_edit fuzz_sound_loaders)
+targets=(fuzz_word_file fuzz_kat_index fuzz_settings fuzz_typed_names fuzz_file_name_edit fuzz_sound_loaders
+  fuzz_word_import)
 
 mkdir -p "$build/findings"
 export QT_QPA_PLATFORM=offscreen
