@@ -418,6 +418,18 @@ TEST_F(EditorWindow, KeyFilterOfTheWordEdits) {
     EXPECT_EQ(editor().categoryNameEdit->text(), QStringLiteral("Moja kategoria 1"));
 }
 
+// The edits take no Q, V or X, but a file that holds them is shown and saved as it is.
+TEST_F(EditorWindow, StoredWordsWithKeylessLettersAreKept) {
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("VOLVO"), QStringLiteral("TAXI")});
+    start();
+    openEditor();
+    EXPECT_EQ(words(), (QStringList{"TAXI", "VOLVO"}));
+    type(editor().newWordEdit, QStringLiteral("kot"));
+    editor().addWord();
+    EXPECT_EQ(words(), (QStringList{"KOT", "TAXI", "VOLVO"}));
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("uzytkownik.kat")), QByteArray("KOT\r\nTAXI\r\nVOLVO\r\n"));
+}
+
 TEST_F(EditorWindow, FocusOrderAndEscFromEachOfTheSixControls) {
     writeCategories(dir);
     start();
