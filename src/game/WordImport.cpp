@@ -119,12 +119,18 @@ QByteArray settledBytes(const QString& path, const FileReading& reading) {
         QByteArray bytes = readToEnd(file.get(), path);
         checkSize(path, bytes.size());
         const FileLook after = lookAt(file.get(), path);
-        const bool unchanged = before == after && bytes.size() == after.size;
-        if (unchanged && !changedLately(after)) {
+        if (before != after || bytes.size() != after.size) {
+            // Changed while it was read: read again after a while, unless that was the last read.
+            if (attempt < reading.attempts) {
+                pause(attempt);
+            }
+            continue;
+        }
+        if (!changedLately(after)) {
             return bytes;
         }
         pause(attempt);
-        if (unchanged && lookAt(file.get(), path) == after) {
+        if (lookAt(file.get(), path) == after) {
             return bytes;
         }
     }

@@ -334,6 +334,14 @@ TEST(WordImport, AFileStillBeingWrittenIsReadAgainOrRefused) {
         }
         EXPECT_EQ(pauses, c.pauses);
     }
+
+    // A read that gives other bytes than the file's size says, as every read of a file in /proc
+    // does, is one during which the file changed: read again, with no pause after the last.
+    std::vector<int> pauses;
+    wordimport::FileReading reading;
+    reading.pause = [&](int attempt) { pauses.push_back(attempt); };
+    EXPECT_THROW(wordimport::fromFile(QStringLiteral("/proc/self/status"), reading), FileError);
+    EXPECT_EQ(pauses, (std::vector<int>{1, 2, 3}));
 }
 
 // Words that are there already, in the category or earlier in the list, are counted, whether
