@@ -267,8 +267,9 @@ TEST_F(MainWindowTest, AWordWithAKeylessCharacterIsNeverPlayed) {
     click(mainWindow().newGameButton);
     for (int game = 0; game < 3; ++game) {
         SCOPED_TRACE(game);
-        EXPECT_EQ(mainWindow().game().puzzleWord(), QStringLiteral("KOT"));
+        EXPECT_EQ(revealed(), QStringLiteral("___"));
         playLetters(QStringLiteral("KOT"));
+        EXPECT_EQ(revealed(), QStringLiteral("KOT"));
         ASSERT_TRUE(mainWindow().endPanel->isVisible());
         EXPECT_EQ(mainWindow().endMessage->text(), QStringLiteral("Gratuluję. Odgadłeś hasło"));
         click(mainWindow().yesButton);
