@@ -1,5 +1,9 @@
 #include "game/Rules.h"
 
+#include <algorithm>
+
+#include "text/PolishText.h"
+
 namespace quellmar::rules {
 
 bool isWordLetter(QChar c) {
@@ -8,6 +12,25 @@ bool isWordLetter(QChar c) {
         return true;
     }
     return QStringView(u"ĄĆĘŁŃÓŚŹŻąćęłńóśźż").contains(c);
+}
+
+bool isKeyboardLetter(QChar c) {
+    return isWordLetter(c) && !QStringView(u"QVXqvx").contains(c);
+}
+
+QString composed(const QString& text) {
+    return text.normalized(QString::NormalizationForm_C);
+}
+
+QString wordAsPlayed(const QString& text) {
+    return polishUpper(composed(text));
+}
+
+bool isPlayableWord(QStringView word) {
+    if (word.size() < kMinWordLength || word.size() > kMaxWordLength) {
+        return false;
+    }
+    return std::all_of(word.begin(), word.end(), isKeyboardLetter);
 }
 
 const std::array<QString, kLetterCount>& keyboardLetters() {
@@ -25,7 +48,7 @@ const std::array<QString, kLetterCount>& keyboardLetters() {
 }
 
 std::optional<int> keyboardIndexOfTyped(const QString& text) {
-    const QString letter = text.normalized(QString::NormalizationForm_C).toUpper();
+    const QString letter = composed(text).toUpper();
     if (letter.size() != 1) {
         return std::nullopt;
     }

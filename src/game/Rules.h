@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <array>
 #include <optional>
 
@@ -13,9 +14,23 @@ inline constexpr int kMaxMisses = 13;
 // word typed in the editor stops at 17 too.
 inline constexpr int kMinWordLength = 2;
 inline constexpr int kMaxWordLength = 17;
-// The characters a word in a category is made of: the 26 Latin letters and the 18 Polish ones
-// with diacritics, in either case (the Latin Q, V and X too, though the keyboard has none).
+// The letters a word file may hold: the 26 Latin letters and the 18 Polish ones with
+// diacritics, in either case. Q, V and X are among them, though the keyboard has none: a stored
+// word holding them is kept and shown, but never played, and the editor no longer takes them.
 bool isWordLetter(QChar c);
+// The letters of the on-screen keyboard (below), in either case: the word letters but Q, V and X.
+// Only words of these can be won, so only they are drawn and taken by the editor.
+bool isKeyboardLetter(QChar c);
+
+// Text with every letter and its combining marks composed into one character (Unicode NFC), as
+// the keyboard's letters are: a letter typed with a dead key, or copied from text that keeps
+// them apart (some PDFs, macOS), is then the letter itself.
+QString composed(const QString& text);
+
+// A word as the draw plays it: composed and in upper case, Polish letters included.
+QString wordAsPlayed(const QString& text);
+// Whether a word as played can be won: 2 to 17 letters, each one of the keyboard's.
+bool isPlayableWord(QStringView word);
 
 // The on-screen keyboard: the 32 letters of the Polish alphabet, row by row.
 inline constexpr int kLetterCount = 32;

@@ -7,18 +7,14 @@
 #include "categories/SortedList.h"
 #include "categories/WordFile.h"
 #include "game/Rules.h"
-#include "text/PolishText.h"
 #include "text/TextEncoding.h"
 
 namespace quellmar {
 namespace {
 
-bool playableLength(const QString& word) {
-    return word.size() >= rules::kMinWordLength && word.size() <= rules::kMaxWordLength;
-}
-
-// No encoding needs more than four bytes for a character, so a longer line can never hold a
-// playable word and is rejected by its size, before it is read whole or converted.
+// No encoding needs more than four bytes for a letter, even a letter kept apart from its
+// combining mark (three in UTF-8), so a longer line can never hold a playable word and is
+// rejected by its size, before it is read whole or converted.
 constexpr qsizetype kMaxWordBytes = 4 * rules::kMaxWordLength;
 
 }  // namespace
@@ -57,8 +53,8 @@ DrawResult WordDraw::draw(const SortedList& categories, const QString& previousW
         if (!line) {
             continue;
         }
-        const QString candidate = polishUpper(decodeLine(*line, lines.encoding()));
-        if (candidate == previousWord || !playableLength(candidate)) {
+        const QString candidate = rules::wordAsPlayed(decodeLine(*line, lines.encoding()));
+        if (candidate == previousWord || !rules::isPlayableWord(candidate)) {
             continue;
         }
         return {DrawResult::Accepted, candidate};
@@ -77,8 +73,8 @@ DrawResult WordDraw::checkEveryCategory(const SortedList& categories, const QStr
     for (const QString& file : categories.items()) {
         Playable p{file, {}};
         forEachShortLine(m_store.wordFilePath(file), kMaxWordBytes, [&](const QString& line) {
-            const QString word = polishUpper(line);
-            if (!playableLength(word)) {
+            const QString word = rules::wordAsPlayed(line);
+            if (!rules::isPlayableWord(word)) {
                 return;
             }
             if (word == previousWord) {

@@ -42,9 +42,10 @@ struct DrawResult {
     QString word;
 };
 
-// Picks the next puzzle word: a random category, a random line of its word file, upper-cased,
-// 2 to 17 characters and not the previous game's word. Every pass reads the index and the
-// word file afresh; a word file that cannot be read throws FileError.
+// Picks the next puzzle word: a random category, a random line of its word file, as the game
+// plays it (rules::wordAsPlayed), a word the keyboard can finish (2 to 17 of its letters; a
+// word with Q, V, X, a digit or a blank can only be lost) and not the previous game's word. Every pass reads
+// the index and the word file afresh; a word file that cannot be read throws FileError.
 class WordDraw {
   public:
     // Rejected passes repeat while the clock stands still; past this many, the draw checks

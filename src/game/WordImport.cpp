@@ -1,13 +1,22 @@
 #include "game/WordImport.h"
 
-#include <QFileInfo>
+#include <sys/stat.h>
+#include <time.h>
 
-#include "categories/WordFile.h"
+#include <QFileInfo>
+#include <QHash>
+#include <QThread>
+#include <algorithm>
+#include <cerrno>
+
+#include "categories/WordList.h"
 #include "files/SafeRead.h"
 #include "files/SystemReasons.h"
 #include "game/Rules.h"
 #include "text/Errors.h"
+#include "text/PolishOrder.h"
 #include "text/PolishText.h"
+#include "text/TextEncoding.h"
 #include "text/TextLines.h"
 
 namespace quellmar {
@@ -16,15 +25,20 @@ void ImportedWords::append(const ImportedWords& more) {
     words.append(more.words);
     tooLong += more.tooLong;
     notLetters += more.notLetters;
+    notOnKeyboard += more.notOnKeyboard;
     empty += more.empty;
 }
 
 namespace wordimport {
 namespace {
 
-void takeLine(QStringView line, ImportedWords& taken) {
-    // A mark left at the start of text copied from a file is no character of the word.
-    if (line.startsWith(QChar(0xFEFF))) {
+void takeLine(QStringView text, ImportedWords& taken) {
+    // A letter copied with its mark kept apart is the letter the keyboard has.
+    const QString whole = rules::composed(text.toString());
+    QStringView line(whole);
+    // Marks left at the start of text copied from files, one per file joined on, are no
+    // characters of the word, as blanks around it are not.
+    while (!line.isEmpty() && (line.front() == QChar(0xFEFF) || line.front().isSpace())) {
         line = line.sliced(1);
     }
     line = line.trimmed();
@@ -32,11 +46,13 @@ void takeLine(QStringView line, ImportedWords& taken) {
         ++taken.empty;
         return;
     }
-    for (QChar c : line) {
-        if (!rules::isWordLetter(c)) {
-            ++taken.notLetters;
-            return;
-        }
+    if (!std::all_of(line.begin(), line.end(), rules::isWordLetter)) {
+        ++taken.notLetters;
+        return;
+    }
+    if (!std::all_of(line.begin(), line.end(), rules::isKeyboardLetter)) {
+        ++taken.notOnKeyboard;
+        return;
     }
     if (line.size() > rules::kMaxWordLength) {
         ++taken.tooLong;
@@ -72,18 +88,114 @@ void report(ImportProgress* progress, qint64 done) {
     }
 }
 
-// A UTF-16 file, rare and small, is converted whole.
-ImportedWords fromUtf16File(const QString& path, TextEncoding encoding, ImportProgress* progress) {
-    const QByteArray file = readWholeFile(path);
-    const QByteArray lines = toLineBytes(file, encoding);
-    ImportedWords taken;
-    const QByteArrayView all(lines);
-    for (qsizetype at = 0; at < all.size();) {
-        const Line line = lineFrom(all, at);
-        takeLine(decodeLine(all.sliced(at, line.end - at), encoding), taken);
-        at = line.next;
+// What tells one state of a file from the next while it is written: its size and time.
+struct FileLook {
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    friend bool operator==(const FileLook&, const FileLook&) = default;
+};
+
+FileLook lookAt(int fd, const QString& path) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        throw readError(path, errno);
     }
-    report(progress, file.size());
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+// Changed so lately that its writer may only be pausing (a copy over the network, a program
+// that writes as it goes); a time ahead of the clock counts too.
+bool changedLately(const FileLook& look) {
+    constexpr qint64 kLately = 2'000'000'000;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec - look.modifiedNs < kLately;
+}
+
+void checkSize(const QString& path, qint64 size) {
+    if (size > kMaxFileBytes) {
+        throw readError(path, QStringLiteral("plik jest za duży, aby był listą wyrazów (ponad %1 MB)")
+                                  .arg(kMaxFileBytes / (1024 * 1024)));
+    }
+}
+
+// The encoding of the open file as a whole: its mark or UTF-16 from its first bytes, else UTF-8
+// or Windows-1250 from its text, read a block at a time until the answer is settled.
+TextEncoding encodingOf(int fd, const QString& path, QByteArray& buffer) {
+    const qsizetype head = readAtMost(fd, buffer.data(), kBlock, 0, path);
+    TextEncoding encoding;
+    if (wordFileHeadEncoding(QByteArrayView(buffer.constData(), head), encoding)) {
+        return encoding;
+    }
+    MarklessEncoding markless;
+    qint64 offset = 0;
+    for (qsizetype n = head;;) {
+        markless.feed(QByteArrayView(buffer.constData(), n));
+        offset += n;
+        if (n < kBlock || !markless.stillOpen()) {
+            break;
+        }
+        n = readAtMost(fd, buffer.data(), kBlock, offset, path);
+    }
+    return markless.encoding();
+}
+
+// The words of the open file, a block at a time; `read` counts its bytes.
+ImportedWords linesOf(int fd, const QString& path, TextEncoding encoding, ImportProgress* progress,
+                      qint64& read) {
+    ImportedWords taken;
+    if (isUtf16(encoding)) {
+        // A UTF-16 file, rare and small, is converted whole.
+        const QByteArray file = readToEnd(fd, path);
+        read = file.size();
+        const QByteArray lines = toLineBytes(file, encoding);
+        const QByteArrayView all(lines);
+        for (qsizetype at = 0; at < all.size();) {
+            const Line line = lineFrom(all, at);
+            takeLine(decodeLine(all.sliced(at, line.end - at), encoding), taken);
+            at = line.next;
+        }
+        report(progress, read);
+        return taken;
+    }
+    QByteArray buffer(kBlock, Qt::Uninitialized);
+    QByteArray open;  // the bytes of a line that goes on in the next block
+    bool afterCr = false;
+    qint64 offset = bomSize(encoding);
+    for (;;) {
+        const qsizetype n = readAtMost(fd, buffer.data(), kBlock, offset, path);
+        offset += n;
+        const QByteArrayView block(buffer.constData(), n);
+        // An LF that starts the block ends the CR LF the block before ended in.
+        qsizetype at = afterCr && !block.isEmpty() && block.front() == '\n' ? 1 : 0;
+        afterCr = false;
+        while (at < block.size()) {
+            const Line line = lineFrom(block, at);
+            if (line.end == block.size()) {
+                open.append(block.sliced(at));
+                break;  // the line goes on in the next block
+            }
+            const QByteArrayView bytes = block.sliced(at, line.end - at);
+            if (open.isEmpty()) {
+                takeLine(decodeLine(bytes, encoding), taken);
+            } else {
+                open.append(bytes);
+                takeLine(decodeLine(open, encoding), taken);
+                open.clear();
+            }
+            // A CR that ends the block may be the first half of a CR LF.
+            afterCr = line.end == block.size() - 1 && block[line.end] == '\r';
+            at = line.next;
+        }
+        report(progress, offset);
+        if (n < kBlock) {
+            break;
+        }
+    }
+    if (!open.isEmpty()) {
+        takeLine(decodeLine(open, encoding), taken);
+    }
+    read = offset;
     return taken;
 }
 
@@ -130,57 +242,99 @@ ImportedWords fromText(QStringView text, ImportProgress* progress) {
     return taken;
 }
 
-ImportedWords fromFile(const QString& path, ImportProgress* progress) {
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() > kMaxFileBytes) {
-        throw readError(path, QStringLiteral("plik jest za duży, aby był listą wyrazów (ponad %1 MB)")
-                                  .arg(kMaxFileBytes / (1024 * 1024)));
-    }
-    // The encoding is settled by the same reading the draw makes, a block at a time.
-    const TextEncoding encoding = WordFileLines(path).encoding();
-    if (isUtf16(encoding)) {
-        return fromUtf16File(path, encoding, progress);
-    }
-    const FileDescriptor file = openRegular(path);
-    ImportedWords taken;
-    QByteArray buffer(kBlock, Qt::Uninitialized);
-    QByteArray open;  // the bytes of a line that goes on in the next block
-    bool afterCr = false;
-    qint64 offset = bomSize(encoding);
-    for (;;) {
-        const qsizetype n = readAtMost(file.get(), buffer.data(), kBlock, offset, path);
-        offset += n;
-        const QByteArrayView block(buffer.constData(), n);
-        // An LF that starts the block ends the CR LF the block before ended in.
-        qsizetype at = afterCr && !block.isEmpty() && block.front() == '\n' ? 1 : 0;
-        afterCr = false;
-        while (at < block.size()) {
-            const Line line = lineFrom(block, at);
-            if (line.end == block.size()) {
-                open.append(block.sliced(at));
-                break;  // the line goes on in the next block
-            }
-            const QByteArrayView bytes = block.sliced(at, line.end - at);
-            if (open.isEmpty()) {
-                takeLine(decodeLine(bytes, encoding), taken);
-            } else {
-                open.append(bytes);
-                takeLine(decodeLine(open, encoding), taken);
-                open.clear();
-            }
-            // A CR that ends the block may be the first half of a CR LF.
-            afterCr = line.end == block.size() - 1 && block[line.end] == '\r';
-            at = line.next;
+ImportedWords fromFile(const QString& path, ImportProgress* progress, const FileReading& reading) {
+    const auto pause = [&](int attempt) {
+        if (reading.pause) {
+            reading.pause(attempt);
+        } else {
+            QThread::msleep(250);
         }
-        report(progress, offset);
-        if (n < kBlock) {
-            break;
+    };
+    // A file another program still writes is read again until it stays as it is while it is
+    // read, and, if it had changed just before, over a pause after that too.
+    for (int attempt = 1; attempt <= reading.attempts; ++attempt) {
+        const FileDescriptor file = openRegular(path);
+        const FileLook before = lookAt(file.get(), path);
+        checkSize(path, before.size);
+        QByteArray buffer(kBlock, Qt::Uninitialized);
+        const TextEncoding encoding = encodingOf(file.get(), path, buffer);
+        buffer = QByteArray();
+        qint64 read = 0;
+        ImportedWords taken = linesOf(file.get(), path, encoding, progress, read);
+        checkSize(path, read);
+        const FileLook after = lookAt(file.get(), path);
+        if (before != after || read != after.size) {
+            // Changed while it was read: read again after a while, unless that was the last read.
+            if (attempt < reading.attempts) {
+                pause(attempt);
+            }
+            continue;
+        }
+        if (!changedLately(after)) {
+            return taken;
+        }
+        pause(attempt);
+        if (lookAt(file.get(), path) == after) {
+            return taken;
         }
     }
-    if (!open.isEmpty()) {
-        takeLine(decodeLine(open, encoding), taken);
+    throw readError(path, QStringLiteral("plik wciąż się zmienia, inny program jeszcze go zapisuje; upuść go "
+                                         "ponownie, gdy zapis się skończy"));
+}
+
+qsizetype alreadyInCategory(const WordList& category, const ImportedWords& taken) {
+    // Each word once, with whether the category holds it; later lines giving it are repeats.
+    QHash<QString, bool> held;
+    qsizetype repeats = 0;
+    for (const QString& word : taken.words) {
+        if (held.contains(word)) {
+            ++repeats;
+        } else {
+            held.insert(word, false);
+        }
     }
-    return taken;
+    const qsizetype n = category.count();
+    if (n == 0 || held.isEmpty()) {
+        return repeats;
+    }
+    // A search costs about log2(n) entries a word, a pass over the list n entries in all.
+    qsizetype steps = 1;
+    for (qsizetype m = n; m > 1; m /= 2) {
+        ++steps;
+    }
+    if (held.size() * steps < n) {
+        const PolishOrder order;
+        for (auto it = held.begin(); it != held.end(); ++it) {
+            // Equal in the list's order means equal but for letter case: look through them.
+            qsizetype lo = 0, hi = n;
+            while (lo < hi) {
+                const qsizetype mid = lo + (hi - lo) / 2;
+                if (order.less(category.at(mid), it.key())) {
+                    lo = mid + 1;
+                } else {
+                    hi = mid;
+                }
+            }
+            for (qsizetype i = lo; i < n; ++i) {
+                const QString entry = category.at(i);
+                if (order.compare(entry, it.key()) != 0) {
+                    break;
+                }
+                if (rules::wordAsPlayed(entry) == it.key()) {
+                    it.value() = true;
+                    break;
+                }
+            }
+        }
+    } else {
+        for (qsizetype i = 0; i < n; ++i) {
+            const auto it = held.find(rules::wordAsPlayed(category.at(i)));
+            if (it != held.end()) {
+                it.value() = true;
+            }
+        }
+    }
+    return repeats + std::count(held.cbegin(), held.cend(), true);
 }
 
 QString categoryNameOf(const QString& path) {
@@ -189,14 +343,19 @@ QString categoryNameOf(const QString& path) {
     return dot > 0 ? name.first(dot) : name;
 }
 
-QString resultText(const ImportedWords& taken, qsizetype added) {
+QString resultText(const ImportedWords& taken, qsizetype added, qsizetype repeated) {
     const QString first =
         added > 0 ? count(QStringLiteral("Dodano do kategorii wyrazów"), added) + QStringLiteral(" !!!")
                   : QStringLiteral("Nie dodano żadnego wyrazu !!!");
     QString second;
+    if (added > 0 && repeated > 0) {
+        // Added all the same, as a word typed again is: the teacher learns what is now there twice.
+        second = count(QStringLiteral("Spośród nich już były w kategorii (dodano je ponownie)"), repeated) +
+                 QStringLiteral(". ");
+    }
     if (taken.skipped() == 0) {
-        second = added > 0 ? QStringLiteral("Żaden wiersz nie został pominięty.")
-                           : QStringLiteral("Tekst nie zawiera żadnego wiersza.");
+        second += added > 0 ? QStringLiteral("Żaden wiersz nie został pominięty.")
+                            : QStringLiteral("Tekst nie zawiera żadnego wiersza.");
     } else {
         QStringList why;
         if (taken.tooLong > 0) {
@@ -206,11 +365,16 @@ QString resultText(const ImportedWords& taken, qsizetype added) {
         if (taken.notLetters > 0) {
             why.append(count(QStringLiteral("ze znakami, które nie są literami"), taken.notLetters));
         }
+        if (taken.notOnKeyboard > 0) {
+            why.append(
+                count(QStringLiteral("z literą Q, V lub X (litery, których nie ma na klawiaturze gry)"),
+                      taken.notOnKeyboard));
+        }
         if (taken.empty > 0) {
             why.append(count(QStringLiteral("puste"), taken.empty));
         }
-        second = count(QStringLiteral("Pominięto wierszy"), taken.skipped()) + QStringLiteral(" – ") +
-                 why.join(QStringLiteral(", ")) + u'.';
+        second += count(QStringLiteral("Pominięto wierszy"), taken.skipped()) + QStringLiteral(" – ") +
+                  why.join(QStringLiteral(", ")) + u'.';
     }
     return first + QStringLiteral("\r\r") + second;
 }

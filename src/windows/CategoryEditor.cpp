@@ -619,6 +619,7 @@ void CategoryEditor::addImported(ImportedWords taken) {
         return;
     }
     const qsizetype count = taken.words.size();
+    const qsizetype repeated = wordimport::alreadyInCategory(m_model.wordList(), taken);
     bool saved = false;
     try {
         saved = editing::addWords(m_model.store(), m_model.wordList(), currentFile(), std::move(taken.words));
@@ -632,7 +633,7 @@ void CategoryEditor::addImported(ImportedWords taken) {
         return;
     }
     selectCategory();
-    showNotice(this, saved ? wordimport::resultText(taken, count)
+    showNotice(this, saved ? wordimport::resultText(taken, count, repeated)
                            : editing::noticeText(editing::Notice::WordNotSaved) +
                                  QStringLiteral("\r\rKategoria została bez zmian: nie dodano żadnego z %1 "
                                                 "wyrazów z listy.")

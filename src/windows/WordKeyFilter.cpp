@@ -1,15 +1,22 @@
 #include "windows/WordKeyFilter.h"
 
+#include <algorithm>
+
 #include "game/Rules.h"
 #include "text/PolishText.h"
 
 namespace quellmar {
 
 bool WordKeyFilter::isAllowed(QChar c) {
-    return rules::isWordLetter(c);
+    return rules::isKeyboardLetter(c);
 }
 
 QValidator::State WordKeyFilter::validate(QString& input, int& pos) const {
+    // The cursor stays after what came before it, composed as the whole is: a mark just put in
+    // after a letter becomes part of it.
+    const QString whole = rules::composed(input);
+    pos = std::min(int(rules::composed(input.left(pos)).size()), int(whole.size()));
+    input = whole;
     QString kept;
     kept.reserve(input.size());
     int keptPos = 0;

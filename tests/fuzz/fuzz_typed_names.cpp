@@ -1,4 +1,4 @@
-// Whatever is typed or pasted: the word edits' key filter lets only the letters of a word in, a
+// Whatever is typed or pasted: the word edits' key filter lets only the keyboard's letters in, a
 // pasted list gives only words that filter takes as they are, one for each line or a reason to
 // skip it, and a category name the editor accepts names a file directly inside Kat, which the index then
 // finds under that name.
@@ -19,7 +19,7 @@ using namespace quellmar;
 
 namespace {
 
-const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZĄĆĘŁŃÓŚŹŻ");
+const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPRSTUWYZĄĆĘŁŃÓŚŹŻ");
 
 void checkKeyFilter(const QString& typed, int pos) {
     const WordKeyFilter filter;
@@ -31,14 +31,15 @@ void checkKeyFilter(const QString& typed, int pos) {
     for (QChar c : text) {
         FUZZ_CHECK(kLetters.contains(c));
     }
-    // Letters alone, short enough, get in whole, in upper case.
+    // Letters alone, short enough once their marks are composed, get in whole, in upper case.
     const QString lowerLetters = kLetters.toLower();
+    const QString letters = rules::composed(typed);
     const bool onlyLetters =
-        typed.size() <= rules::kMaxWordLength && std::all_of(typed.begin(), typed.end(), [&](QChar c) {
+        letters.size() <= rules::kMaxWordLength && std::all_of(letters.begin(), letters.end(), [&](QChar c) {
             return kLetters.contains(c) || lowerLetters.contains(c);
         });
     if (onlyLetters) {
-        FUZZ_CHECK(text == typed.toUpper());
+        FUZZ_CHECK(text == letters.toUpper());
     }
 }
 

@@ -7,7 +7,7 @@ build=$(cd "$1" && pwd)
 seconds=$2
 seeds=$(cd "$(dirname "$0")" && pwd)/corpus
 targets=(fuzz_word_file fuzz_kat_index fuzz_settings fuzz_settings_key fuzz_typed_names fuzz_file_name_edit fuzz_sound_loaders
-  fuzz_category_scan fuzz_first_copy)
+  fuzz_category_scan fuzz_first_copy fuzz_word_import)
 
 # The longest input each target is given, fit for what its files weigh (libFuzzer's own default,
 # 4 KB, is below a word list or a settings file of a few KB). A word file of several KB takes

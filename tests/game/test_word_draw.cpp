@@ -70,6 +70,72 @@ TEST(WordDraw, RejectsShortLongEmptyAndRepeatedWords) {
     EXPECT_EQ(d.shownNames.front(), QStringLiteral("Nie rozpoznaję tego katalogu"));
 }
 
+// A word with a character that has no letter button could only be lost: it is passed over as a
+// word of the wrong length is, and where nothing else is playable the draw ends as it always did.
+TEST(WordDraw, NeverDrawsAWordTheKeyboardCannotFinish) {
+    const QStringList keyless = {
+        QStringLiteral("taxi"), QStringLiteral("VOLVO"),  QStringLiteral("quiz"), QStringLiteral("kot-pies"),
+        QStringLiteral("ab1"),  QStringLiteral("ala ma"), QStringLiteral("café")};
+    {
+        Draw d;
+        d.dir.writeWords(QStringLiteral("a.kat"), keyless);
+        d.dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("żółw")});
+        // Each keyless word once, then the other category.
+        ScriptedRandom random({0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 1, 0});
+        const DrawResult r = d.run(random);
+        ASSERT_EQ(r.kind, DrawResult::Accepted);
+        EXPECT_EQ(r.word, QStringLiteral("ŻÓŁW"));
+        EXPECT_EQ(d.shownNames.size(), 8);
+    }
+    {
+        // The check of every category after the misses passes them over too.
+        Draw d;
+        d.dir.writeWords(QStringLiteral("a.kat"), keyless);
+        d.dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("TAXI"), QStringLiteral("lis")});
+        ScriptedRandom stuck({0});
+        const DrawResult r = d.run(stuck);
+        ASSERT_EQ(r.kind, DrawResult::Accepted);
+        EXPECT_EQ(r.word, QStringLiteral("LIS"));
+    }
+    {
+        Draw d;
+        d.dir.writeWords(QStringLiteral("a.kat"), keyless);
+        d.dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("TAXI")});
+        ScriptedRandom stuck({0});
+        EXPECT_EQ(d.run(stuck).kind, DrawResult::NoWords);
+    }
+    {
+        Draw d;
+        d.dir.writeWords(QStringLiteral("uzytkownik.kat"), keyless);
+        ScriptedRandom random({0, 1, 2, 3});
+        EXPECT_EQ(d.run(random).kind, DrawResult::NoWords);
+    }
+}
+
+// A word file from macOS keeps a letter apart from its mark: the word is played as the
+// keyboard's letters, its length counted in letters.
+TEST(WordDraw, ALetterKeptApartFromItsMarkIsPlayedAsTheLetter) {
+    // Seventeen letters, eighteen characters while the ogonek is apart.
+    const QString apart = QStringLiteral("z\u0307o\u0301\u0142w\r\nprzeciwdzia\u0142aja\u0328cy\r\n");
+    for (const qsizetype line : {0, 1}) {
+        Draw d;
+        d.dir.writeKatFile(QStringLiteral("uzytkownik.kat"), apart.toUtf8());
+        ScriptedRandom random({0, std::uint64_t(line)});
+        const DrawResult r = d.run(random);
+        ASSERT_EQ(r.kind, DrawResult::Accepted);
+        EXPECT_EQ(r.word, line == 0 ? QStringLiteral("ŻÓŁW") : QStringLiteral("PRZECIWDZIAŁAJĄCY"));
+    }
+    // The same word as the previous game's, once composed: replayed only as the last resort.
+    Draw d;
+    d.dir.writeKatFile(QStringLiteral("uzytkownik.kat"),
+                       QStringLiteral("z\u0307o\u0301\u0142w\r\nA\r\n").toUtf8());
+    ScriptedRandom stuck({0});
+    const DrawResult r = d.run(stuck, QStringLiteral("ŻÓŁW"));
+    EXPECT_EQ(r.kind, DrawResult::Accepted);
+    EXPECT_EQ(r.word, QStringLiteral("ŻÓŁW"));
+    EXPECT_EQ(stuck.ranges.size(), size_t(2 * WordDraw::kPassesBeforeCheck));  // every pass passed it over
+}
+
 TEST(WordDraw, SkipsAnEmptyCategoryWhenThereAreOthers) {
     Draw d;
     d.dir.writeKatFile(QStringLiteral("a.kat"), "");

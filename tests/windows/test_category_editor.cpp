@@ -381,10 +381,14 @@ TEST_F(EditorWindow, KeyFilterOfTheWordEdits) {
         {"ab1 c-ę.\tZ", "ABCĘZ"},
         {"ąćęłńóśźż", "ĄĆĘŁŃÓŚŹŻ"},
         {"ĄĆĘŁŃÓŚŹŻ", "ĄĆĘŁŃÓŚŹŻ"},
-        {"qvx QVX", "QVXQVX"},
+        {"qvx QVX", ""},
+        {"taxi", "TAI"},
         {"éüßа€§", ""},
-        {"abcdefghijklmnopqr", "ABCDEFGHIJKLMNOPQ"},
-        {"abcdefghijklmnop1234q5r", "ABCDEFGHIJKLMNOPQ"},
+        {"abcdefghijklmnoprs", "ABCDEFGHIJKLMNOPR"},
+        {"abcdefghijklmnop1234q5r", "ABCDEFGHIJKLMNOPR"},
+        // A letter typed or copied with its mark apart is the letter.
+        {"z\u0307o\u0301\u0142w", "ŻÓŁW"},
+        {"a\u0328e\u0328 e\u0301", "ĄĘ"},
     };
     for (QLineEdit* edit : {editor().newWordEdit, editor().firstWordEdit}) {
         for (const Case& c : cases) {
@@ -393,11 +397,12 @@ TEST_F(EditorWindow, KeyFilterOfTheWordEdits) {
             type(edit, QString::fromUtf8(c.typed));
             EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown));
         }
-        // All 26 + 26 + 18 letters get in, upper-cased; Enter and Backspace do what they always do.
+        // The keyboard's 32 letters get in, in either case, upper-cased; Enter and Backspace do what
+        // they always do.
         edit->clear();
         const QString letters =
-            QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZąćęłńóśźżĄĆĘŁŃÓŚŹŻ");
-        ASSERT_EQ(letters.size(), 70);  // and backspace makes 71
+            QStringLiteral("abcdefghijklmnoprstuwyzABCDEFGHIJKLMNOPRSTUWYZąćęłńóśźżĄĆĘŁŃÓŚŹŻ");
+        ASSERT_EQ(letters.size(), 64);
         for (QChar letter : letters) {
             edit->clear();
             type(edit, QString(letter));
@@ -410,10 +415,16 @@ TEST_F(EditorWindow, KeyFilterOfTheWordEdits) {
 
         // A full edit refuses a letter typed in the middle; the text stays as it was.
         edit->clear();
-        type(edit, QStringLiteral("abcdefghijklmnopq"));
+        type(edit, QStringLiteral("abcdefghijklmnopr"));
         edit->setCursorPosition(3);
         type(edit, QStringLiteral("z"));
-        EXPECT_EQ(edit->text(), QStringLiteral("ABCDEFGHIJKLMNOPQ"));
+        EXPECT_EQ(edit->text(), QStringLiteral("ABCDEFGHIJKLMNOPR"));
+        // A mark typed after a letter joins it, and the cursor stays after the letter.
+        edit->setText(QStringLiteral("KOT"));
+        edit->setCursorPosition(2);
+        type(edit, QStringLiteral("\u0301"));
+        EXPECT_EQ(edit->text(), QStringLiteral("KÓT"));
+        EXPECT_EQ(edit->cursorPosition(), 2);
 
         // Pasted text passes the same filter; as much of it as fits gets in.
         edit->setText(QStringLiteral("KOT"));
@@ -424,10 +435,31 @@ TEST_F(EditorWindow, KeyFilterOfTheWordEdits) {
         edit->setText(QStringLiteral("ABCDEFGHIJKLMNO"));
         edit->paste();
         EXPECT_EQ(edit->text(), QStringLiteral("ABCDEFGHIJKLMNOAL"));
+        // Seventeen letters fit however many characters their marks kept apart take.
+        edit->clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("przeciwdzia\u0142aja\u0328cy"));
+        edit->paste();
+        EXPECT_EQ(edit->text(), QStringLiteral("PRZECIWDZIAŁAJĄCY"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("Volvo taxi"));
+        edit->clear();
+        edit->paste();
+        EXPECT_EQ(edit->text(), QStringLiteral("OLOTAI"));
     }
     // The other edits take any text.
     type(editor().categoryNameEdit, QStringLiteral("Moja kategoria 1"));
     EXPECT_EQ(editor().categoryNameEdit->text(), QStringLiteral("Moja kategoria 1"));
+}
+
+// The edits take no Q, V or X, but a file that holds them is shown and saved as it is.
+TEST_F(EditorWindow, StoredWordsWithKeylessLettersAreKept) {
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("VOLVO"), QStringLiteral("TAXI")});
+    start();
+    openEditor();
+    EXPECT_EQ(words(), (QStringList{"TAXI", "VOLVO"}));
+    type(editor().newWordEdit, QStringLiteral("kot"));
+    editor().addWord();
+    EXPECT_EQ(words(), (QStringList{"KOT", "TAXI", "VOLVO"}));
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("uzytkownik.kat")), QByteArray("KOT\r\nTAXI\r\nVOLVO\r\n"));
 }
 
 TEST_F(EditorWindow, FocusOrderAndEscFromEachOfTheSixControls) {

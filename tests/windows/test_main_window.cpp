@@ -258,14 +258,22 @@ TEST_F(MainWindowTest, EnterDoesNotAnswerTheOkThatEndsTheProgram) {
     EXPECT_TRUE(mainWindow().isVisible());
 }
 
-TEST_F(MainWindowTest, WordWithAKeylessCharacterCanOnlyBeLost) {
-    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("TAXI")});
+// A word with a character that has no letter button could only be lost: it is never played.
+TEST_F(MainWindowTest, AWordWithAKeylessCharacterIsNeverPlayed) {
+    dir.writeWords(QStringLiteral("uzytkownik.kat"),
+                   {QStringLiteral("TAXI"), QStringLiteral("VOLVO"), QStringLiteral("QUIZ"),
+                    QStringLiteral("KOT"), QStringLiteral("XERO")});
     start();
     click(mainWindow().newGameButton);
-    playLetters(QStringLiteral("TAI"));
-    EXPECT_EQ(revealed(), QStringLiteral("TA_I"));
-    EXPECT_FALSE(mainWindow().endPanel->isVisible());
-    EXPECT_EQ(mainWindow().remainingLabel->text(), QStringLiteral("Pozostało: 1"));
+    for (int game = 0; game < 3; ++game) {
+        SCOPED_TRACE(game);
+        EXPECT_EQ(revealed(), QStringLiteral("___"));
+        playLetters(QStringLiteral("KOT"));
+        EXPECT_EQ(revealed(), QStringLiteral("KOT"));
+        ASSERT_TRUE(mainWindow().endPanel->isVisible());
+        EXPECT_EQ(mainWindow().endMessage->text(), QStringLiteral("Gratuluję. Odgadłeś hasło"));
+        click(mainWindow().yesButton);
+    }
 }
 
 }  // namespace

@@ -61,6 +61,15 @@ TEST_F(NewGame, OnlyCategoryEmptyIsVariantCWithAnEmptyCategoryName) {
     EXPECT_EQ(visibleStages(), 0);
 }
 
+// Words that cannot be won are no words to play: the game ends as for an empty category.
+TEST_F(NewGame, OnlyKeylessWordsAreAsNoWords) {
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("TAXI"), QStringLiteral("VOLVO")});
+    start();
+    click(mainWindow().newGameButton);
+    expectNoCategories(mainWindow(), 7);
+    EXPECT_TRUE(mainWindow().categoryName->text().isEmpty());
+}
+
 TEST_F(NewGame, EmptyWritableKatStartsFromTheDefaultCategory) {
     dir.makeKat();
     start();

@@ -135,6 +135,30 @@ TEST_F(WordListsIn, ADroppedFileInAnyEncodingAddsItsWordsToTheCategoryShown) {
     EXPECT_TRUE(words().contains(QStringLiteral("SÓJKA")));
 }
 
+// A category's own file dropped on it, or a list with a word twice, doubles words: they are
+// added, as a word typed again is, and the notice says how many were there already. A word with
+// a letter the keyboard lacks is skipped and said so.
+TEST_F(WordListsIn, TheNoticeSaysHowManyWordsWereThereAlready) {
+    MessageBoxes boxes;
+    drop(&editor(), overTheList(), files({dir.kat(QStringLiteral("owoce.kat"))}));
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(
+        boxes.seen[0].text,
+        QStringLiteral("Dodano do kategorii wyrazów: 2 !!!\r\rSpośród nich już były w kategorii (dodano je "
+                       "ponownie): 2. Żaden wiersz nie został pominięty."));
+    EXPECT_EQ(words(), (QStringList{"ANANAS", "ANANAS", "ŚLIWKA", "ŚLIWKA"}));
+
+    pasteByKeys(editor().newWordEdit, QStringLiteral("taxi\nkiwi\nKiwi\nananas\nwiśnia"));
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    EXPECT_EQ(
+        boxes.seen[1].text,
+        QStringLiteral("Dodano do kategorii wyrazów: 4 !!!\r\rSpośród nich już były w kategorii (dodano je "
+                       "ponownie): 2. Pominięto wierszy: 1 – z literą Q, V lub X (litery, których nie ma na "
+                       "klawiaturze gry): 1."));
+    EXPECT_EQ(words(),
+              (QStringList{"ANANAS", "ANANAS", "ANANAS", "KIWI", "KIWI", "ŚLIWKA", "ŚLIWKA", "WIŚNIA"}));
+}
+
 // Some programs hand over their data while the drag moves and nothing at the drop itself.
 TEST_F(WordListsIn, ADropThatArrivesEmptyTakesWhatTheDragCarried) {
     const QString path = listFile(QStringLiteral("lista.txt"), QByteArray("figa\ndaktyl\n"));
