@@ -84,7 +84,7 @@ QStringList textLines(const QString& text) {
 }
 
 bool same(const ImportedWords& a, const ImportedWords& b) {
-    return a.words == b.words && a.tooLong == b.tooLong && a.notLetters == b.notLetters &&
+    return a.words.toList() == b.words.toList() && a.tooLong == b.tooLong && a.notLetters == b.notLetters &&
            a.notOnKeyboard == b.notOnKeyboard && a.empty == b.empty;
 }
 
