@@ -188,17 +188,26 @@ TEST_F(SleepingDevice, MusicKeepsTheDeviceAwakeWhileItPlays) {
     AudioSystem audio(kShortIdle);
     MediaPlayer music(audio, MediaPlayer::Kind::Music);
     int ends = 0;
+    int opensWhilePlaying = -1;
+    int sleepsWhilePlaying = -1;
     QObject::connect(&music, &MediaPlayer::notify, &music, [&](Result result) {
-        if (result == Result::Successful && ++ends < 2) {
+        if (result != Result::Successful) {
+            return;
+        }
+        if (++ends < 2) {
             music.play();  // the loop, as the game runs it
+        } else {
+            // Taken as the second play ends: the device may sleep from here on.
+            opensWhilePlaying = audio.deviceOpens();
+            sleepsWhilePlaying = audio.deviceSleeps();
         }
     });
     music.setFileName(kWin);
     music.setAutoRewind(true);
     music.openAndPlayInBackground();
     ASSERT_TRUE(waitFor([&] { return ends == 2; }));
-    EXPECT_EQ(audio.deviceOpens(), 1);
-    EXPECT_EQ(audio.deviceSleeps(), 0) << "slept under the music";
+    EXPECT_EQ(opensWhilePlaying, 1);
+    EXPECT_EQ(sleepsWhilePlaying, 0) << "slept under the music";
     ASSERT_TRUE(waitFor([&] { return audio.deviceSleeps() == 1; }));
     EXPECT_TRUE(music.isOpen());
 }
