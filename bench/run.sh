@@ -3,7 +3,8 @@
 # Usage: bash bench/run.sh <build-dir>
 # BENCH_RUNS sets the number of start-ups of each program (15 by default);
 # QUELLMAR_BENCH_DICT names another UTF-8 word list for the huge category; BENCH_ONLY=startup
-# measures the start-up alone.
+# measures the start-up alone, BENCH_ONLY=sound the sound alone (BENCH_IDLE_SECONDS sets its idle
+# windows, 10 s by default).
 set -euo pipefail
 
 build=${1:?usage: bash bench/run.sh <build-dir>}
@@ -11,7 +12,8 @@ runs=${BENCH_RUNS:-15}
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bin=$(cd "$build" && pwd)/bench
 
-for program in bench_startup_game bench_startup_bare bench_newgame bench_editor bench_large_files bench_import; do
+for program in bench_startup_game bench_startup_bare bench_newgame bench_editor bench_large_files bench_import \
+  bench_sound bench_sound_floor; do
   if [ ! -x "$bin/$program" ]; then
     echo "run.sh: $bin/$program is missing; build first (make build)" >&2
     exit 1
@@ -24,7 +26,9 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/quellmar-bench.XXXXXX")
 xvfb_pid=""
 wm_pid=""
+pulse_pid=""
 cleanup() {
+  [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
@@ -48,6 +52,52 @@ stats() {
 field() { # field NAME < lines of NAME=value pairs
   sed -n "s/.*\<$1=\([0-9.]*\).*/\1/p"
 }
+
+# --- Sound: click to sound and the idle game ---------------------------------------------------
+# A private PulseAudio server with a null sink, whose monitor shows when a sound reaches it.
+sound_bench() {
+  echo
+  echo "== Sound: a win's click to its first sample in a null sink, and the idle game"
+  for tool in pulseaudio parec paplay pactl; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "no sound server ($tool is missing; make deps installs it): skipped"
+      return 0
+    fi
+  done
+  local pulse=$work/pulse
+  mkdir -p "$pulse/home" "$pulse/program/Kat" "$pulse/config" "$pulse/data"
+  mkdir -m 700 "$pulse/runtime"
+  HOME=$pulse/home XDG_RUNTIME_DIR=$pulse/runtime pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+    --use-pid-file=no -L "module-native-protocol-unix socket=$pulse/socket auth-anonymous=1" \
+    -L "module-null-sink sink_name=bench rate=48000" >"$pulse/server.log" 2>&1 &
+  pulse_pid=$!
+  local up=""
+  for _ in $(seq 50); do
+    if PULSE_SERVER=unix:$pulse/socket pactl info >/dev/null 2>&1; then
+      up=1
+      break
+    fi
+    sleep 0.1
+  done
+  if [ -z "$up" ]; then
+    echo "no sound server (a private PulseAudio server did not start): skipped"
+    sed 's/^/  /' "$pulse/server.log" | head -5
+    return 0
+  fi
+  cp -r "$repo/data/Data" "$pulse/program/"
+  printf 'OK\r\n' >"$pulse/program/Kat/uzytkownik.kat"
+  printf '[KATEGORIE]\r\nuzytkownik.kat=Kategoria\r\n' >"$pulse/program/Kat/kat.ini"
+  HOME=$pulse/home XDG_RUNTIME_DIR=$pulse/runtime PULSE_SERVER=unix:$pulse/socket SDL_AUDIODRIVER=pulseaudio \
+    XDG_CONFIG_HOME=$pulse/config XDG_DATA_HOME=$pulse/data QT_QPA_PLATFORM=offscreen \
+    "$bin/bench_sound" "$pulse/program" "$bin/bench_sound_floor" 2>"$pulse/bench.log" || true
+  kill "$pulse_pid" 2>/dev/null || true
+  wait "$pulse_pid" 2>/dev/null || true
+  pulse_pid=""
+}
+if [ "${BENCH_ONLY:-}" = sound ]; then
+  sound_bench
+  exit 0
+fi
 
 # --- 1. Start-up ---------------------------------------------------------------------------
 # One X server with a window manager for every start-up, as xvfb-run -a would give.
@@ -215,6 +265,9 @@ echo "== 32 MB and 256 MB lists dropped on the editor (aim: peak memory within 4
 import_status=0
 QT_QPA_PLATFORM=offscreen "$bin/bench_import" ${QUELLMAR_BENCH_DICT:+"$QUELLMAR_BENCH_DICT"} 2>"$work/import.log" ||
   import_status=$?
+
+# --- 6. Sound at the click and the idle game ---------------------------------------------------
+sound_bench
 
 if grep -q ',true,' "$work/newgame.csv"; then
   echo "run.sh: some benchmarks failed (see ERROR OCCURRED above)" >&2

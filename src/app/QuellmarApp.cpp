@@ -35,6 +35,9 @@ QWidget* windowOf(QObject* receiver) {
     return nullptr;
 }
 
+// Long enough for the rest of the first frame and the tool windows, far shorter than a game.
+constexpr std::chrono::milliseconds kPrepareSoundAfterFirstPaint{300};
+
 }  // namespace
 
 void setUpLookAndLanguage(QApplication& app) {
@@ -76,6 +79,7 @@ void QuellmarApp::start(const GameFolders& folders) {
                                             std::make_unique<MersenneRandom>(),
                                             WindowSet::ToolWindows::AfterFirstPaint);
     MainWindow* main = m_windows->mainWindow.get();
+    m_audio->prepareAfterFirstPaint(*main, kPrepareSoundAfterFirstPaint);
     main->show();
     if (!folders.notice.isEmpty()) {
         QTimer::singleShot(0, main, [main, notice = folders.notice] { showNotice(main, notice); });

@@ -1,9 +1,12 @@
 #include "sound/AudioSystem.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QThread>
+#include <QTimer>
 #include <optional>
 #include <thread>
 
@@ -16,15 +19,51 @@ namespace {
 
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
-// Frees music that nobody took: a load dropped late, or a delivery whose receiver is gone.
+// Frees music that nobody took: a load dropped late, or a delivery whose receiver is gone. While
+// it lives the device must stay open: the music was made for it.
 struct LoadedMusic {
-    Mix_Music* music = nullptr;
+    explicit LoadedMusic(std::shared_ptr<std::atomic<int>> inFlight) : inFlight(std::move(inFlight)) {
+        ++*this->inFlight;
+    }
+    LoadedMusic(const LoadedMusic&) = delete;
+    LoadedMusic& operator=(const LoadedMusic&) = delete;
     ~LoadedMusic() {
         if (music) {
             sdl().Mix_FreeMusic(music);
         }
+        --*inFlight;
     }
     Mix_Music* take() { return std::exchange(music, nullptr); }
+
+    Mix_Music* music = nullptr;
+    std::shared_ptr<std::atomic<int>> inFlight;
+};
+
+// Runs a task once, `delay` after the first paint of the window it watches.
+class AfterFirstPaint : public QObject {
+  public:
+    AfterFirstPaint(QObject& window, std::chrono::milliseconds delay, std::function<void()> task)
+        : QObject(&window), m_delay(delay), m_task(std::move(task)) {
+        window.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && m_task) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(m_delay, this, [this] {
+                const std::function<void()> task = std::move(m_task);
+                m_task = nullptr;
+                task();
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::chrono::milliseconds m_delay;
+    std::function<void()> m_task;
 };
 
 }  // namespace
@@ -69,14 +108,17 @@ bool AudioSystem::MusicLoad::dropped() const {
     return m_stale->load();
 }
 
-AudioSystem::AudioSystem() : m_worker(std::make_shared<Worker>()) {}
+AudioSystem::AudioSystem(std::chrono::milliseconds idleDelay)
+    : m_worker(std::make_shared<Worker>()), m_idleDelay(idleDelay), m_idleTimer(std::make_unique<QTimer>()) {
+    m_idleTimer->setSingleShot(true);
+    QObject::connect(m_idleTimer.get(), &QTimer::timeout, m_idleTimer.get(), [this] { sleepIfIdle(); });
+}
 
-bool AudioSystem::ensureOpen() {
-    const std::lock_guard lock(m_mutex);
-    if (m_tried) {
-        return m_open;
+bool AudioSystem::prepareLocked() {
+    if (m_prepared) {
+        return m_ready;
     }
-    m_tried = true;
+    m_prepared = true;
     if (!sdlLibrary(&m_failure)) {
         return false;
     }
@@ -89,18 +131,123 @@ bool AudioSystem::ensureOpen() {
         return false;
     }
     sdl().Mix_Init(MIX_INIT_MP3 | MIX_INIT_MID);
-    if (sdl().Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
+    // The sound server's own rate, so that it never resamples what the mixer has resampled.
+    SDL_AudioSpec preferred{};
+    if (sdl().SDL_GetDefaultAudioInfo && sdl().SDL_GetDefaultAudioInfo(nullptr, &preferred, 0) == 0 &&
+        preferred.freq >= 8000 && preferred.freq <= 192000) {
+        m_frequency = preferred.freq;
+    }
+    m_ready = true;
+    return true;
+}
+
+bool AudioSystem::openDeviceLocked() {
+    if (sdl().Mix_OpenAudioDevice(m_frequency, AUDIO_S16SYS, 2, kBufferFrames, nullptr,
+                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
         m_failure = QString::fromUtf8(sdl().SDL_GetError());
-        sdl().Mix_Quit();
-        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    // Closing the device forgets the sound fonts.
     if (QFileInfo::exists(QString::fromLatin1(kSoundFont))) {
         sdl().Mix_SetSoundFonts(kSoundFont);
     }
     sdl().Mix_AllocateChannels(8);
-    m_open = true;
+    ++m_opens;
     return true;
+}
+
+bool AudioSystem::ensureOpen() {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_open) {
+            return true;
+        }
+        if (m_openFailed || !prepareLocked()) {
+            return false;
+        }
+        if (!openDeviceLocked()) {
+            m_openFailed = true;
+            sdl().Mix_Quit();
+            sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        m_open = true;
+    }
+    armIdleTimer();
+    return true;
+}
+
+void AudioSystem::prepareInBackground() {
+    if (m_preparer.joinable()) {
+        return;
+    }
+    m_preparer = std::thread([this] {
+        const std::lock_guard lock(m_mutex);
+        prepareLocked();
+    });
+}
+
+void AudioSystem::prepareAfterFirstPaint(QObject& window, std::chrono::milliseconds delay) {
+    new AfterFirstPaint(window, delay, [this] { prepareInBackground(); });
+}
+
+void AudioSystem::waitForPreparation() {
+    if (m_preparer.joinable()) {
+        m_preparer.join();
+    }
+}
+
+void AudioSystem::soundStarted() {
+    armIdleTimer();
+}
+
+void AudioSystem::armIdleTimer() {
+    QTimer* timer = m_idleTimer.get();
+    if (QThread::currentThread() == timer->thread()) {
+        timer->start(m_idleDelay);
+    } else {
+        QMetaObject::invokeMethod(
+            timer, [timer, delay = m_idleDelay] { timer->start(delay); }, Qt::QueuedConnection);
+    }
+}
+
+void AudioSystem::addHolder(const void* key, Holder holder) {
+    m_holders[key] = std::move(holder);
+}
+
+void AudioSystem::removeHolder(const void* key) {
+    m_holders.erase(key);
+}
+
+// Runs on the UI thread, where every player lives and every load starts.
+void AudioSystem::sleepIfIdle() {
+    bool held = isLoading() || *m_musicInFlight > 0;
+    for (const auto& [key, holder] : m_holders) {
+        held = holder() || held;
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_open) {
+            return;
+        }
+        if (!held) {
+            sdl().Mix_CloseAudio();
+            m_open = false;
+            ++m_sleeps;
+            return;
+        }
+    }
+    m_idleTimer->start(m_idleDelay);
+}
+
+int AudioSystem::deviceOpens() const {
+    const std::lock_guard lock(m_mutex);
+    return m_opens;
+}
+
+int AudioSystem::deviceSleeps() const {
+    const std::lock_guard lock(m_mutex);
+    return m_sleeps;
 }
 
 bool AudioSystem::isOpen() const {
@@ -155,7 +302,7 @@ void AudioSystem::Worker::run(AudioSystem* audio, const std::shared_ptr<Worker>&
 
         // The marker names the file from before the check until the music has played a while.
         std::shared_ptr<MusicLoadGuard::Hold> hold = guardNow ? guardNow->hold(job.file) : nullptr;
-        auto loaded = std::make_shared<LoadedMusic>();
+        auto loaded = std::make_shared<LoadedMusic>(audio->m_musicInFlight);
         bool device = false;
         if (!job.load->dropped()) {
             device = audio->ensureOpen();
@@ -210,6 +357,7 @@ void AudioSystem::abandonLoads() {
 }
 
 AudioSystem::~AudioSystem() {
+    waitForPreparation();
     {
         const std::lock_guard lock(m_worker->mutex);
         m_worker->dropLoads();
@@ -222,11 +370,11 @@ AudioSystem::~AudioSystem() {
     }
     if (m_open) {
         sdl().Mix_CloseAudio();
-        sdl().Mix_Quit();
     }
     // Never loaded at the end only to be shut down.
-    if (const SdlLibrary* library = m_tried ? sdlLibrary() : nullptr) {
-        library->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (m_ready && !m_openFailed) {
+        sdl().Mix_Quit();
+        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 

@@ -1,34 +1,67 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 struct _Mix_Music;
 class QObject;
+class QTimer;
 
 namespace quellmar {
 
 class MusicLoadGuard;
 
 // The one SDL audio device of the program, opened on first use. Without a usable device the
-// game stays silent and carries on.
+// game stays silent and carries on. The device runs at the sound server's rate with a short
+// buffer, so a sound is heard as it starts; once nothing has played for `idleDelay` it is closed,
+// since an open device is fed silence many times a second, and the next sound opens it again.
 class AudioSystem {
   public:
-    AudioSystem();
+    static constexpr std::chrono::milliseconds kIdleDelay{3000};
+    // Frames of the device buffer: 512 frames are 11 ms at 48 kHz.
+    static constexpr int kBufferFrames = 512;
+
+    explicit AudioSystem(std::chrono::milliseconds idleDelay = kIdleDelay);
     // Marks every load stale and waits for the worker to let go of the mixer before closing
     // the device. A program that must end at once calls abandonLoads() and exits instead.
     ~AudioSystem();
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    // True when sound can be played; tries to open the device the first time only. Safe to call
-    // from any thread.
+    // True when sound can be played: opens the device, or opens it again after it slept. A device
+    // that failed to open is not tried again. Safe to call from any thread.
     bool ensureOpen();
     bool isOpen() const;
     QString failure() const;
+
+    // Loads the sound libraries and starts the audio subsystem on a thread of their own, so that
+    // the first sound waits for neither. Nothing is reported from there: a failure is told by
+    // ensureOpen, when a sound is wanted.
+    void prepareInBackground();
+    // The same, `delay` after the first paint of `window`: the first frame does not share the
+    // processor with the libraries' loading.
+    void prepareAfterFirstPaint(QObject& window, std::chrono::milliseconds delay);
+    // Returns once the preparation has ended (at once when none was started).
+    void waitForPreparation();
+
+    // A sound starts (on the UI thread): the device stays awake for the idle delay at least.
+    void soundStarted();
+    // Whoever plays through the device: asked on the UI thread, before the device sleeps, whether
+    // it still needs it (it plays); one that does not lets go of what the device must not outlive.
+    using Holder = std::function<bool()>;
+    void addHolder(const void* key, Holder holder);
+    void removeHolder(const void* key);
+
+    // How many times the device has been opened and put to sleep (closed) so far.
+    int deviceOpens() const;
+    int deviceSleeps() const;
 
     // A music load handed to the worker thread.
     class MusicLoad {
@@ -67,13 +100,28 @@ class AudioSystem {
 
   private:
     struct Worker;
-    void closeDevice();
+    // The caller holds m_mutex.
+    bool prepareLocked();
+    bool openDeviceLocked();
+    void armIdleTimer();
+    void sleepIfIdle();
 
     mutable std::mutex m_mutex;
-    bool m_tried = false;
+    bool m_prepared = false;  // the libraries and the audio subsystem were tried
+    bool m_ready = false;     // and work
+    bool m_openFailed = false;
     bool m_open = false;
+    int m_frequency = 44100;
+    int m_opens = 0;
+    int m_sleeps = 0;
     QString m_failure;
     std::shared_ptr<Worker> m_worker;
+    std::thread m_preparer;
+    std::chrono::milliseconds m_idleDelay;
+    std::unique_ptr<QTimer> m_idleTimer;
+    std::map<const void*, Holder> m_holders;
+    // Music loaded on the worker and not yet taken by its player.
+    std::shared_ptr<std::atomic<int>> m_musicInFlight = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace quellmar

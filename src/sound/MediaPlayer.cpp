@@ -40,9 +40,11 @@ MediaPlayer::MediaPlayer(AudioSystem& audio, Kind kind, QObject* parent)
     if (m_kind == Kind::Effect) {
         m_channel = g_nextChannel.fetch_add(1) % kChannels;
     }
+    m_audio.addHolder(this, [this] { return holdsDevice(); });
 }
 
 MediaPlayer::~MediaPlayer() {
+    m_audio.removeHolder(this);
     dropLoad();
     haltPlayback();
     if (m_music) {
@@ -64,6 +66,40 @@ void MediaPlayer::requireOpen() const {
     if (m_state == State::Closed) {
         throw SoundError(QStringLiteral("No MCI device open"));
     }
+}
+
+bool MediaPlayer::holdsDevice() {
+    if (m_state == State::Closed || m_silent) {
+        return false;
+    }
+    if (m_state == State::Playing) {
+        return true;
+    }
+    if (m_music) {
+        sdl().Mix_FreeMusic(m_music);
+        m_music = nullptr;
+    }
+    m_released = true;
+    return false;
+}
+
+// Opens the device again after it slept, and loads the music again; false when either fails.
+bool MediaPlayer::reacquire() {
+    if (!m_audio.ensureOpen()) {
+        return false;
+    }
+    if (m_released && m_kind == Kind::Music && !m_music) {
+        const OpenedSoundFile opened = openSoundFile(m_fileName, SoundUse::Music);
+        if (!opened.source) {
+            return false;
+        }
+        m_music = sdl().Mix_LoadMUSType_RW(opened.source, mixerMusicType(opened.format), SDL_TRUE);
+        if (!m_music) {
+            return false;
+        }
+    }
+    m_released = false;
+    return true;
 }
 
 void MediaPlayer::open() {
@@ -166,7 +202,12 @@ void MediaPlayer::play() {
             startFromBeginning();
             return;
         case State::Stopped:
+            if (m_released) {
+                startFromBeginning();
+                return;
+            }
             if (!m_silent) {
+                m_audio.soundStarted();
                 if (m_kind == Kind::Music) {
                     sdl().Mix_ResumeMusic();
                 } else {
@@ -194,11 +235,15 @@ void MediaPlayer::startFromBeginning() {
         return;
     }
     int rc = 0;
-    if (m_kind == Kind::Music) {
+    if (!reacquire()) {
+        rc = -1;
+    } else if (m_kind == Kind::Music) {
+        m_audio.soundStarted();
         g_musicOwner.store(this);
         sdl().Mix_HookMusicFinished(&MediaPlayer::musicFinished);
         rc = sdl().Mix_PlayMusic(m_music, 0);
     } else {
+        m_audio.soundStarted();
         g_channelOwners[static_cast<size_t>(m_channel)].store(this);
         sdl().Mix_ChannelFinished(&MediaPlayer::channelFinished);
         rc = sdl().Mix_PlayChannelTimed(m_channel, m_chunk, 0, -1) < 0 ? -1 : 0;
@@ -233,7 +278,8 @@ void MediaPlayer::stop() {
 
 void MediaPlayer::haltPlayback() {
     ++m_playToken;
-    if (m_silent || m_state == State::Closed) {
+    // A device that slept has halted everything, and its channels are gone until it opens again.
+    if (m_silent || m_state == State::Closed || m_released) {
         return;
     }
     m_halting = true;
@@ -265,6 +311,7 @@ void MediaPlayer::close() {
     }
     m_state = State::Closed;
     m_silent = false;
+    m_released = false;
     if (m_noticePending) {
         m_noticePending = false;
         postNotice(NotifyResult::Aborted);

@@ -55,6 +55,10 @@ class MediaPlayer : public QObject {
     enum class State { Closed, Ready, Playing, Stopped, Ended };
 
     void requireOpen() const;
+    // Whether the device must stay awake for this player; a player that does not need it lets
+    // go of its music, which the device must not outlive, and starts over at its next play.
+    bool holdsDevice();
+    bool reacquire();
     void startFromBeginning();
     void haltPlayback();
     void dropLoad();
@@ -72,7 +76,8 @@ class MediaPlayer : public QObject {
     QString m_fileName;
     bool m_autoRewind = false;
     State m_state = State::Closed;
-    bool m_silent = false;  // opened without an audio device: nothing is heard
+    bool m_silent = false;    // opened without an audio device: nothing is heard
+    bool m_released = false;  // the device slept since the open: the next play starts over
     bool m_noticePending = false;
     NotifyResult m_notifyResult = NotifyResult::Successful;
     _Mix_Music* m_music = nullptr;

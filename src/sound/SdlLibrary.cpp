@@ -49,7 +49,7 @@ Loaded load() {
         find(handle, "SDL_GetError", s.SDL_GetError, f) && find(handle, "SDL_SetError", s.SDL_SetError, f) &&
         find(handle, "SDL_AllocRW", s.SDL_AllocRW, f) && find(handle, "SDL_FreeRW", s.SDL_FreeRW, f) &&
         find(handle, "Mix_Init", s.Mix_Init, f) && find(handle, "Mix_Quit", s.Mix_Quit, f) &&
-        find(handle, "Mix_OpenAudio", s.Mix_OpenAudio, f) &&
+        find(handle, "Mix_OpenAudioDevice", s.Mix_OpenAudioDevice, f) &&
         find(handle, "Mix_CloseAudio", s.Mix_CloseAudio, f) &&
         find(handle, "Mix_SetSoundFonts", s.Mix_SetSoundFonts, f) &&
         find(handle, "Mix_AllocateChannels", s.Mix_AllocateChannels, f) &&
@@ -67,6 +67,8 @@ Loaded load() {
         find(handle, "Mix_HaltChannel", s.Mix_HaltChannel, f);
     if (!all) {
         l.library = SdlLibrary{};
+    } else if (void* info = ::dlsym(handle, "SDL_GetDefaultAudioInfo")) {
+        std::memcpy(&s.SDL_GetDefaultAudioInfo, &info, sizeof info);
     }
     return l;
 }

@@ -21,7 +21,7 @@ struct SdlLibrary {
     decltype(&::SDL_FreeRW) SDL_FreeRW = nullptr;
     decltype(&::Mix_Init) Mix_Init = nullptr;
     decltype(&::Mix_Quit) Mix_Quit = nullptr;
-    decltype(&::Mix_OpenAudio) Mix_OpenAudio = nullptr;
+    decltype(&::Mix_OpenAudioDevice) Mix_OpenAudioDevice = nullptr;
     decltype(&::Mix_CloseAudio) Mix_CloseAudio = nullptr;
     decltype(&::Mix_SetSoundFonts) Mix_SetSoundFonts = nullptr;
     decltype(&::Mix_AllocateChannels) Mix_AllocateChannels = nullptr;
@@ -39,6 +39,8 @@ struct SdlLibrary {
     decltype(&::Mix_Resume) Mix_Resume = nullptr;
     decltype(&::Mix_HaltMusic) Mix_HaltMusic = nullptr;
     decltype(&::Mix_HaltChannel) Mix_HaltChannel = nullptr;
+    // Since SDL 2.24; nullptr in an older SDL, whose device then runs at 44.1 kHz.
+    decltype(&::SDL_GetDefaultAudioInfo) SDL_GetDefaultAudioInfo = nullptr;
 };
 
 // The library, loaded by the first call from any thread; nullptr, with the reason in `failure`,
