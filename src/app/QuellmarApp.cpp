@@ -10,6 +10,7 @@
 #include "settings/SettingsKey.h"
 #include "sound/AudioSystem.h"
 #include "sound/MusicLoadGuard.h"
+#include "windows/AfterFirstPaint.h"
 #include "windows/ErrorReport.h"
 #include "windows/MainWindow.h"
 #include "windows/Notices.h"
@@ -79,7 +80,10 @@ void QuellmarApp::start(const GameFolders& folders) {
                                             std::make_unique<MersenneRandom>(),
                                             WindowSet::ToolWindows::AfterFirstPaint);
     MainWindow* main = m_windows->mainWindow.get();
-    m_audio->prepareAfterFirstPaint(*main, kPrepareSoundAfterFirstPaint);
+    // The first frame does not share the processor with the sound libraries' loading.
+    afterFirstPaint(*main, [this, main] {
+        QTimer::singleShot(kPrepareSoundAfterFirstPaint, main, [this] { m_audio->prepareInBackground(); });
+    });
     main->show();
     if (!folders.notice.isEmpty()) {
         QTimer::singleShot(0, main, [main, notice = folders.notice] { showNotice(main, notice); });

@@ -1,6 +1,5 @@
 #include "sound/AudioSystem.h"
 
-#include <QEvent>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QObject>
@@ -37,33 +36,6 @@ struct LoadedMusic {
 
     Mix_Music* music = nullptr;
     std::shared_ptr<std::atomic<int>> inFlight;
-};
-
-// Runs a task once, `delay` after the first paint of the window it watches.
-class AfterFirstPaint : public QObject {
-  public:
-    AfterFirstPaint(QObject& window, std::chrono::milliseconds delay, std::function<void()> task)
-        : QObject(&window), m_delay(delay), m_task(std::move(task)) {
-        window.installEventFilter(this);
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && m_task) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(m_delay, this, [this] {
-                const std::function<void()> task = std::move(m_task);
-                m_task = nullptr;
-                task();
-                deleteLater();
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    std::chrono::milliseconds m_delay;
-    std::function<void()> m_task;
 };
 
 }  // namespace
@@ -185,10 +157,6 @@ void AudioSystem::prepareInBackground() {
         const std::lock_guard lock(m_mutex);
         prepareLocked();
     });
-}
-
-void AudioSystem::prepareAfterFirstPaint(QObject& window, std::chrono::milliseconds delay) {
-    new AfterFirstPaint(window, delay, [this] { prepareInBackground(); });
 }
 
 void AudioSystem::waitForPreparation() {

@@ -45,9 +45,6 @@ class AudioSystem {
     // the first sound waits for neither. Nothing is reported from there: a failure is told by
     // ensureOpen, when a sound is wanted.
     void prepareInBackground();
-    // The same, `delay` after the first paint of `window`: the first frame does not share the
-    // processor with the libraries' loading.
-    void prepareAfterFirstPaint(QObject& window, std::chrono::milliseconds delay);
     // Returns once the preparation has ended (at once when none was started).
     void waitForPreparation();
 
