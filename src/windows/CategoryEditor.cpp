@@ -21,6 +21,7 @@
 #include "categories/CategoryEditing.h"
 #include "categories/SortedList.h"
 #include "categories/WordList.h"
+#include "model/EditorSession.h"
 #include "model/GameModel.h"
 #include "text/Errors.h"
 #include "windows/BevelPanel.h"
@@ -41,9 +42,6 @@ const QString kCategoryCount = QStringLiteral("Wszystkich kategorii: ");
 const QString kWordCount = QStringLiteral("Wyrazów w tej kategorii: ");
 const QString kFirstWord = QStringLiteral("Zawartość kategorii (min. 1 wyraz):");
 const QString kHeldWords = QStringLiteral("Wyrazów z listy do dodania: ");
-const QString kNoMemory = QStringLiteral(
-    "Za mało pamięci, aby wczytać tę listę wyrazów !!!\r\rKategoria została bez zmian: nie dodano żadnego "
-    "wyrazu z listy.");
 
 // The local files a drag carries.
 QStringList localFiles(const QMimeData* data) {
@@ -101,7 +99,8 @@ FlatButton* makeButton(QWidget* parent, const QString& name, const QString& capt
 CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
     : ToolWindow(owner, QStringLiteral("categoryEditor"), QStringLiteral("Edytor kategorii"), QSize(508, 449),
                  true, QPoint(384, 174)),
-      m_model(model) {
+      m_model(model),
+      m_session(model) {
     wordPanel = place(new BevelPanel(this, QStringLiteral("wordPanel")), 0, 0, 289, 397);
     categoryTitle =
         makeTextLabel(wordPanel, QStringLiteral("categoryTitle"), QStringLiteral("Kategoria:"), 8, 8);
@@ -127,6 +126,8 @@ CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
     // Typed text stays as typed: it selects a category only when it names one whole.
     categoryCombo->setCompleter(nullptr);
     categoryCombo->setMaxVisibleItems(8);
+    // A view of the session's names: its rows are the category list's.
+    categoryCombo->setModel(m_session.categoryNames());
     deleteCategoryButton = makeButton(this, QStringLiteral("deleteCategoryButton"),
                                       QStringLiteral("Usuń kategorię"), QStringLiteral("Usuń kategorię"),
                                       {344, 48, 145, 25}, QStringLiteral("usun_kategorie"), false);
@@ -239,15 +240,7 @@ CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
 }
 
 const QString& CategoryEditor::currentFile() const {
-    return m_model.currentFile();
-}
-
-bool CategoryEditor::deletingWordsAllowed() const {
-    return m_model.isOn(GameModel::Switch::WordDeletion);
-}
-
-bool CategoryEditor::deletingCategoriesAllowed() const {
-    return m_model.isOn(GameModel::Switch::CategoryDeletion);
+    return m_session.currentFile();
 }
 
 void CategoryEditor::setTitle(const QString& name) {
@@ -260,53 +253,21 @@ void CategoryEditor::setComboText(const QString& text) {
     categoryCombo->setEditText(text);
 }
 
-// After add word and delete word this shows what the save left on disk; a file the list has
-// just written is not read and sorted again.
-void CategoryEditor::loadWords(const QString& fileName) {
-    m_model.openCategory(fileName);
-    wordListView->selectionModel()->clear();
-}
-
 void CategoryEditor::showWordCount() {
     wordCountLabel->setText(kWordCount + QString::number(m_model.wordList().count()));
     wordCountLabel->resize(wordCountLabel->sizeHint().width(), 13);
 }
 
 void CategoryEditor::onShown() {
-    const SortedList& categories = m_model.categoryList();
-    const KatIndex index = m_model.store().index();
-    categoryCountLabel->setText(kCategoryCount + QString::number(categories.count()));
+    categoryCountLabel->setText(kCategoryCount + QString::number(m_session.categoryCount()));
     categoryCountLabel->resize(categoryCountLabel->sizeHint().width(), 13);
     deleteWordButton->setEnabled(false);
-
-    if (categories.isEmpty()) {
-        // Nothing to browse: only a new category can be made.
-        m_model.closeCategory();
-        m_hasCategory = false;
-        showWordCount();
-        setTitle(QString());
-        categoryCombo->clear();
-        setComboText(QString());
-        deleteCategoryButton->setEnabled(false);
-    } else {
-        // One reading of the index for the title and all entries: there may be thousands.
-        const QStringList files = categories.items();
-        const QList<std::optional<QString>> names = index.values(files);
-        loadWords(files.first());
-        m_hasCategory = true;
-        showWordCount();
-        setTitle(names.first().value_or(CategoryStore::kUnknownName));
-
-        QStringList entries;
-        entries.reserve(files.size());
-        for (qsizetype i = 0; i < files.size(); ++i) {
-            entries.append(names[i].value_or(files[i]));
-        }
-        categoryCombo->clear();
-        categoryCombo->addItems(entries);
-        setComboText(entries.first());
-        deleteCategoryButton->setEnabled(deletingCategoriesAllowed());
-    }
+    const EditorSession::Overview first = m_session.showFirst();
+    wordListView->selectionModel()->clear();
+    showWordCount();
+    setTitle(first.title);
+    setComboText(first.firstEntry);
+    deleteCategoryButton->setEnabled(m_session.hasCategory() && m_session.mayDeleteCategories());
 
     newWordEdit->clear();
     categoryNameEdit->clear();
@@ -325,49 +286,40 @@ void CategoryEditor::selectCategory() {
     }
     const QScopedValueRollback selecting(m_selecting, true);
     const QString text = categoryCombo->currentText();
-    qsizetype match = -1;
-    for (int i = 0; i < categoryCombo->count(); ++i) {
-        if (equalsIgnoringCase(categoryCombo->itemText(i), text)) {
-            match = i;
-            break;
-        }
-    }
+    const int row = m_session.choose(text);
     deleteWordButton->setEnabled(false);
-    if (match < 0 || match >= m_model.categoryList().count()) {
-        m_model.clearWords();
-        m_hasCategory = false;
+    if (row < 0) {
         deleteCategoryButton->setEnabled(false);
         addWordButton->setEnabled(false);
         setTitle(QString());
         return;
     }
-    if (categoryCombo->currentIndex() != match && categoryCombo->itemText(int(match)) == text) {
+    if (categoryCombo->currentIndex() != row && categoryCombo->itemText(row) == text) {
         // The combo box takes typed text that spells an entry exactly for a choice of that entry
         // once the focus leaves it, say to the notice this selection opens: it is chosen now.
         QLineEdit* edit = categoryCombo->lineEdit();
         const int cursor = edit->cursorPosition();
         const QSignalBlocker block(categoryCombo);
-        categoryCombo->setCurrentIndex(int(match));
+        categoryCombo->setCurrentIndex(row);
         edit->setCursorPosition(cursor);
     }
-    const QString file = m_model.categoryList().at(match);
-    m_hasCategory = true;
-    deleteCategoryButton->setEnabled(deletingCategoriesAllowed());
+    deleteCategoryButton->setEnabled(m_session.mayDeleteCategories());
     setTitle(text);
-    loadWords(file);
+    const bool empty = m_session.openChosen();
+    wordListView->selectionModel()->clear();
     showWordCount();
-    if (m_model.wordList().isEmpty()) {
-        removeEmptyCategory(file);
+    if (empty) {
+        removeEmptyCategory(currentFile());
     }
 }
 
 void CategoryEditor::updateAddWordButton() {
     // A word goes only into a category the combo box names: never into the last one shown.
-    addWordButton->setEnabled(m_hasCategory && !newWordEdit->text().isEmpty());
+    addWordButton->setEnabled(m_session.hasCategory() && !newWordEdit->text().isEmpty());
 }
 
 void CategoryEditor::updateDeleteWordButton() {
-    if (deletingWordsAllowed() && wordListView->selectionModel()->hasSelection()) {
+    if (m_session.mayDeleteWords() && wordListView->selectionModel()->hasSelection()) {
         deleteWordButton->setEnabled(true);
     }
 }
@@ -379,15 +331,11 @@ void CategoryEditor::updateAddCategoryButton() {
 
 void CategoryEditor::addWord() {
     const QString word = newWordEdit->text();
-    if (!m_hasCategory || word.isEmpty()) {
+    if (!m_session.hasCategory() || word.isEmpty()) {
         return;
     }
-    try {
-        if (!editing::addWord(m_model.store(), m_model.wordList(), currentFile(), word)) {
-            showNotice(this, editing::noticeText(editing::Notice::WordNotSaved));
-        }
-    } catch (const PartlyReadFileError& e) {
-        showNotice(this, e.text());
+    if (const std::optional<QString> notice = m_session.addWord(word)) {
+        showNotice(this, *notice);
     }
     newWordEdit->clear();
     selectCategory();
@@ -395,87 +343,50 @@ void CategoryEditor::addWord() {
 
 void CategoryEditor::deleteWord() {
     const QModelIndexList selected = wordListView->selectionModel()->selectedRows();
-    if (!m_hasCategory || selected.isEmpty()) {
+    if (!m_session.hasCategory() || selected.isEmpty() || !m_session.mayDeleteWords()) {
         return;
     }
     const qsizetype row = selected.first().row();
-    if (askQuestion(this, editing::kQuestionTitle, editing::kDeleteWordQuestion)) {
-        try {
-            if (!editing::deleteWord(m_model.store(), m_model.wordList(), currentFile(), row)) {
-                showNotice(this, editing::noticeText(editing::Notice::WordNotDeleted));
-            }
-        } catch (const PartlyReadFileError& e) {
-            showNotice(this, e.text());
+    if (askQuestion(this, EditorSession::questionTitle(), EditorSession::deleteWordQuestion())) {
+        if (const std::optional<QString> notice = m_session.deleteWord(row).notice) {
+            showNotice(this, *notice);
         }
     }
-    if (m_model.wordList().isEmpty()) {
+    if (m_session.wordsEmpty()) {
         removeEmptyCategory(currentFile());
     }
     selectCategory();
 }
 
 void CategoryEditor::createCategory() {
-    const QString name = categoryNameEdit->text();
-    const QString description = descriptionEdit->text();
-    const QString firstWord = firstWordEdit->text();
-    if (name.isEmpty() || description.isEmpty() || firstWord.isEmpty()) {
-        return;
-    }
-    QStringList shownNames;
-    for (int i = 0; i < categoryCombo->count(); ++i) {
-        shownNames.append(categoryCombo->itemText(i));
-    }
-    for (const QString& problem :
-         {editing::categoryNameProblem(name), editing::descriptionProblem(description),
-          editing::takenDescriptionProblem(shownNames, description)}) {
-        if (!problem.isEmpty()) {
-            showNotice(this, problem);
-            return;
+    const EditorSession::Creation made =
+        m_session.createCategory(categoryNameEdit->text(), descriptionEdit->text(), firstWordEdit->text());
+    if (made.created.isEmpty()) {
+        if (made.notice) {
+            showNotice(this, *made.notice);
         }
-    }
-    const QString existing = editing::existingCategoryFile(m_model.store(), name);
-    if (!existing.isEmpty()) {
-        // Its words stay: adding words to it is what the upper half of the window is for.
-        showNotice(this,
-                   QStringLiteral("Kategoria „%1” już istnieje (plik %2) !!!\r\rPodaj inną nazwę albo dodaj "
-                                  "wyrazy do istniejącej kategorii.")
-                       .arg(name, existing));
         return;
     }
-    // The words of a list wait behind its first word, shown in the edit.
-    ImportedWords held = m_heldWords;
-    const bool fromList = !held.words.isEmpty() && firstWord == held.words.first();
-    const bool written = fromList ? editing::createCategory(m_model.store(), name, description, held.words)
-                                  : editing::createCategory(m_model.store(), name, description, firstWord);
-    if (!written) {
-        // Nothing was written: the names and a held list stay for another try.
-        showNotice(this, editing::noticeText(editing::Notice::CategoryNotCreated));
-        return;
-    }
-    // Once in the file, the words are read from there for the category shown next, and held
-    // here they would be twice in memory: the notice needs their counts alone.
-    const qsizetype heldCount = held.words.size();
-    held.words = {};
     forgetHeldWords();
     addCategoryButton->setEnabled(false);
     refresh();
     // The teacher goes on adding words to the category she has just made.
-    showCategory(name + QStringLiteral(".kat"));
-    if (fromList) {
-        showNotice(this, wordimport::resultText(held, heldCount));
+    showCategory(made.created);
+    if (made.notice) {
+        showNotice(this, *made.notice);
     }
 }
 
 void CategoryEditor::showCategory(const QString& fileName) {
-    const qsizetype at = m_model.categoryList().items().indexOf(fileName);
+    const int at = m_session.rowOf(fileName);
     if (at < 0 || at >= categoryCombo->count()) {
         return;
     }
     {
         const QSignalBlocker block(categoryCombo);
-        categoryCombo->setCurrentIndex(int(at));
+        categoryCombo->setCurrentIndex(at);
     }
-    setComboText(categoryCombo->itemText(int(at)));
+    setComboText(categoryCombo->itemText(at));
     selectCategory();
     newWordEdit->setFocus();
 }
@@ -601,7 +512,7 @@ std::optional<ImportedWords> CategoryEditor::readAside(
         } catch (const FileError& e) {
             showNotice(this, e.text());
         } catch (const std::bad_alloc&) {
-            showNotice(this, kNoMemory);
+            showNotice(this, EditorSession::kNoMemory);
         }
         return std::nullopt;
     }
@@ -609,56 +520,29 @@ std::optional<ImportedWords> CategoryEditor::readAside(
 }
 
 void CategoryEditor::addImported(ImportedWords taken) {
-    if (!m_hasCategory) {
-        showNotice(this, QStringLiteral("Nie wybrano kategorii !!!\r\rWybierz kategorię, do której mam dodać "
-                                        "wyrazy, albo upuść listę na pola nowej kategorii."));
-        return;
-    }
-    if (taken.words.isEmpty()) {
-        showNotice(this, wordimport::resultText(taken, 0));
-        return;
-    }
-    const qsizetype count = taken.words.size();
-    const qsizetype repeated = wordimport::alreadyInCategory(m_model.wordList(), taken);
-    bool saved = false;
-    try {
-        saved = editing::addWords(m_model.store(), m_model.wordList(), currentFile(), std::move(taken.words));
-    } catch (const PartlyReadFileError& e) {
+    const EditorSession::Addition added = m_session.addImported(std::move(taken));
+    if (added.reselect) {
         selectCategory();
-        showNotice(this, e.text());
-        return;
-    } catch (const std::bad_alloc&) {
-        selectCategory();
-        showNotice(this, kNoMemory);
-        return;
     }
-    selectCategory();
-    showNotice(this, saved ? wordimport::resultText(taken, count, repeated)
-                           : editing::noticeText(editing::Notice::WordNotSaved) +
-                                 QStringLiteral("\r\rKategoria została bez zmian: nie dodano żadnego z %1 "
-                                                "wyrazów z listy.")
-                                     .arg(count));
+    showNotice(this, added.notice);
 }
 
 void CategoryEditor::holdForNewCategory(ImportedWords taken) {
-    if (taken.words.isEmpty()) {
-        showNotice(this, wordimport::resultText(taken, 0));
+    if (const std::optional<QString> notice = m_session.hold(std::move(taken))) {
+        showNotice(this, *notice);
         return;
     }
-    const QString first = taken.words.first();
-    const qsizetype count = taken.words.size();
-    m_heldWords = std::move(taken);
-    firstWordEdit->setText(first);
-    firstWordLabel->setText(kHeldWords + QString::number(count));
+    firstWordEdit->setText(m_session.firstHeldWord());
+    firstWordLabel->setText(kHeldWords + QString::number(m_session.heldCount()));
     firstWordLabel->resize(firstWordLabel->sizeHint().width(), 13);
     updateAddCategoryButton();
 }
 
 void CategoryEditor::forgetHeldWords() {
-    if (m_heldWords.words.isEmpty() && firstWordLabel->text() == kFirstWord) {
+    if (!m_session.holdsWords() && firstWordLabel->text() == kFirstWord) {
         return;
     }
-    m_heldWords = {};
+    m_session.forgetHeldWords();
     firstWordLabel->setText(kFirstWord);
     firstWordLabel->resize(firstWordLabel->sizeHint().width(), 13);
 }
@@ -799,19 +683,20 @@ void CategoryEditor::dropEvent(QDropEvent* event) {
 }
 
 void CategoryEditor::deleteCategory() {
-    if (!m_hasCategory || !askQuestion(this, editing::kQuestionTitle, editing::kDeleteCategoryQuestion)) {
+    if (!m_session.hasCategory() || !m_session.mayDeleteCategories() ||
+        !askQuestion(this, EditorSession::questionTitle(), EditorSession::deleteCategoryQuestion())) {
         return;
     }
-    if (!editing::deleteCategory(m_model.store(), currentFile())) {
-        showNotice(this, editing::noticeText(editing::Notice::CategoryNotDeleted));
+    if (const std::optional<QString> notice = m_session.deleteCategory()) {
+        showNotice(this, *notice);
     }
     refresh();
 }
 
 void CategoryEditor::removeEmptyCategory(const QString& fileName) {
-    showNotice(this, editing::noticeText(editing::Notice::EmptyCategory));
-    if (!editing::deleteCategory(m_model.store(), fileName)) {
-        showNotice(this, editing::noticeText(editing::Notice::CategoryNotDeleted));
+    showNotice(this, EditorSession::emptyCategoryNotice());
+    if (const std::optional<QString> notice = m_session.removeEmptyCategory(fileName)) {
+        showNotice(this, *notice);
     }
     refresh();
 }

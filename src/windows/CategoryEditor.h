@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "game/WordImport.h"
+#include "model/EditorSession.h"
 #include "windows/ToolWindow.h"
 
 class QComboBox;
@@ -118,17 +119,11 @@ class CategoryEditor : public ToolWindow {
     bool isOnNewCategoryFields(QPoint at) const;
     void setTitle(const QString& name);
     void setComboText(const QString& text);
-    void loadWords(const QString& fileName);
     void showWordCount();
-    bool deletingWordsAllowed() const;
-    bool deletingCategoriesAllowed() const;
 
     GameModel& m_model;
-    // Whether the combo box names a category; the word operations act only then.
-    bool m_hasCategory = false;
+    EditorSession m_session;  // what the window shows and forwards to
     bool m_selecting = false;
-    // Words of a list waiting to make a new category, the first shown in its edit.
-    ImportedWords m_heldWords;
     DraggedList m_dragged;        // the list a drag over the window carries
     bool m_draggedTaken = false;  // m_dragged was fetched from the drag over the window
     bool m_importing = false;     // a list is being read: another one waits for nothing

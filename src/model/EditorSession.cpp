@@ -1,0 +1,256 @@
+#include "model/EditorSession.h"
+
+#include <QStringListModel>
+#include <new>
+
+#include "categories/CategoryEditing.h"
+#include "categories/SortedList.h"
+#include "categories/WordList.h"
+#include "model/GameModel.h"
+#include "text/Errors.h"
+#include "text/PolishText.h"
+
+namespace quellmar {
+
+const QString EditorSession::kNoMemory = QStringLiteral(
+    "Za mało pamięci, aby wczytać tę listę wyrazów !!!\r\rKategoria została bez zmian: nie dodano żadnego "
+    "wyrazu z listy.");
+
+EditorSession::EditorSession(GameModel& model) : m_model(model), m_names(new QStringListModel(this)) {}
+
+EditorSession::~EditorSession() = default;
+
+QAbstractItemModel* EditorSession::categoryNames() const {
+    return m_names;
+}
+
+QString EditorSession::shownName(int row) const {
+    return m_names->stringList().value(row);
+}
+
+int EditorSession::categoryCount() const {
+    return int(m_model.categoryList().count());
+}
+
+const QString& EditorSession::currentFile() const {
+    return m_model.currentFile();
+}
+
+bool EditorSession::mayDeleteWords() const {
+    return m_model.isOn(GameModel::Switch::WordDeletion);
+}
+
+bool EditorSession::mayDeleteCategories() const {
+    return m_model.isOn(GameModel::Switch::CategoryDeletion);
+}
+
+const QString& EditorSession::questionTitle() {
+    return editing::kQuestionTitle;
+}
+
+const QString& EditorSession::deleteWordQuestion() {
+    return editing::kDeleteWordQuestion;
+}
+
+const QString& EditorSession::deleteCategoryQuestion() {
+    return editing::kDeleteCategoryQuestion;
+}
+
+QString EditorSession::emptyCategoryNotice() {
+    return editing::noticeText(editing::Notice::EmptyCategory);
+}
+
+void EditorSession::openCategory(const QString& fileName) {
+    m_model.openCategory(fileName);
+}
+
+EditorSession::Overview EditorSession::showFirst() {
+    const SortedList& categories = m_model.categoryList();
+    if (categories.isEmpty()) {
+        // Nothing to browse: only a new category can be made.
+        m_model.closeCategory();
+        m_hasCategory = false;
+        m_chosen = -1;
+        m_names->setStringList({});
+        return {};
+    }
+    // One reading of the index for the title and all entries: there may be thousands.
+    const QStringList files = categories.items();
+    const QList<std::optional<QString>> names = m_model.store().index().values(files);
+    openCategory(files.first());
+    m_hasCategory = true;
+    m_chosen = 0;
+    QStringList entries;
+    entries.reserve(files.size());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        entries.append(names[i].value_or(files[i]));
+    }
+    m_names->setStringList(entries);
+    return {names.first().value_or(CategoryStore::kUnknownName), entries.first()};
+}
+
+int EditorSession::choose(const QString& text) {
+    const QStringList entries = m_names->stringList();
+    int match = -1;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (equalsIgnoringCase(entries[i], text)) {
+            match = i;
+            break;
+        }
+    }
+    if (match < 0 || match >= m_model.categoryList().count()) {
+        m_model.clearWords();
+        m_hasCategory = false;
+        m_chosen = -1;
+        return -1;
+    }
+    m_hasCategory = true;
+    m_chosen = match;
+    return match;
+}
+
+bool EditorSession::openChosen() {
+    if (m_chosen < 0) {
+        return false;
+    }
+    openCategory(m_model.categoryList().at(m_chosen));
+    return m_model.wordList().isEmpty();
+}
+
+int EditorSession::rowOf(const QString& fileName) const {
+    const qsizetype at = m_model.categoryList().items().indexOf(fileName);
+    return at < m_names->rowCount() ? int(at) : -1;
+}
+
+bool EditorSession::wordsEmpty() const {
+    return m_model.wordList().isEmpty();
+}
+
+std::optional<QString> EditorSession::addWord(const QString& word) {
+    if (!m_hasCategory || word.isEmpty()) {
+        return std::nullopt;
+    }
+    try {
+        if (!editing::addWord(m_model.store(), m_model.wordList(), currentFile(), word)) {
+            return editing::noticeText(editing::Notice::WordNotSaved);
+        }
+    } catch (const PartlyReadFileError& e) {
+        return e.text();
+    }
+    return std::nullopt;
+}
+
+EditorSession::Deletion EditorSession::deleteWord(qsizetype row) {
+    Deletion done;
+    // The stored right holds whatever asks: a disabled button is not the only guard.
+    if (m_hasCategory && mayDeleteWords()) {
+        try {
+            if (!editing::deleteWord(m_model.store(), m_model.wordList(), currentFile(), row)) {
+                done.notice = editing::noticeText(editing::Notice::WordNotDeleted);
+            }
+        } catch (const PartlyReadFileError& e) {
+            done.notice = e.text();
+        }
+    }
+    done.nowEmpty = m_hasCategory && wordsEmpty();
+    return done;
+}
+
+std::optional<QString> EditorSession::deleteCategory() {
+    if (!m_hasCategory || !mayDeleteCategories()) {
+        return std::nullopt;
+    }
+    if (!editing::deleteCategory(m_model.store(), currentFile())) {
+        return editing::noticeText(editing::Notice::CategoryNotDeleted);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> EditorSession::removeEmptyCategory(const QString& fileName) {
+    if (!editing::deleteCategory(m_model.store(), fileName)) {
+        return editing::noticeText(editing::Notice::CategoryNotDeleted);
+    }
+    return std::nullopt;
+}
+
+EditorSession::Creation EditorSession::createCategory(const QString& name, const QString& description,
+                                                      const QString& firstWord) {
+    if (name.isEmpty() || description.isEmpty() || firstWord.isEmpty()) {
+        return {};
+    }
+    for (const QString& problem :
+         {editing::categoryNameProblem(name), editing::descriptionProblem(description),
+          editing::takenDescriptionProblem(m_names->stringList(), description)}) {
+        if (!problem.isEmpty()) {
+            return {QString(), problem};
+        }
+    }
+    const QString existing = editing::existingCategoryFile(m_model.store(), name);
+    if (!existing.isEmpty()) {
+        // Its words stay: adding words to it is what the upper half of the window is for.
+        return {QString(),
+                QStringLiteral("Kategoria „%1” już istnieje (plik %2) !!!\r\rPodaj inną nazwę albo dodaj "
+                               "wyrazy do istniejącej kategorii.")
+                    .arg(name, existing)};
+    }
+    // The words of a list wait behind its first word, shown in the edit.
+    ImportedWords held = m_held;
+    const bool fromList = !held.words.isEmpty() && firstWord == held.words.first();
+    const bool written = fromList ? editing::createCategory(m_model.store(), name, description, held.words)
+                                  : editing::createCategory(m_model.store(), name, description, firstWord);
+    if (!written) {
+        // Nothing was written: the names and a held list stay for another try.
+        return {QString(), editing::noticeText(editing::Notice::CategoryNotCreated)};
+    }
+    // Once in the file, the words are read from there for the category shown next, and held
+    // here they would be twice in memory: the notice needs their counts alone.
+    const qsizetype heldCount = held.words.size();
+    held.words = {};
+    forgetHeldWords();
+    Creation made{name + QStringLiteral(".kat"), std::nullopt};
+    if (fromList) {
+        made.notice = wordimport::resultText(held, heldCount);
+    }
+    return made;
+}
+
+EditorSession::Addition EditorSession::addImported(ImportedWords taken) {
+    if (!m_hasCategory) {
+        return {QStringLiteral("Nie wybrano kategorii !!!\r\rWybierz kategorię, do której mam dodać "
+                               "wyrazy, albo upuść listę na pola nowej kategorii."),
+                false};
+    }
+    if (taken.words.isEmpty()) {
+        return {wordimport::resultText(taken, 0), false};
+    }
+    const qsizetype count = taken.words.size();
+    const qsizetype repeated = wordimport::alreadyInCategory(m_model.wordList(), taken);
+    bool saved = false;
+    try {
+        saved = editing::addWords(m_model.store(), m_model.wordList(), currentFile(), std::move(taken.words));
+    } catch (const PartlyReadFileError& e) {
+        return {e.text(), true};
+    } catch (const std::bad_alloc&) {
+        return {kNoMemory, true};
+    }
+    return {saved ? wordimport::resultText(taken, count, repeated)
+                  : editing::noticeText(editing::Notice::WordNotSaved) +
+                        QStringLiteral("\r\rKategoria została bez zmian: nie dodano żadnego z %1 "
+                                       "wyrazów z listy.")
+                            .arg(count),
+            true};
+}
+
+std::optional<QString> EditorSession::hold(ImportedWords taken) {
+    if (taken.words.isEmpty()) {
+        return wordimport::resultText(taken, 0);
+    }
+    m_held = std::move(taken);
+    return std::nullopt;
+}
+
+void EditorSession::forgetHeldWords() {
+    m_held = {};
+}
+
+}  // namespace quellmar
