@@ -791,10 +791,9 @@ void checkFlac(Source& in) {
                     break;
                 }
                 qint64 left = length - 8;
+                // A vendor string longer than the block leaves the reader four bytes short of it.
                 const quint32 vendor = in.le32();
-                if (vendor > left) {
-                    break;
-                }
+                require(vendor <= left, QStringLiteral("nazwa kodera FLAC o długości %1 B").arg(vendor));
                 left -= vendor;
                 in.seek(in.pos() + vendor);
                 const quint32 comments = in.le32();
