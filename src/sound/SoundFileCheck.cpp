@@ -889,8 +889,9 @@ bool hasModuleSignature(const QByteArray& head, const QString& extension) {
     return (extension.isEmpty() || modName) && isModMagic(head.mid(1080, 4));
 }
 
-// The text-tune reader's test: it reads lines of up to 127 bytes and takes the file at a "K:" field
-// met before anything that is not text. Bytes above 127 count as letters, as some locales have them.
+// The text-tune reader's test: it reads lines of up to 127 bytes (without their newline) and takes the file
+// at a "K:" field met before anything that is not text. Bytes above 127 count as letters, as some locales
+// have them.
 bool textTuneReaderTakes(Source& in) {
     const auto letter = [](int c) { return c >= 0x80 || std::isalpha(c); };
     const auto space = [](int c) { return c < 0x80 && std::isspace(c); };
@@ -921,16 +922,13 @@ bool textTuneReaderTakes(Source& in) {
                 c = '\n';
                 ++pos;
             }
-            if (c == 0xff) {
-                break;  // read as the end of the file
+            if (c == 0xff || c == '\n') {
+                break;  // a byte 0xff reads as the end of the file; the line holds no newline
             }
             if (n < 3) {
                 id[size_t(n)] = c;
             }
             ++n;
-            if (c == '\n') {
-                break;
-            }
         }
         if (id[0] == 0) {
             if (!tagged && pos < 120) {

@@ -385,6 +385,13 @@ const std::vector<Case>& cases() {
              return b + "\nK:C\n";
          }(),
          QStringLiteral("music.s3m"), A, R},
+        // Found by fuzzing: the text-tune reader reads an empty line as blank, not as the end.
+        {"S3mThatIsATextTuneWithAnEmptyLine",
+         [] {
+             QByteArray b = s3m();
+             return b.replace(0, 12, "T:Tune\n\nK:G\n");
+         }(),
+         QStringLiteral("music.s3m"), R, R},
         {"S3mWithAKeyFieldAfterBlankLines", s3m() + "\nK:C\n", QStringLiteral("music.s3m"), R, R},
         {"MidiNamedAsModule", midi(1, 96) + protracker().mid(14), QStringLiteral("music.mod"), R, R},
         {"TextNamedOtherwise", QByteArray("just some text\n").repeated(20), QStringLiteral("music"), R, R},
