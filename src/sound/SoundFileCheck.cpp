@@ -601,7 +601,7 @@ void checkAiffEffect(Source& in) {
 
 // The loader's state between its calls of its block reader.
 struct VocState {
-    std::optional<quint32> rateCode;  // the first sound block's, which every later one must repeat
+    std::optional<quint32> rateCode;  // of the first block giving one, which every later one must repeat
     bool extended = false;            // the rate of the next 8-bit block comes from an extended block
     int sampleBytes = 0;              // of the last block of samples
     quint8 blockChannels = 0;         // as the last block of samples gives them
