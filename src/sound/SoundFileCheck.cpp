@@ -505,6 +505,8 @@ void checkAiffSound(const AiffFields& f, qint64 start, qint64 fileSize, bool com
     const quint64 bytes = quint64(channels) * frames * (bits / 8);
     require(bytes <= 0xffffffffu && start >= 0 && quint64(start) + bytes <= quint64(fileSize),
             QStringLiteral("dane dźwięku poza końcem pliku"));
+    // The effect loader's read of no bytes fails, and it then keeps its buffer and the file.
+    require(use == SoundUse::Music || bytes > 0, QStringLiteral("brak próbek AIFF"));
 }
 
 // The music loader: chunks padded to even lengths until the end of the file.

@@ -46,7 +46,8 @@ struct SoundVerdict {
 //   indexes (a LIST INFO entry's length and its terminating NUL, a sampler chunk's loops, loop
 //   points inside the data).
 // - AIFF/AIFC/8SVX: COMM, SSND (or VHDR, BODY) present, the same channel and rate limits, the
-//   sample data inside the file, text chunks within the file and at most kMaxTagBytes.
+//   sample data inside the file (and, for an effect, not empty), text chunks within the file and
+//   at most kMaxTagBytes.
 // - VOC (effects): the blocks are walked as the loader walks them (an extended block is four
 //   bytes long whatever its length says). Every block within the file; a rate code that every
 //   sound block repeats; no block the loader fails on once it holds samples (it would keep them);

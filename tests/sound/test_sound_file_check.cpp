@@ -296,6 +296,8 @@ const std::vector<Case>& cases() {
         // AIFF: the WAV music loader reads it too.
         {"Aiff", aiff(1, 8000, 200), QStringLiteral("music.aiff"), A, A},
         {"AiffWithZeroChannels", aiff(0, 8000, 200), QStringLiteral("music.aiff"), R, R},
+        // Found by fuzzing: the effect loader fails to read no samples and keeps what it holds.
+        {"AiffWithNoFrames", aiff(1, 8000, 0), QStringLiteral("music.aiff"), A, R},
         {"AiffWithZeroRate", aiff(1, 0, 200), QStringLiteral("music.aiff"), R, R},
         {"AiffSoundPastTheEnd", aiff(1, 8000, 200).left(300), QStringLiteral("music.aiff"), R, R},
         {"AiffEndingInHalfAChunkHeader", aiff(1, 8000, 200) + "NA", QStringLiteral("music.aiff"), R, A},
