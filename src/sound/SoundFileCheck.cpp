@@ -199,15 +199,37 @@ void checkId3v2Frames(Source& tag) {
             break;
         }
         quint32 size = 0;
+        const QLatin1String name(head->constData(), major == 2 ? 3 : 4);
+        // The title, artist, album and copyright frames are decoded: as many bytes as the frame's
+        // size says (ID3v2.3 and 2.4), or as were read of it (ID3v2.2).
+        qint64 decoded = 0;
         if (major == 2) {
             size = quint32(quint8((*head)[3])) << 16 | quint32(quint8((*head)[4])) << 8 | quint8((*head)[5]);
+            static const std::array<QLatin1String, 4> texts = {QLatin1String("TT2"), QLatin1String("TP1"),
+                                                               QLatin1String("TAL"), QLatin1String("TCR")};
+            if (std::find(texts.begin(), texts.end(), name) != texts.end()) {
+                decoded = std::min<qint64>(std::min<quint32>(size, kId3Buffer), tag.left());
+            }
         } else {
             size = major == 4 ? synchsafeAt(*head, 4) : be32At(*head, 4);
-            static const std::array<QByteArray, 4> texts = {"TIT2", "TPE1", "TALB", "TCOP"};
-            const bool text = std::find(texts.begin(), texts.end(), head->left(4)) != texts.end();
-            require(
-                !text || size < kId3Buffer,
-                QStringLiteral("ramka ID3 %1 o długości %2 B").arg(QLatin1String(head->left(4))).arg(size));
+            static const std::array<QLatin1String, 4> texts = {QLatin1String("TIT2"), QLatin1String("TPE1"),
+                                                               QLatin1String("TALB"), QLatin1String("TCOP")};
+            if (std::find(texts.begin(), texts.end(), name) != texts.end()) {
+                require(size < kId3Buffer && qint64(size) <= tag.left(),
+                        QStringLiteral("ramka ID3 %1 o długości %2 B").arg(name).arg(size));
+                decoded = size;
+            }
+        }
+        if (decoded > 0) {
+            // UTF-16 text of an odd number of bytes is converted past the end of its copy.
+            const qint64 at = tag.pos();
+            const quint8 encoding = tag.byte();
+            tag.seek(at);
+            const qint64 utf16 = encoding == 1 && decoded > 5   ? decoded - 3
+                                 : encoding == 2 && decoded > 3 ? decoded - 1
+                                                                : 0;
+            require(utf16 % 2 == 0,
+                    QStringLiteral("ramka ID3 %1 z nieparzystą liczbą bajtów UTF-16").arg(name));
         }
         if (size < kId3Buffer) {
             tag.seek(tag.pos() + std::min<qint64>(size, tag.left()));
