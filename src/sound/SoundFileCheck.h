@@ -66,6 +66,9 @@ struct SoundVerdict {
 //   file, the last one marked, and the blocks the reader parses (application, seek table,
 //   comments) as it parses them without failing.
 // - Ogg Vorbis, Opus: their signature; MP3: nothing more (its decoder resynchronises).
+// - ID3v2 tags (of MP3, and in WAV and AIFF chunks): the title, artist, album and copyright
+//   frames the mixer decodes fit its buffer and their tag, and hold no UTF-16 text of an odd
+//   number of bytes; no APE tag in an MP3 file.
 //
 // `file` must be open for reading and seekable; it is read from its start and left anywhere.
 class SoundFileCheck {
