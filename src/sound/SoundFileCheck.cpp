@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -198,15 +199,37 @@ void checkId3v2Frames(Source& tag) {
             break;
         }
         quint32 size = 0;
+        const QLatin1String name(head->constData(), major == 2 ? 3 : 4);
+        // The title, artist, album and copyright frames are decoded: as many bytes as the frame's
+        // size says (ID3v2.3 and 2.4), or as were read of it (ID3v2.2).
+        qint64 decoded = 0;
         if (major == 2) {
             size = quint32(quint8((*head)[3])) << 16 | quint32(quint8((*head)[4])) << 8 | quint8((*head)[5]);
+            static const std::array<QLatin1String, 4> texts = {QLatin1String("TT2"), QLatin1String("TP1"),
+                                                               QLatin1String("TAL"), QLatin1String("TCR")};
+            if (std::find(texts.begin(), texts.end(), name) != texts.end()) {
+                decoded = std::min<qint64>(std::min<quint32>(size, kId3Buffer), tag.left());
+            }
         } else {
             size = major == 4 ? synchsafeAt(*head, 4) : be32At(*head, 4);
-            static const std::array<QByteArray, 4> texts = {"TIT2", "TPE1", "TALB", "TCOP"};
-            const bool text = std::find(texts.begin(), texts.end(), head->left(4)) != texts.end();
-            require(
-                !text || size < kId3Buffer,
-                QStringLiteral("ramka ID3 %1 o długości %2 B").arg(QLatin1String(head->left(4))).arg(size));
+            static const std::array<QLatin1String, 4> texts = {QLatin1String("TIT2"), QLatin1String("TPE1"),
+                                                               QLatin1String("TALB"), QLatin1String("TCOP")};
+            if (std::find(texts.begin(), texts.end(), name) != texts.end()) {
+                require(size < kId3Buffer && qint64(size) <= tag.left(),
+                        QStringLiteral("ramka ID3 %1 o długości %2 B").arg(name).arg(size));
+                decoded = size;
+            }
+        }
+        if (decoded > 0) {
+            // UTF-16 text of an odd number of bytes is converted past the end of its copy.
+            const qint64 at = tag.pos();
+            const quint8 encoding = tag.byte();
+            tag.seek(at);
+            const qint64 utf16 = encoding == 1 && decoded > 5   ? decoded - 3
+                                 : encoding == 2 && decoded > 3 ? decoded - 1
+                                                                : 0;
+            require(utf16 % 2 == 0,
+                    QStringLiteral("ramka ID3 %1 z nieparzystą liczbą bajtów UTF-16").arg(name));
         }
         if (size < kId3Buffer) {
             tag.seek(tag.pos() + std::min<qint64>(size, tag.left()));
@@ -504,6 +527,8 @@ void checkAiffSound(const AiffFields& f, qint64 start, qint64 fileSize, bool com
     const quint64 bytes = quint64(channels) * frames * (bits / 8);
     require(bytes <= 0xffffffffu && start >= 0 && quint64(start) + bytes <= quint64(fileSize),
             QStringLiteral("dane dźwięku poza końcem pliku"));
+    // The effect loader's read of no bytes fails, and it then keeps its buffer and the file.
+    require(use == SoundUse::Music || bytes > 0, QStringLiteral("brak próbek AIFF"));
 }
 
 // The music loader: chunks padded to even lengths until the end of the file.
@@ -598,57 +623,133 @@ void checkAiffEffect(Source& in) {
 
 // --- VOC (effects only) --------------------------------------------------------------------------
 
+// The loader's state between its calls of its block reader.
+struct VocState {
+    std::optional<quint32> rateCode;  // of the first block giving one, which every later one must repeat
+    bool extended = false;            // the rate of the next 8-bit block comes from an extended block
+    int sampleBytes = 0;              // of the last block of samples
+    quint8 blockChannels = 0;         // as the last block of samples gives them
+    quint8 extendedChannels = 0;      // as the last extended block gives them
+    qint64 rate = 0;                  // in Hz, as the loader last computed it
+};
+
+// One call of the loader's block reader: blocks without samples are read through, and it stops
+// at the end (returning nothing) or at a block of samples (returning how many bytes of them
+// follow). Whatever makes the loader fail is refused here, wherever the loader meets it.
+std::optional<qint64> nextVocSamples(Source& in, VocState& v) {
+    for (;;) {
+        if (in.left() < 1) {
+            return std::nullopt;
+        }
+        const quint8 block = in.byte();
+        if (block == 0) {
+            return std::nullopt;
+        }
+        const std::optional<QByteArray> size = in.bytes(3);
+        if (!size) {
+            in.seek(in.size());
+            return std::nullopt;
+        }
+        const quint32 length = quint32(quint8((*size)[0])) | quint32(quint8((*size)[1])) << 8 |
+                               quint32(quint8((*size)[2])) << 16;
+        const auto sameRate = [&v](quint32 code) {
+            require(code != 0, QStringLiteral("kod częstotliwości VOC: 0"));
+            require(!v.rateCode || *v.rateCode == code,
+                    QStringLiteral("kody częstotliwości VOC różnią się między blokami"));
+            v.rateCode = code;
+        };
+        switch (block) {
+            case 1: {  // 8-bit sound
+                const std::optional<QByteArray> fields = in.bytes(2);
+                require(fields.has_value(), QStringLiteral("obcięty blok dźwięku VOC"));
+                if (!v.extended) {
+                    const quint8 code = quint8((*fields)[0]);
+                    sameRate(code);
+                    // The loader converts this rate to 16 bits: above that the conversion is undefined.
+                    v.rate = 1000000 / (256 - code);
+                    require(v.rate <= 0xffff, QStringLiteral("kod częstotliwości VOC: %1").arg(code));
+                    v.blockChannels = 1;
+                }
+                require((*fields)[1] == 0, QStringLiteral("kompresja VOC: %1").arg(quint8((*fields)[1])));
+                require(length >= 2, QStringLiteral("blok dźwięku VOC o długości %1 B").arg(length));
+                v.extended = false;
+                v.sampleBytes = 1;
+                return length - 2;
+            }
+            case 9: {  // any sound
+                const std::optional<QByteArray> fields = in.bytes(12);
+                require(fields.has_value(), QStringLiteral("obcięty blok dźwięku VOC"));
+                const quint32 rate = le32At(*fields, 0);
+                sameRate(rate);
+                requireRate(rate);
+                v.rate = rate;
+                const quint8 bits = quint8((*fields)[4]);
+                require(bits == 8 || bits == 16, QStringLiteral("%1 bitów na próbkę").arg(bits));
+                v.sampleBytes = bits / 8;
+                v.blockChannels = quint8((*fields)[5]);
+                requireChannels(v.blockChannels);
+                require(length >= 12, QStringLiteral("blok dźwięku VOC o długości %1 B").arg(length));
+                return length - 12;
+            }
+            case 2:  // more samples of the block before
+                return length;
+            case 3:  // its rate arithmetic can divide by zero
+                throw Refused{damaged(QStringLiteral("blok ciszy VOC"))};
+            case 8: {  // the rate and channels of the next block
+                // The loader reads the four bytes it knows and goes on after them, whatever the
+                // block's length says.
+                v.extended = true;
+                const std::optional<QByteArray> fields = in.bytes(4);
+                require(fields.has_value(), QStringLiteral("obcięty blok rozszerzony VOC"));
+                const quint16 code = le16At(*fields, 0);
+                sameRate(code);
+                require((*fields)[2] == 0, QStringLiteral("kompresja VOC: %1").arg(quint8((*fields)[2])));
+                v.extendedChannels = (*fields)[3] ? 2 : 1;
+                v.rate = 256000000 / (65536 - code) / v.extendedChannels;
+                break;
+            }
+            case 4:  // a marker: two bytes, then as many as its length says
+                require(2 + qint64(length) <= in.left(), QStringLiteral("blok VOC poza końcem pliku"));
+                in.seek(in.pos() + 2 + length);
+                break;
+            default:  // text, loops and the rest are skipped
+                require(qint64(length) <= in.left(), QStringLiteral("blok VOC poza końcem pliku"));
+                in.seek(in.pos() + length);
+                break;
+        }
+    }
+}
+
+// Walks the file as the loader does. It sizes its buffer by each block of samples it reads in its
+// own loop; but when that loop meets a block with no samples, the loader's reader reads the next
+// block itself and writes its samples past the end of the buffer.
 void checkVoc(Source& in) {
     const std::optional<QByteArray> head = in.bytes(22);
     require(head && head->startsWith(QByteArray("Creative Voice File\x1a", 20)),
             QStringLiteral("nie jest to plik VOC"));
-    in.seek(le16At(*head, 20));
-    bool sound = false;
-    bool extended = false;
-    while (in.left() > 0) {
-        const quint8 block = in.byte();
-        if (block == 0) {
+    const quint16 first = le16At(*head, 20);
+    require(first <= in.size(), QStringLiteral("początek danych VOC poza końcem pliku"));
+    in.seek(first);
+    VocState v;
+    std::optional<qint64> samples = nextVocSamples(in, v);
+    require(samples && *samples > 0 && v.sampleBytes > 0, QStringLiteral("brak dźwięku w pliku VOC"));
+    const quint8 channels = v.extendedChannels ? v.extendedChannels : v.blockChannels;
+    v.extendedChannels = 0;
+    for (;;) {
+        require(*samples <= in.left(), QStringLiteral("blok VOC poza końcem pliku"));
+        in.seek(in.pos() + *samples);
+        if (*samples < v.sampleBytes) {
+            break;  // less than one sample read ends the loading
+        }
+        samples = nextVocSamples(in, v);
+        if (!samples || *samples == 0) {
+            const std::optional<qint64> after = nextVocSamples(in, v);
+            require(!after || *after == 0, QStringLiteral("pusty blok VOC, po którym są dane"));
             break;
         }
-        const std::optional<QByteArray> size = in.bytes(3);
-        if (!size) {
-            break;
-        }
-        const quint32 length = quint32(quint8((*size)[0])) | quint32(quint8((*size)[1])) << 8 |
-                               quint32(quint8((*size)[2])) << 16;
-        require(qint64(length) <= in.left(), QStringLiteral("blok VOC poza końcem pliku"));
-        const qint64 next = in.pos() + length;
-        switch (block) {
-            case 1:  // 8-bit sound
-                require(length >= 2, QStringLiteral("blok dźwięku VOC o długości %1 B").arg(length));
-                sound = true;
-                extended = false;
-                break;
-            case 2:  // more of it
-                break;
-            case 9: {  // any sound
-                require(length >= 12, QStringLiteral("blok dźwięku VOC o długości %1 B").arg(length));
-                const QByteArray fields = *in.bytes(6);
-                requireRate(le32At(fields, 0));
-                requireChannels(quint8(fields[5]));
-                require(quint8(fields[4]) == 8 || quint8(fields[4]) == 16,
-                        QStringLiteral("%1 bitów na próbkę").arg(quint8(fields[4])));
-                sound = true;
-                break;
-            }
-            case 8:  // the rate and channels of the next block
-                require(length >= 4, QStringLiteral("blok rozszerzony VOC o długości %1 B").arg(length));
-                require(le16At(*in.bytes(2), 0) != 0, QStringLiteral("częstotliwość VOC: 0"));
-                extended = true;
-                break;
-            case 3:
-                throw Refused{damaged(QStringLiteral("blok ciszy VOC"))};
-            default:
-                break;
-        }
-        in.seek(next);
     }
-    require(sound && !extended, QStringLiteral("brak dźwięku w pliku VOC"));
+    requireRate(quint32(std::min<qint64>(v.rate, 0xffffffff)));
+    requireChannels(v.extendedChannels ? v.extendedChannels : channels);
 }
 
 // --- MIDI and the rest ---------------------------------------------------------------------------
@@ -666,10 +767,229 @@ void checkMidi(Source& in) {
     require(division != 0, QStringLiteral("podział ćwierćnuty MIDI: 0"));
 }
 
-void checkModule(const Source& in) {
+QByteArray leadingBytes(Source& in, qint64 count) {
+    in.seek(0);
+    const qint64 n = std::min(count, in.size());
+    return *in.bytes(n);
+}
+
+// --- FLAC ----------------------------------------------------------------------------------------
+
+// The metadata blocks as the mixer's FLAC reader has them parsed before it plays: it holds what
+// the stream-information block made when a later block fails, and makes it again for a second
+// one, so any failure there is refused.
+void checkFlac(Source& in) {
+    in.seek(0);
+    const std::optional<QByteArray> magic = in.bytes(4);
+    require(magic && *magic == "fLaC", QStringLiteral("brak nagłówka FLAC"));
+    bool first = true;
+    bool seekTable = false;
+    for (bool last = false; !last; first = false) {
+        const std::optional<QByteArray> head = in.bytes(4);
+        require(head.has_value(), QStringLiteral("metadane FLAC bez ostatniego bloku"));
+        last = quint8((*head)[0]) & 0x80;
+        const int type = quint8((*head)[0]) & 0x7f;
+        const quint32 length = be32At(*head, 0) & 0xffffff;
+        require(qint64(length) <= in.left(), QStringLiteral("blok metadanych FLAC poza końcem pliku"));
+        const qint64 next = in.pos() + length;
+        require(first == (type == 0), first ? QStringLiteral("pierwszy blok FLAC nie opisuje strumienia")
+                                            : QStringLiteral("drugi blok opisu strumienia FLAC"));
+        switch (type) {
+            case 0: {  // stream information
+                require(length == 34,
+                        QStringLiteral("blok opisu strumienia FLAC o długości %1 B").arg(length));
+                const QByteArray info = *in.bytes(34);
+                requireRate(quint32(quint8(info[10])) << 12 | quint32(quint8(info[11])) << 4 |
+                            quint32(quint8(info[12])) >> 4);
+                break;
+            }
+            case 2:  // application: an identifier of four bytes first
+                require(length >= 4, QStringLiteral("blok aplikacji FLAC o długości %1 B").arg(length));
+                break;
+            case 3:  // a second seek table fails to be allocated when it holds no point
+                require(!seekTable, QStringLiteral("druga tablica wyszukiwania FLAC"));
+                seekTable = true;
+                break;
+            case 4: {  // comments: the mixer copies each as a string, which an empty one is not
+                if (length < 8) {
+                    break;
+                }
+                qint64 left = length - 8;
+                // A vendor string longer than the block leaves the reader four bytes short of it.
+                const quint32 vendor = in.le32();
+                require(vendor <= left, QStringLiteral("nazwa kodera FLAC o długości %1 B").arg(vendor));
+                left -= vendor;
+                in.seek(in.pos() + vendor);
+                const quint32 comments = in.le32();
+                require(comments <= 100000, QStringLiteral("komentarzy FLAC: %1").arg(comments));
+                for (quint32 i = 0; i < comments && left >= 4; ++i) {
+                    left -= 4;
+                    const quint32 size = in.le32();
+                    if (size > left) {
+                        break;
+                    }
+                    require(size > 0, QStringLiteral("pusty komentarz FLAC"));
+                    left -= size;
+                    in.seek(in.pos() + size);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+        in.seek(next);
+    }
+}
+
+// --- Modules -------------------------------------------------------------------------------------
+
+// The module player tries its readers in turn, whatever the name says, and reads text tunes (ABC),
+// MIDI, patches and WAV before most modules. A module is taken only when its content is the format
+// its name gives (or, named otherwise, one of the formats the player reads), and when none of
+// those other readers would take it first.
+struct ModuleSignature {
+    const char* extension;
+    qint64 at;
+    QByteArray bytes;
+};
+
+bool matchesAt(const QByteArray& head, qint64 at, const QByteArray& bytes) {
+    return head.size() >= at + bytes.size() && head.mid(at, bytes.size()) == bytes;
+}
+
+bool isModMagic(const QByteArray& s) {
+    if (s.size() < 4) {
+        return false;
+    }
+    static const std::array<QByteArray, 8> named = {"M.K.", "M!K!", "M&K!", "N.T.",
+                                                    "CD81", "OKTA", "16CN", "32CN"};
+    if (std::find(named.begin(), named.end(), s) != named.end()) {
+        return true;
+    }
+    const auto digit = [](char c, char from, char to) { return c >= from && c <= to; };
+    return (s.startsWith("FLT") && digit(s[3], '4', '9')) || (s.startsWith("TDZ") && digit(s[3], '4', '9')) ||
+           (digit(s[0], '2', '9') && s.mid(1) == "CHN") ||
+           (digit(s[0], '1', '2') && digit(s[1], '0', '9') && s.mid(2) == "CH") ||
+           (s[0] == '3' && digit(s[1], '0', '2') && s.mid(2) == "CH");
+}
+
+// Whether `head` (the file's first bytes) holds the signature of the format named by
+// `extension` (any when empty).
+bool hasModuleSignature(const QByteArray& head, const QString& extension) {
+    static const std::vector<ModuleSignature> signatures = {
+        {"669", 0, "if"},
+        {"669", 0, "JN"},
+        {"AMF", 0, "AMF"},
+        {"AMF", 0, "ASYLUM Music Format V1.0"},
+        {"AMS", 0, "Extreme"},
+        {"AMS", 0, "AMShdr\x1a"},
+        {"DBM", 0, "DBM0"},
+        {"DSM", 8, "DSMF"},
+        {"FAR", 0, "FAR\xfe"},
+        {"IT", 0, "IMPM"},
+        {"MED", 0, "MMD0"},
+        {"MED", 0, "MMD1"},
+        {"MED", 0, "MMD2"},
+        {"MED", 0, "MMD3"},
+        {"MDL", 0, "DMDL"},
+        {"MTM", 0, "MTM"},
+        {"OKT", 0, "OKTASONGCMOD"},
+        {"PTM", 44, "PTMF"},
+        {"S3M", 44, "SCRM"},
+        {"STM", 20, "!Scream!"},
+        {"STM", 20, "BMOD2STM"},
+        {"ULT", 0, "MAS_UTrack_V00"},
+        {"UMX", 0, QByteArray("\xc1\x83\x2a\x9e", 4)},
+        {"XM", 0, "Extended Module:"},
+    };
+    for (const ModuleSignature& s : signatures) {
+        if ((extension.isEmpty() || extension == QLatin1String(s.extension)) &&
+            matchesAt(head, s.at, s.bytes)) {
+            return true;
+        }
+    }
+    // Protracker and its kin: a tag after the 31 samples' headers.
+    const bool modName = extension == u"MOD" || extension == u"NST" || extension == u"WOW";
+    return (extension.isEmpty() || modName) && isModMagic(head.mid(1080, 4));
+}
+
+// The text-tune reader's test: it reads lines of up to 127 bytes (without their newline) and takes the file
+// at a "K:" field met before anything that is not text. Bytes above 127 count as letters, as some locales
+// have them.
+bool textTuneReaderTakes(Source& in) {
+    const auto letter = [](int c) { return c >= 0x80 || std::isalpha(c); };
+    const auto space = [](int c) { return c < 0x80 && std::isspace(c); };
+    const auto valid = [&](int c) {
+        return letter(c) || space(c) || (c >= '0' && c <= '9') || c == '%' || c == ':';
+    };
+    in.seek(0);
+    QByteArray buffer;
+    qint64 bufferAt = 0;
+    const auto at = [&](qint64 pos) {
+        if (pos < bufferAt || pos >= bufferAt + buffer.size()) {
+            bufferAt = pos;
+            in.seek(pos);
+            buffer = *in.bytes(std::min<qint64>(64 * 1024, in.size() - pos));
+        }
+        return quint8(buffer[pos - bufferAt]);
+    };
+    const qint64 size = in.size();
+    qint64 pos = 0;
+    bool tagged = false;
+    std::array<int, 3> id{};
+    while (pos < size) {
+        int n = 0;
+        id = {0, 0, 0};
+        while (n < 127 && pos < size) {
+            int c = at(pos++);
+            if (c == '\r' && pos < size && at(pos) == '\n') {
+                c = '\n';
+                ++pos;
+            }
+            if (c == 0xff || c == '\n') {
+                break;  // a byte 0xff reads as the end of the file; the line holds no newline
+            }
+            if (n < 3) {
+                id[size_t(n)] = c;
+            }
+            ++n;
+        }
+        if (id[0] == 0) {
+            if (!tagged && pos < 120) {
+                return false;
+            }
+            continue;
+        }
+        if (!valid(id[0]) || !valid(id[1])) {
+            return false;
+        }
+        const bool field = id[1] == ':' && (letter(id[2]) || space(id[2]));
+        if (id[0] == 'K' && field) {
+            return true;
+        }
+        tagged = tagged || (id[0] >= 'A' && id[0] <= 'Z' && field);
+    }
+    return false;
+}
+
+void checkModule(Source& in, const QString& extension) {
     require(in.size() <= SoundFileCheck::kMaxModuleBytes,
             QStringLiteral("plik modułu ma %1 MB, więcej niż mieści się w pamięci odtwarzacza")
                 .arg(in.size() / (1024 * 1024)));
+    const QByteArray head = leadingBytes(in, 1084);
+    const QString unknown = QStringLiteral("nieznany format modułu");
+    if (!hasModuleSignature(head, extension)) {
+        throw Refused{extension.isEmpty() ? unknown : QStringLiteral("nie jest to moduł %1").arg(extension)};
+    }
+    // Packed modules are unpacked into what no check has seen; the other readers come first.
+    for (const char* other : {"ziRCONia", "PP20", "MThd", "GF1PATCH110", "RIFF"}) {
+        if (head.startsWith(other) && !(qstrcmp(other, "RIFF") == 0 && matchesAt(head, 8, "DSMF"))) {
+            throw Refused{unknown};
+        }
+    }
+    if (textTuneReaderTakes(in)) {
+        throw Refused{unknown};
+    }
 }
 
 bool isApeHeader(const QByteArray& b) {
@@ -702,13 +1022,17 @@ void checkMp3(Source& in) {
 // --- Choosing the loader -------------------------------------------------------------------------
 
 // Mix_LoadMUS: the name's extension first.
-std::optional<SoundFormat> formatByExtension(const QString& fileName) {
+QString extensionOf(const QString& fileName) {
     const QString name = QFileInfo(fileName).fileName();
     const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0) {
+    return dot < 0 ? QString() : name.mid(dot + 1).toUpper();
+}
+
+std::optional<SoundFormat> formatByExtension(const QString& fileName) {
+    const QString ext = extensionOf(fileName);
+    if (ext.isEmpty()) {
         return std::nullopt;
     }
-    const QString ext = name.mid(dot + 1).toUpper();
     if (ext == u"WAV") {
         return SoundFormat::Wave;
     }
@@ -766,14 +1090,9 @@ std::optional<SoundFormat> formatByContent(Source& in) {
     return SoundFormat::Module;
 }
 
-QByteArray leadingBytes(Source& in, qint64 count) {
-    in.seek(0);
-    const qint64 n = std::min(count, in.size());
-    return *in.bytes(n);
-}
-
 void checkMusic(Source& in, const QString& fileName, SoundVerdict& verdict) {
     verdict.format = formatByExtension(fileName);
+    const bool byName = verdict.format.has_value();
     if (!verdict.format) {
         verdict.format = formatByContent(in);
         if (!verdict.format) {
@@ -802,14 +1121,14 @@ void checkMusic(Source& in, const QString& fileName, SoundVerdict& verdict) {
             require(magic == "OggS", QStringLiteral("brak nagłówka Ogg"));
             break;
         case SoundFormat::Flac:
-            require(magic == "fLaC", QStringLiteral("brak nagłówka FLAC"));
+            checkFlac(in);
             break;
         case SoundFormat::Mp3:
             in.seek(0);
             checkMp3(in);
             break;
         case SoundFormat::Module:
-            checkModule(in);
+            checkModule(in, byName ? extensionOf(fileName) : QString());
             break;
         case SoundFormat::Aiff:
         case SoundFormat::Voc:
@@ -851,6 +1170,9 @@ void checkEffect(Source& in, SoundVerdict& verdict) {
             throw Refused{QStringLiteral("ten format nadaje się tylko do muzyki")};
         case SoundFormat::Mp3:
             checkMp3(in);
+            break;
+        case SoundFormat::Flac:
+            checkFlac(in);
             break;
         default:
             break;

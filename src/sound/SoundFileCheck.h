@@ -46,16 +46,29 @@ struct SoundVerdict {
 //   indexes (a LIST INFO entry's length and its terminating NUL, a sampler chunk's loops, loop
 //   points inside the data).
 // - AIFF/AIFC/8SVX: COMM, SSND (or VHDR, BODY) present, the same channel and rate limits, the
-//   sample data inside the file, text chunks within the file and at most kMaxTagBytes.
-// - VOC (effects): every block within the file and of a kind whose fields make sense; silence
+//   sample data inside the file (and, for an effect, not empty), text chunks within the file and
+//   at most kMaxTagBytes.
+// - VOC (effects): the blocks are walked as the loader walks them (an extended block is four
+//   bytes long whatever its length says). Every block within the file; a rate code that every
+//   sound block repeats; no block the loader fails on once it holds samples (it would keep them);
+//   no block of samples after an empty one (the loader writes it past its buffer); silence
 //   blocks are refused (their rate arithmetic can divide by zero).
 // - MIDI and modules as effects are refused: an effect is decoded whole, and a song can last
 //   for hours.
 // - MIDI: starts with an MThd header of one or more tracks and a non-zero division, and is at
 //   most kMaxMidiBytes (the loader reads the whole file into memory).
 // - Modules (the mixer's guess for anything it does not know): at most kMaxModuleBytes, read whole
-//   too.
-// - Ogg Vorbis, Opus, FLAC: their signature; MP3: nothing more (its decoder resynchronises).
+//   too, and holding the signature of the module format the name gives (of any format the module
+//   player reads when the name gives none). The player tries all its readers whatever the name
+//   says, so what its text-tune (ABC), MIDI, patch or WAV reader would take, or what it would
+//   unpack first, is refused.
+// - FLAC: the stream-information block first and 34 bytes long, every metadata block within the
+//   file, the last one marked, and the blocks the reader parses (application, seek table,
+//   comments) as it parses them without failing.
+// - Ogg Vorbis, Opus: their signature; MP3: nothing more (its decoder resynchronises).
+// - ID3v2 tags (of MP3, and in WAV and AIFF chunks): the title, artist, album and copyright
+//   frames the mixer decodes fit its buffer and their tag, and hold no UTF-16 text of an odd
+//   number of bytes; no APE tag in an MP3 file.
 //
 // `file` must be open for reading and seekable; it is read from its start and left anywhere.
 class SoundFileCheck {

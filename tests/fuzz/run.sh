@@ -5,7 +5,8 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 seconds=$2
-seeds=$(cd "$(dirname "$0")" && pwd)/corpus
+here=$(cd "$(dirname "$0")" && pwd)
+seeds=$here/corpus
 targets=(fuzz_word_file fuzz_kat_index fuzz_settings fuzz_settings_key fuzz_typed_names fuzz_file_name_edit fuzz_sound_loaders
   fuzz_category_scan fuzz_first_copy fuzz_word_import)
 
@@ -38,7 +39,13 @@ for t in "${targets[@]}"; do
   log="$build/findings/$t.log"
   len=${max_len[$t]:-$default_max_len}
   echo "== $t: $seconds s, inputs up to $len bytes"
-  if (cd "$build/findings" && "$build/tests/fuzz/$t" -max_total_time="$seconds" -timeout=10 -max_len="$len" \
+  asan=$ASAN_OPTIONS
+  if [ "$t" = fuzz_sound_loaders ]; then
+    # The sound loaders are checked for leaks too: what leaks there is ours or the mixer's.
+    asan=detect_leaks=1:abort_on_error=1
+  fi
+  if (cd "$build/findings" && ASAN_OPTIONS=$asan LSAN_OPTIONS=suppressions=$here/lsan-sound.supp \
+        "$build/tests/fuzz/$t" -max_total_time="$seconds" -timeout=10 -max_len="$len" \
         -artifact_prefix="$build/findings/$t-" "$build/corpus/$t" "$seeds/$t") >"$log" 2>&1; then
     runs=$(grep -oE 'Done [0-9]+ runs in [0-9]+ second' "$log" | tail -1 | awk '{print $2, $5}')
     read -r n s <<<"$runs"

@@ -134,6 +134,57 @@ QByteArray voc(const QByteArray& blocks) {
 
 const QByteArray kVocSound = vocBlock(1, QByteArray(1, char(256 - 125)) + '\0' + QByteArray(300, '\x80'));
 
+// A FLAC metadata block; `declared` is the length its header gives.
+QByteArray flacBlock(bool last, quint8 type, const QByteArray& body,
+                     std::optional<quint32> declared = std::nullopt) {
+    const quint32 n = declared.value_or(quint32(body.size()));
+    return QByteArray(1, char((last ? 0x80 : 0) | type)) + char((n >> 16) & 0xff) + char((n >> 8) & 0xff) +
+           char(n & 0xff) + body;
+}
+
+// 16-bit stereo at `rate`: block sizes, frame sizes, rate, channels, bits, samples, MD5.
+QByteArray streamInfo(quint32 rate) {
+    const quint64 packed = quint64(rate) << 44 | quint64(1) << 41 | quint64(15) << 36 | 4096;
+    QByteArray b = be16(4096) + be16(4096) + QByteArray(6, '\0');
+    for (int i = 7; i >= 0; --i) {
+        b += char((packed >> (8 * i)) & 0xff);
+    }
+    return b + QByteArray(16, '\0');
+}
+
+QByteArray flac(const QByteArray& blocks) {
+    return "fLaC" + blocks + QByteArray("\xff\xf8\x69\x18", 4) + QByteArray(60, '\0');
+}
+
+// Comments: a vendor string, then each comment behind its length.
+QByteArray flacComments(const QList<QByteArray>& comments) {
+    QByteArray b = le32(4) + "test" + le32(quint32(comments.size()));
+    for (const QByteArray& c : comments) {
+        b += le32(quint32(c.size())) + c;
+    }
+    return b;
+}
+
+const QByteArray kFlacInfo = flacBlock(false, 0, streamInfo(44100));
+
+// Module headers holding their format's signature and nothing else.
+QByteArray s3m() {
+    QByteArray b(400, '\0');
+    b.replace(0, 4, "Song");
+    b[28] = '\x1a';
+    b[29] = 16;
+    b.replace(44, 4, "SCRM");
+    return b;
+}
+QByteArray protracker() {
+    QByteArray b(1200, '\0');
+    b.replace(1080, 4, "M.K.");
+    return b;
+}
+QByteArray xm() {
+    return "Extended Module: Song" + QByteArray(400, '\0');
+}
+
 QByteArray midi(quint16 tracks, quint16 division) {
     const QByteArray track = "MTrk" + be32(4) + QByteArray("\x00\xff\x2f\x00", 4);
     return "MThd" + be32(6) + be16(1) + be16(tracks) + be16(division) + track.repeated(tracks);
@@ -238,6 +289,14 @@ const std::vector<Case>& cases() {
          QStringLiteral("music.mp3"), A, A},
         {"Mp3WithATitleLongerThanTheReadersBuffer",
          id3Tag("TIT2", 3000000, QByteArray(100, 'A')) + mp3Frames(8), QStringLiteral("music.mp3"), R, R},
+        // Found by fuzzing: the mixer converts UTF-16 text of an odd length past the end of its copy.
+        {"Mp3WithAUtf16Title", id3Tag("TIT2", 13, QByteArray("\x02\0H\0e\0l\0l\0o\0!", 13)) + mp3Frames(8),
+         QStringLiteral("music.mp3"), A, A},
+        {"Mp3WithAUtf16TitleOfAnOddLength", id3Tag("TCOP", 14, QByteArray("\x02\0H\0e\0l\0l\0o\0!A", 14)) + mp3Frames(8),
+         QStringLiteral("music.mp3"), R, R},
+        {"Mp3WithAUtf16TitleWithItsByteOrderOfAnOddLength",
+         id3Tag("TPE1", 16, QByteArray("\x01\xfe\xff\0H\0e\0l\0l\0o\0!A", 16)) + mp3Frames(8), QStringLiteral("music.mp3"),
+         R, R},
         {"Mp3WithAnApeTag",
          mp3Frames(8) + "APETAGEX" + le32(2000) + le32(32) + le32(0) + le32(0) + QByteArray(8, '\0'),
          QStringLiteral("music.mp3"), R, R},
@@ -245,18 +304,107 @@ const std::vector<Case>& cases() {
         // AIFF: the WAV music loader reads it too.
         {"Aiff", aiff(1, 8000, 200), QStringLiteral("music.aiff"), A, A},
         {"AiffWithZeroChannels", aiff(0, 8000, 200), QStringLiteral("music.aiff"), R, R},
+        // Found by fuzzing: the effect loader fails to read no samples and keeps what it holds.
+        {"AiffWithNoFrames", aiff(1, 8000, 0), QStringLiteral("music.aiff"), A, R},
         {"AiffWithZeroRate", aiff(1, 0, 200), QStringLiteral("music.aiff"), R, R},
         {"AiffSoundPastTheEnd", aiff(1, 8000, 200).left(300), QStringLiteral("music.aiff"), R, R},
         {"AiffEndingInHalfAChunkHeader", aiff(1, 8000, 200) + "NA", QStringLiteral("music.aiff"), R, A},
         {"AiffNameClaiming4GB", aiff(1, 8000, 200, aiffChunk("NAME", "Title", 0xffffffffu)),
          QStringLiteral("music.aiff"), R, A},
-        // VOC: effects only (music takes it for a module).
-        {"Voc", voc(kVocSound), QStringLiteral("music.voc"), A, A},
+        // VOC: effects only (music takes it for a module, which it is not).
+        {"Voc", voc(kVocSound), QStringLiteral("music.voc"), R, A},
         {"VocWithSilence", voc(kVocSound + vocBlock(3, le16(100) + char(256 - 125))),
-         QStringLiteral("music.voc"), A, R},
+         QStringLiteral("music.voc"), R, R},
         {"VocSixteenBitsWithZeroChannels",
          voc(vocBlock(9, le32(8000) + char(16) + char(0) + QByteArray(6, '\0') + QByteArray(200, '\0'))),
-         QStringLiteral("music.voc"), A, R},
+         QStringLiteral("music.voc"), R, R},
+        {"VocSixteenBitsStereo",
+         voc(vocBlock(9, le32(22050) + char(16) + char(2) + QByteArray(6, '\0') + QByteArray(400, '\0'))),
+         QStringLiteral("effect"), R, A},
+        {"VocWithAContinuation", voc(kVocSound + vocBlock(2, QByteArray(200, '\x80'))),
+         QStringLiteral("effect"), R, A},
+        {"VocWithTextAndAnExtendedBlockBeforeItsSound",
+         voc(vocBlock(5, "made by hand") + vocBlock(8, le16(65536 - 256000000 / 22050) + '\0' + '\0') +
+             kVocSound),
+         QStringLiteral("effect"), R, A},
+        {"VocEndingInAnEmptyContinuation", voc(kVocSound + vocBlock(2, {})), QStringLiteral("effect"), R, A},
+        // Found by fuzzing: samples after a block of none are written past the loader's buffer.
+        {"VocEmptyContinuationThenSamples",
+         voc(vocBlock(1, "\x83" + QByteArray(1, '\0') + QByteArray(4, '\x80')) + vocBlock(2, {}) +
+             vocBlock(2, QByteArray(100, '\x80'))),
+         QStringLiteral("effect"), R, R},
+        {"VocEmptySoundBlockThenSamples",
+         voc(kVocSound + vocBlock(1, "\x83" + QByteArray(1, '\0')) + vocBlock(2, QByteArray(100, '\x80'))),
+         QStringLiteral("effect"), R, R},
+        {"VocSamplesAfterItsEndMark", voc(kVocSound) + vocBlock(2, QByteArray(100, '\x80')) + '\0',
+         QStringLiteral("effect"), R, R},
+        // Found by fuzzing: the loader fails on the second block and keeps the first one's samples.
+        {"VocRateCodesDiffer",
+         voc(vocBlock(1, "\x83" + QByteArray(1, '\0') + QByteArray(4, '\x80')) +
+             vocBlock(1, "\x84" + QByteArray(1, '\0') + QByteArray(4, '\x80'))),
+         QStringLiteral("effect"), R, R},
+        {"VocSoundBlockShorterThanItsFields", voc(kVocSound + vocBlock(1, "\x83")), QStringLiteral("effect"),
+         R, R},
+        {"VocExtendedBlockOfAnotherRate",
+         voc(kVocSound + vocBlock(8, le16(65536 - 256000000 / 22050) + '\0' + '\0') + kVocSound),
+         QStringLiteral("effect"), R, R},
+        // FLAC: the metadata blocks the reader parses before it plays.
+        {"Flac", flac(flacBlock(true, 0, streamInfo(44100))), QStringLiteral("music.flac"), A, A},
+        {"FlacWithPaddingAndComments",
+         flac(kFlacInfo + flacBlock(false, 1, QByteArray(100, '\0')) +
+              flacBlock(true, 4, flacComments({"TITLE=Song", "ARTIST=Me"}))),
+         QStringLiteral("music.flac"), A, A},
+        {"FlacWithoutTheLastBlockMark", flac(kFlacInfo + flacBlock(false, 1, QByteArray(10, '\0'))),
+         QStringLiteral("music.flac"), R, R},
+        {"FlacStreamInfoOf39Bytes", flac(flacBlock(true, 0, streamInfo(44100) + QByteArray(5, '\0'))),
+         QStringLiteral("music.flac"), R, R},
+        {"FlacStreamInfoNotFirst",
+         flac(flacBlock(false, 1, QByteArray(4, '\0')) + flacBlock(true, 0, streamInfo(44100))),
+         QStringLiteral("music.flac"), R, R},
+        {"FlacSecondStreamInfo", flac(kFlacInfo + flacBlock(true, 0, streamInfo(44100))),
+         QStringLiteral("music.flac"), R, R},
+        {"FlacBlockPastTheEnd", flac(kFlacInfo + flacBlock(true, 1, QByteArray(10, '\0'), 0xd0d0d0)),
+         QStringLiteral("music.flac"), R, R},
+        {"FlacApplicationWithoutItsIdentifier", flac(kFlacInfo + flacBlock(true, 2, "ab")),
+         QStringLiteral("music.flac"), R, R},
+        {"FlacVendorLongerThanItsBlock",
+         flac(kFlacInfo + flacBlock(true, 4, le32(0xff000004) + QByteArray(35, '\xff'))),
+         QStringLiteral("music.flac"), R, R},
+        {"FlacCommentLongerThanItsBlock", flac(kFlacInfo + flacBlock(true, 4, flacComments({"TITLE=Song"}).chopped(3))),
+         QStringLiteral("music.flac"), A, A},
+        {"FlacEmptyComment", flac(kFlacInfo + flacBlock(true, 4, flacComments({"TITLE=Song", ""}))),
+         QStringLiteral("music.flac"), R, R},
+        {"FlacRateZero", flac(flacBlock(true, 0, streamInfo(0))), QStringLiteral("music.flac"), R, R},
+        // Found by fuzzing: a header, a reserved block, then a failing one.
+        {"FlacFailingMetadata",
+         QByteArray::fromHex("664c61434900000000000027000252e7") + QByteArray(56, '\xd0') + '\x02',
+         QStringLiteral("music.flac"), R, R},
+        // Modules: the content must be the module the name gives.
+        {"S3m", s3m(), QStringLiteral("music.s3m"), A, R},
+        {"ProtrackerModule", protracker(), QStringLiteral("music.mod"), A, R},
+        {"XmNamedOtherwise", xm(), QStringLiteral("music.dat"), A, R},
+        {"XmNamedS3m", xm(), QStringLiteral("music.s3m"), R, R},
+        // Found by fuzzing: a text tune (ABC) under a module's name.
+        {"TextTuneNamedS3m", "K:K", QStringLiteral("music.s3m"), R, R},
+        {"S3mThatIsATextTuneToo", "X:1\nK:C\n" + s3m().mid(8), QStringLiteral("music.s3m"), R, R},
+        {"S3mWithAKeyFieldAfterBinaryBytes",
+         [] {
+             // The text-tune reader gives up at a line that starts with a byte no text holds.
+             QByteArray b = s3m();
+             b[127] = '\x10';
+             return b + "\nK:C\n";
+         }(),
+         QStringLiteral("music.s3m"), A, R},
+        // Found by fuzzing: the text-tune reader reads an empty line as blank, not as the end.
+        {"S3mThatIsATextTuneWithAnEmptyLine",
+         [] {
+             QByteArray b = s3m();
+             return b.replace(0, 12, "T:Tune\n\nK:G\n");
+         }(),
+         QStringLiteral("music.s3m"), R, R},
+        {"S3mWithAKeyFieldAfterBlankLines", s3m() + "\nK:C\n", QStringLiteral("music.s3m"), R, R},
+        {"MidiNamedAsModule", midi(1, 96) + protracker().mid(14), QStringLiteral("music.mod"), R, R},
+        {"TextNamedOtherwise", QByteArray("just some text\n").repeated(20), QStringLiteral("music"), R, R},
         {"TooShortForAnyLoader", QByteArray("RIF"), QStringLiteral("music"), R, R},
     };
     return all;
@@ -305,8 +453,10 @@ TEST(SoundFileCheck, NamesTheLoaderTheMixerWouldChoose) {
         {aiff(1, 8000, 200), QStringLiteral("a.wav"), SoundUse::Music, SoundFormat::Aiff},
         {mp3Frames(4), QStringLiteral("a.bin"), SoundUse::Music, SoundFormat::Mp3},
         {midi(1, 96), QStringLiteral("a.KAR"), SoundUse::Music, SoundFormat::Midi},
-        {QByteArray(4000, 'm'), QStringLiteral("a.xm"), SoundUse::Music, SoundFormat::Module},
-        {QByteArray(4000, 'm'), QStringLiteral("a.mid.unknown"), SoundUse::Music, SoundFormat::Module},
+        {xm(), QStringLiteral("a.xm"), SoundUse::Music, SoundFormat::Module},
+        {s3m(), QStringLiteral("a.mid.unknown"), SoundUse::Music, SoundFormat::Module},
+        {flac(flacBlock(true, 0, streamInfo(8000))), QStringLiteral("a.bin"), SoundUse::Effect,
+         SoundFormat::Flac},
         {voc(kVocSound), QStringLiteral("a.wav"), SoundUse::Effect, SoundFormat::Voc},
     };
     for (const auto& c : choices) {
@@ -355,8 +505,8 @@ TEST(SoundFileCheck, RefusesSongsTooLargeToHoldInMemory) {
         {"at-the-limit.mid", midi(1, 96), SoundFileCheck::kMaxMidiBytes, true},
         {"over-the-limit.mid", midi(1, 96), SoundFileCheck::kMaxMidiBytes + 1, false},
         {"four-gigabytes.mid", midi(1, 96), qint64{4} << 30, false},
-        {"at-the-limit.mod", QByteArray(16, 'm'), SoundFileCheck::kMaxModuleBytes, true},
-        {"over-the-limit.xm", QByteArray(16, 'm'), SoundFileCheck::kMaxModuleBytes + 1, false},
+        {"at-the-limit.mod", protracker(), SoundFileCheck::kMaxModuleBytes, true},
+        {"over-the-limit.xm", xm(), SoundFileCheck::kMaxModuleBytes + 1, false},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
