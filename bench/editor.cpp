@@ -220,13 +220,15 @@ int measureHuge(int argc, char** argv, const QString& program, const HugeCase& c
     // time swings with the writes still being flushed before it, as the plain writes' do.
     std::vector<double> manyTimes;
     {
-        quellmar::WordList& list = windows.model->wordList();
+        // The model's own list, which only the editor's session changes otherwise.
+        quellmar::WordList& list = *windows.model->findChild<quellmar::WordList*>();
+        const CategoryStore store(quellmar::GameFolders::besideProgram(program).katDir);
         for (int round = 0; round < 5; ++round) {
             const qsizetype before = list.count();
             const QStringList many = manyWords(list);
             timer.restart();
             const qsizetype added = list.addMany(many);
-            windows.model->store().saveWords(QStringLiteral("polish.kat"), list);
+            store.saveWords(QStringLiteral("polish.kat"), list);
             manyTimes.push_back(ms(timer));
             if (added != many.size() || list.count() != before + added) {
                 std::fprintf(stderr, "%s: adding many words gave %lld words\n", c.label,

@@ -131,7 +131,7 @@ std::optional<QString> EditorSession::addWord(const QString& word) {
         return std::nullopt;
     }
     try {
-        if (!editing::addWord(m_model.store(), m_model.wordList(), currentFile(), word)) {
+        if (!editing::addWord(m_model.store(), m_model.wordsToEdit(), currentFile(), word)) {
             return editing::noticeText(editing::Notice::WordNotSaved);
         }
     } catch (const PartlyReadFileError& e) {
@@ -145,7 +145,7 @@ EditorSession::Deletion EditorSession::deleteWord(qsizetype row) {
     // The stored right holds whatever asks: a disabled button is not the only guard.
     if (m_hasCategory && mayDeleteWords()) {
         try {
-            if (!editing::deleteWord(m_model.store(), m_model.wordList(), currentFile(), row)) {
+            if (!editing::deleteWord(m_model.store(), m_model.wordsToEdit(), currentFile(), row)) {
                 done.notice = editing::noticeText(editing::Notice::WordNotDeleted);
             }
         } catch (const PartlyReadFileError& e) {
@@ -227,7 +227,8 @@ EditorSession::Addition EditorSession::addImported(ImportedWords taken) {
     const qsizetype repeated = wordimport::alreadyInCategory(m_model.wordList(), taken);
     bool saved = false;
     try {
-        saved = editing::addWords(m_model.store(), m_model.wordList(), currentFile(), std::move(taken.words));
+        saved =
+            editing::addWords(m_model.store(), m_model.wordsToEdit(), currentFile(), std::move(taken.words));
     } catch (const PartlyReadFileError& e) {
         return {e.text(), true};
     } catch (const std::bad_alloc&) {

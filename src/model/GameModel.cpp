@@ -185,6 +185,14 @@ std::optional<QString> GameModel::startLaunchMusic() {
     return std::nullopt;
 }
 
+QString GameModel::musicPlayerFile() const {
+    return m_musicPlayer->fileName();
+}
+
+QAbstractItemModel* GameModel::wordListModel() {
+    return m_words;
+}
+
 void GameModel::scanCategories() {
     m_store.scanCategories(*m_categories, *m_words);
 }

@@ -10,6 +10,8 @@
 #include "categories/GameFolders.h"
 #include "settings/SettingsKey.h"
 
+class QAbstractItemModel;
+
 namespace quellmar {
 
 class AudioSystem;
@@ -44,7 +46,6 @@ class GameModel : public QObject {
     const QString& executablePath() const { return m_executablePath; }
 
     // --- Settings
-    const SettingsKey& settingsKey() const { return m_settings; }
     // Version, Path and the default music file, as every start writes them; throws SettingsError.
     void initialiseSettings() const;
     // The notice about a damaged settings file kept aside at start-up; given once.
@@ -83,15 +84,17 @@ class GameModel : public QObject {
     // Music, with its errors ignored: nobody is told when it cannot play.
     void playMusic(const QString& file);
     void stopMusic();
-    MediaPlayer& musicPlayer() { return *m_musicPlayer; }
+    // The file the music player holds; empty when none.
+    QString musicPlayerFile() const;
     // Plays the stored music when the stored settings ask for it. After a previous run died while
     // loading music, the music stays off instead, and the notice to show is returned.
     std::optional<QString> startLaunchMusic();
 
     // --- Categories
-    const CategoryStore& store() const { return m_store; }
-    SortedList& categoryList() { return *m_categories; }
-    WordList& wordList() { return *m_words; }
+    const SortedList& categoryList() const { return *m_categories; }
+    const WordList& wordList() const { return *m_words; }
+    // The word list as a view shows it.
+    QAbstractItemModel* wordListModel();
     // Writes the default category when its file is missing, then lists the word files of Kat.
     void scanCategories();
     // The word file whose words the word list holds; empty before the first one.
@@ -125,6 +128,12 @@ class GameModel : public QObject {
     void musicFileChanged(const QString& file);
 
   private:
+    // The game session and the editor's session work on the folder and its lists themselves.
+    friend class GameSession;
+    friend class EditorSession;
+    const CategoryStore& store() const { return m_store; }
+    WordList& wordsToEdit() { return *m_words; }
+
     void loadStoredSwitches();
     void onMusicFinished();
 

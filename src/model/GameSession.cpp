@@ -6,6 +6,7 @@
 #include "categories/SortedList.h"
 #include "model/GameModel.h"
 #include "model/Makers.h"
+#include "model/SoundEffects.h"
 #include "text/Errors.h"
 
 namespace quellmar {
@@ -20,8 +21,9 @@ QString blanks(int n) {
 
 }  // namespace
 
-GameSession::GameSession(GameModel& model, Clock clock, std::unique_ptr<DrawRandom> random)
-    : m_model(model), m_clock(std::move(clock)), m_random(std::move(random)) {}
+GameSession::GameSession(GameModel& model, SoundEffects& effects, Clock clock,
+                         std::unique_ptr<DrawRandom> random)
+    : m_model(model), m_effects(effects), m_clock(std::move(clock)), m_random(std::move(random)) {}
 
 GameSession::~GameSession() = default;
 
@@ -128,7 +130,7 @@ void GameSession::guess(const QString& letter) {
 void GameSession::wantSound(const QString& fileName) {
     const QString path = m_model.dataDir() + u'/' + fileName;
     if (QFileInfo::exists(path) && m_model.isOn(GameModel::Switch::Sounds)) {
-        Q_EMIT soundWanted(path);
+        m_effects.play(path);
     }
 }
 

@@ -10,6 +10,7 @@
 namespace quellmar {
 
 class GameModel;
+class SoundEffects;
 
 // The game in progress beneath the main window: it draws the words, answers the guesses and
 // decides when a game is won or lost, what the end panel says and when a sound plays. The main
@@ -38,7 +39,8 @@ class GameSession : public QObject {
         QString question;
     };
 
-    GameSession(GameModel& model, Clock clock = systemClock(),
+    // `effects` plays the win and loss sounds.
+    GameSession(GameModel& model, SoundEffects& effects, Clock clock = systemClock(),
                 std::unique_ptr<DrawRandom> random = std::make_unique<MersenneRandom>());
     ~GameSession() override;
 
@@ -67,8 +69,6 @@ class GameSession : public QObject {
     // A guess, with the letters it revealed or the miss it counted.
     void guessed(const quellmar::GuessOutcome& outcome);
     void stateChanged(quellmar::GameSession::State state);
-    // A sound to play: the win or loss sound, when its file exists and the sounds are on.
-    void soundWanted(const QString& path);
 
   private:
     void enter(State state);
@@ -77,6 +77,7 @@ class GameSession : public QObject {
     void wantSound(const QString& fileName);
 
     GameModel& m_model;
+    SoundEffects& m_effects;
     Clock m_clock;
     std::unique_ptr<DrawRandom> m_random;
     Game m_game;

@@ -107,7 +107,7 @@ CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
     // Rows of one height: the view never visits all of a huge category's words.
     wordListView = place(new WordListView(wordPanel, 13), 8, 24, 273, 361);
     wordListView->setObjectName(QStringLiteral("wordListView"));
-    wordListView->setModel(&m_model.wordList());
+    wordListView->setModel(m_model.wordListModel());
     wordListView->setSelectionMode(QAbstractItemView::SingleSelection);
     wordListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     wordListView->setFrameShape(QFrame::NoFrame);

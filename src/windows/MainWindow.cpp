@@ -15,7 +15,6 @@
 #include "game/Rules.h"
 #include "model/GameModel.h"
 #include "model/GameSession.h"
-#include "sound/MediaPlayer.h"
 #include "windows/AfterFirstPaint.h"
 #include "windows/BevelPanel.h"
 #include "windows/ErrorReport.h"
@@ -45,7 +44,7 @@ class ScrollingMenuStyle : public QProxyStyle {
 
 }  // namespace
 
-MainWindow::MainWindow(GameModel& model, GameSession& session, AudioSystem& audio)
+MainWindow::MainWindow(GameModel& model, GameSession& session)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_model(model),
@@ -77,14 +76,11 @@ MainWindow::MainWindow(GameModel& model, GameSession& session, AudioSystem& audi
     endPanel->setFont(fonts::sans(13, true));
     buildEndPanel();
 
-    effectPlayer = new MediaPlayer(audio, MediaPlayer::Kind::Effect, this);
-    effectPlayer->setObjectName(QStringLiteral("effectPlayer"));
     connect(&m_session, &GameSession::gameReset, this, &MainWindow::resetBoard);
     connect(&m_session, &GameSession::categoryShown, categoryName, &QLabel::setText);
     connect(&m_session, &GameSession::wordLaidOut, this, &MainWindow::showWord);
     connect(&m_session, &GameSession::guessed, this, &MainWindow::showGuess);
     connect(&m_session, &GameSession::stateChanged, this, &MainWindow::showState);
-    connect(&m_session, &GameSession::soundWanted, this, &MainWindow::playEffect);
     guarded([this] { m_model.initialiseSettings(); });
     // The music starts with the window, right after its first frame: reading the settings and
     // storing the music file's name then never holds up what the player sees first.
@@ -466,13 +462,6 @@ void MainWindow::inputMethodEvent(QInputMethodEvent* event) {
 
 void MainWindow::checkLetter(const QString& letter) {
     m_session.guess(letter);
-}
-
-void MainWindow::playEffect(const QString& path) {
-    effectPlayer->setFileName(path);
-    effectPlayer->setAutoRewind(true);
-    effectPlayer->open();
-    effectPlayer->play();
 }
 
 void MainWindow::startMusicWithTheWindow() {

@@ -11,12 +11,10 @@ class QMenu;
 
 namespace quellmar {
 
-class AudioSystem;
 class BevelPanel;
 class GameModel;
 class GameSession;
 struct GuessOutcome;
-class MediaPlayer;
 class Picture;
 class FlatButton;
 
@@ -29,7 +27,7 @@ class MainWindow : public QWidget {
 
     // `session` is the game in progress, which this window shows and forwards the player's
     // clicks to.
-    MainWindow(GameModel& model, GameSession& session, AudioSystem& audio);
+    MainWindow(GameModel& model, GameSession& session);
     ~MainWindow() override;
 
     // Disabling blocks every mouse and key input but leaves the window drawn as it is.
@@ -85,7 +83,6 @@ class MainWindow : public QWidget {
     Picture* gallowsPicture = nullptr;
     std::array<Picture*, rules::kMaxMisses> stagePictures{};  // stagePictures[k - 1] appears at the k-th miss
     Picture* winPicture = nullptr;
-    MediaPlayer* effectPlayer = nullptr;
     QMenu* categoryMenu = nullptr;  // "Wszystkie kategorie" and each category
 
   Q_SIGNALS:
@@ -115,7 +112,6 @@ class MainWindow : public QWidget {
     void showState();
     // Names the slots and the letter strip for a screen reader after every change of the word.
     void describeWord();
-    void playEffect(const QString& path);
     // The notice of a damaged settings file and the stored music, once the window is drawn.
     void startMusicWithTheWindow();
 

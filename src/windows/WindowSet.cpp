@@ -2,6 +2,7 @@
 
 #include "model/GameModel.h"
 #include "model/GameSession.h"
+#include "model/SoundEffects.h"
 #include "windows/AboutWindow.h"
 #include "windows/AfterFirstPaint.h"
 #include "windows/CategoryEditor.h"
@@ -12,8 +13,9 @@ namespace quellmar {
 WindowSet::WindowSet(const GameFolders& folders, const QString& settingsFile, AudioSystem& audio, Clock clock,
                      std::unique_ptr<DrawRandom> random, ToolWindows toolWindows)
     : model(std::make_unique<GameModel>(folders, settingsFile, audio)),
-      session(std::make_unique<GameSession>(*model, std::move(clock), std::move(random))),
-      mainWindow(std::make_unique<MainWindow>(*model, *session, audio)) {
+      effects(std::make_unique<PlayerEffects>(audio, model.get())),
+      session(std::make_unique<GameSession>(*model, *effects, std::move(clock), std::move(random))),
+      mainWindow(std::make_unique<MainWindow>(*model, *session)) {
     MainWindow* main = mainWindow.get();
     QObject::connect(main, &MainWindow::categoryEditorWanted, main, [this] {
         makeToolWindows();

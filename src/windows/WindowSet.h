@@ -11,6 +11,7 @@ namespace quellmar {
 class AudioSystem;
 class GameModel;
 class GameSession;
+class PlayerEffects;
 class MainWindow;
 class CategoryEditor;
 class AboutWindow;
@@ -39,7 +40,8 @@ struct WindowSet {
     void makeToolWindows();
 
     std::unique_ptr<GameModel> model;
-    std::unique_ptr<GameSession> session;  // the game in progress, which the main window shows
+    std::unique_ptr<PlayerEffects> effects;  // the win and loss sounds
+    std::unique_ptr<GameSession> session;    // the game in progress, which the main window shows
     std::unique_ptr<MainWindow> mainWindow;
     CategoryEditor* categoryEditor = nullptr;
     AboutWindow* aboutWindow = nullptr;

@@ -184,7 +184,7 @@ TEST(LaunchMusic, PlaysWhatTheKeyAsksForAndNothingElse) {
         }
         EXPECT_EQ(error, c.error ? QString::fromUtf8(c.error) + music : QString());
         EXPECT_EQ(notice, c.notice ? std::optional(interruptedLoadNotice({music})) : std::nullopt);
-        EXPECT_EQ(model.musicPlayer().fileName(), c.plays ? music : QString());
+        EXPECT_EQ(model.musicPlayerFile(), c.plays ? music : QString());
         EXPECT_EQ(model.musicFile(), c.plays ? music : QString());
         // Music that a crash interrupted stays off in the key too.
         EXPECT_EQ(key.readInteger(settings::kPlayMusic), c.interrupted ? 0 : c.playMusic);

@@ -6,6 +6,7 @@
 
 #include "model/GameModel.h"
 #include "model/GameSession.h"
+#include "model/SoundEffects.h"
 #include "sound/AudioSystem.h"
 #include "support/ScriptedRandom.h"
 #include "support/TestSupport.h"
@@ -16,16 +17,21 @@ namespace {
 
 using State = GameSession::State;
 
+// Sounds asked for, in order, instead of played.
+class RecordedSounds final : public SoundEffects {
+  public:
+    void play(const QString& path) override { played.append(path); }
+    QStringList played;
+};
+
 // A session over a program folder of the test's own, with the draw pinned, and a record of
 // everything it told.
 class Session : public ::testing::Test {
   protected:
     void start(std::deque<std::uint64_t> script = {0}) {
         session = std::make_unique<GameSession>(
-            model, [] { return 1000u; }, std::make_unique<test::ScriptedRandom>(std::move(script)));
+            model, sounds, [] { return 1000u; }, std::make_unique<test::ScriptedRandom>(std::move(script)));
         QObject::connect(session.get(), &GameSession::stateChanged, [this](State s) { states.append(s); });
-        QObject::connect(session.get(), &GameSession::soundWanted,
-                         [this](const QString& p) { sounds.append(p); });
         QObject::connect(session.get(), &GameSession::categoryShown,
                          [this](const QString& name) { shownCategory = name; });
         QObject::connect(session.get(), &GameSession::wordLaidOut,
@@ -45,7 +51,7 @@ class Session : public ::testing::Test {
     GameModel model{GameFolders::besideProgram(dir.path()), dir.settingsFile(), audio};
     std::unique_ptr<GameSession> session;
     QList<State> states;
-    QStringList sounds;
+    RecordedSounds sounds;
     QStringList laidOut;
     QList<GuessOutcome> outcomes;
     QString shownCategory = QStringLiteral("(none)");
@@ -68,11 +74,11 @@ TEST_F(Session, AWinRevealsEveryLetterEndsTheGameAndWantsTheWinSound) {
     EXPECT_EQ(outcomes[0].revealed, (QList<int>{1, 3}));
     EXPECT_TRUE(outcomes[1].miss);
     EXPECT_EQ(outcomes[1].missCount, 1);
-    EXPECT_TRUE(sounds.isEmpty());
+    EXPECT_TRUE(sounds.played.isEmpty());
 
     guess(QStringLiteral("AS"));
     EXPECT_EQ(session->state(), State::Won);
-    EXPECT_EQ(sounds, QStringList{sound(GameSession::kWinSound)});
+    EXPECT_EQ(sounds.played, QStringList{sound(GameSession::kWinSound)});
     const GameSession::EndTexts texts = session->endTexts();
     EXPECT_EQ(texts.message, QStringLiteral("Gratuluję. Odgadłeś hasło"));
     EXPECT_EQ(texts.word, QString());
@@ -92,12 +98,12 @@ TEST_F(Session, TheThirteenthMissLosesAndShowsTheWord) {
     session->startNewGame();
     guess(QStringLiteral("ABCDFGHJKLMN"));
     EXPECT_EQ(session->state(), State::Playing);
-    EXPECT_TRUE(sounds.isEmpty());
+    EXPECT_TRUE(sounds.played.isEmpty());
     guess(QStringLiteral("O"));
     EXPECT_EQ(session->state(), State::Lost);
     EXPECT_EQ(outcomes.back().missCount, 13);
     EXPECT_TRUE(outcomes.back().lost);
-    EXPECT_EQ(sounds, QStringList{sound(GameSession::kLoseSound)});
+    EXPECT_EQ(sounds.played, QStringList{sound(GameSession::kLoseSound)});
     EXPECT_EQ(session->endTexts().message, QStringLiteral("Niestety przegrałeś.  Hasło to:"));
     EXPECT_EQ(session->endTexts().word, QStringLiteral("PIES"));
 }
@@ -123,16 +129,15 @@ TEST_F(Session, ASoundIsWantedOnlyWhenItsFileIsThereAndTheSoundsAreOn) {
         own.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("KOT")});
         GameModel ownModel(GameFolders::besideProgram(own.path()), own.settingsFile(), audio);
         ownModel.setSwitch(GameModel::Switch::Sounds, c.soundsOn);
+        RecordedSounds wanted;
         GameSession ownSession(
-            ownModel, [] { return 1000u; }, std::make_unique<test::ScriptedRandom>());
-        QStringList wanted;
-        QObject::connect(&ownSession, &GameSession::soundWanted, [&](const QString& p) { wanted.append(p); });
+            ownModel, wanted, [] { return 1000u; }, std::make_unique<test::ScriptedRandom>());
         ownSession.startNewGame();
         for (QChar letter : QStringLiteral("KOT")) {
             ownSession.guess(QString(letter));
         }
         EXPECT_EQ(ownSession.state(), State::Won);
-        EXPECT_EQ(wanted.size(), c.wanted ? 1 : 0);
+        EXPECT_EQ(wanted.played.size(), c.wanted ? 1 : 0);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "model/GameModel.h"
 #include "model/GameSession.h"
+#include "model/SoundEffects.h"
 #include "settings/Settings.h"
 #include "settings/SettingsKey.h"
 #include "sound/AudioSystem.h"
@@ -162,13 +163,13 @@ TEST_F(DiskAudio, AWinIsHeardWhenTheSoundBoxIsTicked) {
     dir.copyShippedSounds();
     dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("OK")});
     WindowSet windows(GameFolders::besideProgram(dir.path()), dir.settingsFile(), audio);
-    QSignalSpy spy(windows.mainWindow->effectPlayer, &MediaPlayer::notify);
+    QSignalSpy spy(&windows.effects->player(), &MediaPlayer::notify);
     windows.mainWindow->startNewGame();
     windows.mainWindow->checkLetter(QStringLiteral("O"));
     windows.mainWindow->checkLetter(QStringLiteral("K"));
     ASSERT_TRUE(windows.mainWindow->endPanel->isVisibleTo(windows.mainWindow.get()));
     EXPECT_EQ(waitForNotices(spy, 1), QList<Result>{Result::Successful});
-    EXPECT_EQ(windows.mainWindow->effectPlayer->fileName(), dir.path() + QStringLiteral("/Data/win.wav"));
+    EXPECT_EQ(windows.effects->player().fileName(), dir.path() + QStringLiteral("/Data/win.wav"));
     EXPECT_GT(loudest(), 1000);
 }
 
@@ -186,7 +187,7 @@ TEST_F(DiskAudio, SilentWithoutTheFileOrWithTheSoundBoxUnticked) {
         f.checkLetter(QString(c));
     }
     EXPECT_EQ(f.endMessage->text(), QStringLiteral("Niestety przegrałeś.  Hasło to:"));
-    EXPECT_FALSE(f.effectPlayer->isOpen());
+    EXPECT_FALSE(windows.effects->player().isOpen());
     // A win with the sound box unticked.
     windows.optionsWindow->soundBox->setChecked(false);
     f.startNewGame();
@@ -194,7 +195,7 @@ TEST_F(DiskAudio, SilentWithoutTheFileOrWithTheSoundBoxUnticked) {
     f.checkLetter(QStringLiteral("N"));
     f.checkLetter(QStringLiteral("K"));
     EXPECT_EQ(f.endMessage->text(), QStringLiteral("Gratuluję. Odgadłeś hasło"));
-    EXPECT_FALSE(f.effectPlayer->isOpen());
+    EXPECT_FALSE(windows.effects->player().isOpen());
     QTest::qWait(300);
     EXPECT_EQ(loudest(), 0);
 }
@@ -203,7 +204,7 @@ TEST_F(DiskAudio, MusicStartsOverEachTimeItEnds) {
     AudioSystem audio;
     test::ProgramDir dir;
     WindowSet windows(GameFolders::besideProgram(dir.path()), dir.settingsFile(), audio);
-    MediaPlayer& music = windows.model->musicPlayer();
+    MediaPlayer& music = *windows.model->findChild<MediaPlayer*>(QStringLiteral("musicPlayer"));
     QSignalSpy spy(&music, &MediaPlayer::notify);
     music.setFileName(kWin);
     music.setAutoRewind(true);
@@ -229,7 +230,7 @@ TEST_F(DiskAudio, StoredMusicStartsWithTheWindowLoopsAndStopsWhenSwitchedOff) {
     {
         AudioSystem audio;
         WindowSet windows(GameFolders::besideProgram(dir.path()), dir.settingsFile(), audio);
-        MediaPlayer& music = windows.model->musicPlayer();
+        MediaPlayer& music = *windows.model->findChild<MediaPlayer*>(QStringLiteral("musicPlayer"));
         QSignalSpy spy(&music, &MediaPlayer::notify);
         windows.mainWindow->show();
         EXPECT_EQ(waitForNotices(spy, 2, 8000), (QList<Result>{Result::Successful, Result::Successful}));
@@ -251,8 +252,8 @@ TEST_F(DiskAudio, StoredMusicStartsWithTheWindowLoopsAndStopsWhenSwitchedOff) {
     WindowSet windows(GameFolders::besideProgram(dir.path()), dir.settingsFile(), audio);
     windows.mainWindow->show();
     QTest::qWait(300);
-    EXPECT_FALSE(windows.model->musicPlayer().isOpen());
-    EXPECT_FALSE(windows.model->musicPlayer().isLoading());
+    EXPECT_FALSE(windows.model->findChild<MediaPlayer*>(QStringLiteral("musicPlayer"))->isOpen());
+    EXPECT_FALSE(windows.model->findChild<MediaPlayer*>(QStringLiteral("musicPlayer"))->isLoading());
     EXPECT_EQ(loudest(), 0);
 }
 

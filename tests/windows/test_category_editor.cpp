@@ -81,7 +81,7 @@ TEST_F(EditorWindow, EveryControlAtItsPlaceWithItsTextAndHint) {
     EXPECT_TRUE(e.categoryCombo->isEditable());
     EXPECT_EQ(e.categoryCombo->completer(), nullptr);
     EXPECT_FALSE(e.addCategoryButton->isEnabled());
-    EXPECT_EQ(e.wordListView->model(), static_cast<QAbstractItemModel*>(&model().wordList()));
+    EXPECT_EQ(e.wordListView->model(), model().wordListModel());
     // Every control lies inside the window: nothing is kept in widgets the player never sees.
     for (QWidget* control : e.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         SCOPED_TRACE(control->objectName().toStdString());

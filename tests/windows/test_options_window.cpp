@@ -212,7 +212,7 @@ TEST_F(OptionsWindowTest, TypedPathsCountWhenTypingEndsPastedOnesAtOnce) {
     QTest::keyClick(&edit(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(key().readString(settings::kMusicFile), song);
-    EXPECT_EQ(model().musicPlayer().fileName(), song);
+    EXPECT_EQ(model().musicPlayerFile(), song);
 
     // A paste counts at once, also for a name of no file.
     QGuiApplication::clipboard()->setText(dir.path() + QStringLiteral("/nothing.wav"));
