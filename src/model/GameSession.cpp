@@ -65,6 +65,7 @@ void GameSession::startNewGame() {
         return;
     }
     m_game.reset();
+    m_guessed.clear();
     enter(State::Playing);
     Q_EMIT gameReset();
     m_model.scanCategories();
@@ -113,9 +114,10 @@ void GameSession::drawWord() {
 }
 
 void GameSession::guess(const QString& letter) {
-    if (m_state != State::Playing) {
+    if (m_state != State::Playing || m_guessed.contains(letter)) {
         return;
     }
+    m_guessed.insert(letter);
     const GuessOutcome outcome = m_game.checkLetter(letter);
     Q_EMIT guessed(outcome);
     if (outcome.won) {

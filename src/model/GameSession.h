@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -54,8 +55,10 @@ class GameSession : public QObject {
     // "Nowa gra" and "Tak": scans the categories and lays out the next word. A word file that
     // cannot be read throws FileError, leaving the state NoWord.
     void startNewGame();
-    // A letter of the keyboard, while a game is played; anything else is ignored.
+    // A letter of the keyboard, while a game is played; anything else is ignored, and so is a
+    // letter guessed already.
     void guess(const QString& letter);
+    bool wasGuessed(const QString& letter) const { return m_guessed.contains(letter); }
 
     static inline const QString kWinSound = QStringLiteral("win.wav");
     static inline const QString kLoseSound = QStringLiteral("kill.wav");
@@ -82,6 +85,7 @@ class GameSession : public QObject {
     std::unique_ptr<DrawRandom> m_random;
     Game m_game;
     State m_state = State::Start;
+    QSet<QString> m_guessed;  // the letters of this game's guesses
     NoCategories m_noCategories = NoCategories::FolderMissing;
 };
 

@@ -217,11 +217,7 @@ CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
     }
     connect(addWordButton, &FlatButton::clicked, this, [this] { guarded([this] { addWord(); }); });
     // Enter in the new-word edit adds the word, as a click on "Dodaj wyraz" would.
-    connect(newWordEdit, &QLineEdit::returnPressed, this, [this] {
-        if (addWordButton->isEnabled()) {
-            guarded([this] { addWord(); });
-        }
-    });
+    connect(newWordEdit, &QLineEdit::returnPressed, this, [this] { guarded([this] { addWord(); }); });
     // A list is taken once the paste or the drop has ended: its notice waits for nothing.
     connect(
         static_cast<WordEdit*>(newWordEdit), &WordEdit::linesPasted, this,

@@ -425,10 +425,9 @@ bool MainWindow::typeLetter(const QString& text) {
     if (!playing || !index) {
         return false;
     }
-    FlatButton* button = letterButtons[size_t(*index)];
     // A letter already guessed is taken and does nothing more, as its disabled button would.
-    if (button->isEnabled()) {
-        guessLetter(button);
+    if (!m_session.wasGuessed(rules::keyboardLetters()[size_t(*index)])) {
+        guessLetter(letterButtons[size_t(*index)]);
     }
     return true;
 }

@@ -97,6 +97,10 @@ TEST_F(Session, TheThirteenthMissLosesAndShowsTheWord) {
     start();
     session->startNewGame();
     guess(QStringLiteral("ABCDFGHJKLMN"));
+    // A letter guessed already counts nothing more, however it comes again.
+    guess(QStringLiteral("AN"));
+    EXPECT_EQ(session->game().missCount(), 12);
+    EXPECT_EQ(outcomes.size(), 12);
     EXPECT_EQ(session->state(), State::Playing);
     EXPECT_TRUE(sounds.played.isEmpty());
     guess(QStringLiteral("O"));
