@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 #include "categories/CategoryStore.h"
 #include "categories/WordFile.h"
@@ -92,6 +93,23 @@ void catchUp(const CategoryStore& store, WordList& words, const QString& fileNam
     }
 }
 
+// Runs `add` on the list caught up with its file, then saves it once.
+bool addAndSave(const CategoryStore& store, WordList& words, const QString& fileName,
+                const std::function<void()>& add) {
+    const FolderLock lock(store.katDir());
+    try {
+        catchUp(store, words, fileName);
+        // A character the file cannot hold fails like a save: no word is stored.
+        add();
+        store.saveWords(fileName, words);
+        return true;
+    } catch (const PartlyReadFileError&) {
+        throw;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 bool addWord(const CategoryStore& store, WordList& words, const QString& fileName, const QString& word) {
@@ -100,32 +118,11 @@ bool addWord(const CategoryStore& store, WordList& words, const QString& fileNam
 
 bool addWords(const CategoryStore& store, WordList& words, const QString& fileName,
               const QStringList& newWords) {
-    const FolderLock lock(store.katDir());
-    try {
-        catchUp(store, words, fileName);
-        // A character the file cannot hold fails like a save: no word is stored.
-        words.addMany(newWords);
-        store.saveWords(fileName, words);
-        return true;
-    } catch (const PartlyReadFileError&) {
-        throw;
-    } catch (const Error&) {
-        return false;
-    }
+    return addAndSave(store, words, fileName, [&] { words.addMany(newWords); });
 }
 
 bool addWords(const CategoryStore& store, WordList& words, const QString& fileName, WordBatch newWords) {
-    const FolderLock lock(store.katDir());
-    try {
-        catchUp(store, words, fileName);
-        words.addBatch(std::move(newWords));
-        store.saveWords(fileName, words);
-        return true;
-    } catch (const PartlyReadFileError&) {
-        throw;
-    } catch (const Error&) {
-        return false;
-    }
+    return addAndSave(store, words, fileName, [&] { words.addBatch(std::move(newWords)); });
 }
 
 bool deleteWord(const CategoryStore& store, WordList& words, const QString& fileName, qsizetype row) {

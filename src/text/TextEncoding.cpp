@@ -17,6 +17,19 @@
 namespace quellmar {
 namespace {
 
+// Past the whole 8-byte words of ASCII at `p`, read a word at a time.
+const unsigned char* pastAsciiWords(const unsigned char* p, const unsigned char* end) {
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if ((word & 0x8080808080808080u) != 0) {
+            break;
+        }
+        p += 8;
+    }
+    return p;
+}
+
 // UTF-8 as text. QString::fromUtf8 drops a byte-order mark at the start of what it is given;
 // within a file's text, after its own mark, U+FEFF is a character like any other and stays.
 // Stateless, the decoder turns a sequence left unfinished at the end into U+FFFD as
@@ -217,14 +230,7 @@ void Utf8Check::feed(QByteArrayView bytes) {
             --m_need;
             continue;
         }
-        while (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            if ((word & 0x8080808080808080u) != 0) {
-                break;
-            }
-            p += 8;
-        }
+        p = pastAsciiWords(p, end);
         if (p == end) {
             return;
         }
@@ -276,14 +282,7 @@ void MarklessEncoding::feed(QByteArrayView bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
     if (m_firstLine == FirstLine::NotFound) {
-        while (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            if ((word & 0x8080808080808080u) != 0) {
-                break;
-            }
-            p += 8;
-        }
+        p = pastAsciiWords(p, end);
         while (p < end && *p < 0x80) {
             ++p;
         }
