@@ -6,63 +6,8 @@
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 # shellcheck disable=SC2317  # the checks are called through e2e_wait
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-
-EDITOR_TITLE='^Edytor kategorii$'
-QUESTION_TITLE='^UWAGA !!!$'
-NOWA_GRA_BUTTON=(16 8 73 57)
-KATEGORIE_BUTTON=(200 8 65 57)
-ZAKONCZ_BUTTON=(376 8 65 57)
-# Editor controls (client pixels).
-COMBO=(304 24 165 21)
-DELETE_CATEGORY=(344 48 145 25)
-NEW_WORD=(304 96 185 21)
-DELETE_WORD=(304 120 89 25)
-ADD_WORD=(400 120 89 25)
-CATEGORY_NAME=(312 200 177 21)
-DESCRIPTION=(312 248 177 21)
-FIRST_WORD=(312 296 177 21)
-ADD_CATEGORY=(344 322 145 25)
-EDITOR_OK=(408 413 89 30)
-WORD_LIST_LEFT=8
-WORD_LIST_TOP=24
-ROW_HEIGHT=13
-
-
-MAIN=""
-EDITOR=""
-
-# type_into BOX TEXT: clicks an edit, empties it and types TEXT.
-type_into() {
-    local text=$1
-    shift
-    e2e_click_box "$EDITOR" "$@"
-    e2e_x xdotool key --clearmodifiers ctrl+a BackSpace || e2e_fail "xdotool presses keys" "xdotool failed"
-    e2e_x xdotool type --delay 40 "$text" || e2e_fail "xdotool types $text" "xdotool failed"
-}
-
-open_editor() {
-    e2e_click_box "$MAIN" "${KATEGORIE_BUTTON[@]}"
-    e2e_wait_window 5 "$EDITOR_TITLE" "Edytor kategorii"
-    EDITOR=$E2E_WIN
-    e2e_park_pointer
-}
-
-close_editor() {
-    e2e_click_box "$EDITOR" "${EDITOR_OK[@]}"
-    if ! e2e_wait 5 e2e_no_window "$EDITOR_TITLE"; then
-        e2e_fail "the editor closes with OK" "still visible"
-    fi
-}
-
-# answer_ok: waits for the question and accepts it with Enter (OK is its default button).
-answer_ok() {
-    e2e_wait_window 5 "$QUESTION_TITLE" "UWAGA !!!"
-    e2e_x xdotool windowactivate --sync "$E2E_WIN" key Return >/dev/null 2>&1 ||
-        e2e_x xdotool key Return || e2e_fail "xdotool presses Enter" "xdotool failed"
-    if ! e2e_wait 5 e2e_no_window "$QUESTION_TITLE"; then
-        e2e_fail "the question closes after Enter" "still visible"
-    fi
-}
+# shellcheck source=editor.sh
+source "$(dirname "${BASH_SOURCE[0]}")/editor.sh"
 
 # A new game whose word can only come from the new category: OSA (3) or PIES (4).
 new_game_from_new_category() {
