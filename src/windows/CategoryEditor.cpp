@@ -101,6 +101,16 @@ CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
                  true, QPoint(384, 174)),
       m_model(model),
       m_session(model) {
+    buildWordPanel();
+    buildCategoryChooser();
+    buildWordControls();
+    buildNewCategoryFields();
+    buildCountsAndButtons();
+    setUpKeysAndDrops();
+    connectControls();
+}
+
+void CategoryEditor::buildWordPanel() {
     wordPanel = place(new BevelPanel(this, QStringLiteral("wordPanel")), 0, 0, 289, 397);
     categoryTitle =
         makeTextLabel(wordPanel, QStringLiteral("categoryTitle"), QStringLiteral("Kategoria:"), 8, 8);
@@ -113,7 +123,9 @@ CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
     wordListView->setFrameShape(QFrame::NoFrame);
     wordListView->setToolTip(QStringLiteral("Zawartość wybranej kategorii"));
     wordListView->setAccessibleName(QStringLiteral("Wyrazy wybranej kategorii"));
+}
 
+void CategoryEditor::buildCategoryChooser() {
     controlsFrame = place(new RaisedFrame(this, QStringLiteral("controlsFrame")), 296, 0, 209, 397);
     chooseCategoryLabel = makeTextLabel(this, QStringLiteral("chooseCategoryLabel"),
                                         QStringLiteral("Wybierz kategorię:"), 304, 8);
@@ -131,7 +143,9 @@ CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
     deleteCategoryButton = makeButton(this, QStringLiteral("deleteCategoryButton"),
                                       QStringLiteral("Usuń kategorię"), QStringLiteral("Usuń kategorię"),
                                       {344, 48, 145, 25}, QStringLiteral("usun_kategorie"), false);
+}
 
+void CategoryEditor::buildWordControls() {
     newWordLabel = makeTextLabel(this, QStringLiteral("newWordLabel"),
                                  QStringLiteral("Dodaj do kategorii nowy wyraz:"), 304, 80);
     newWordEdit = makeEdit<WordEdit>(this, QStringLiteral("newWordEdit"),
@@ -143,7 +157,9 @@ CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
     addWordButton = makeButton(this, QStringLiteral("addWordButton"), QStringLiteral("Dodaj wyraz"),
                                QStringLiteral("Dodaj do wybranej kategorii nowy wyraz"), {400, 120, 89, 25},
                                QStringLiteral("dodaj_wyraz"), true);
+}
 
+void CategoryEditor::buildNewCategoryFields() {
     newCategoryRule =
         place(new Bevel(this, QStringLiteral("newCategoryRule"), Bevel::Shape::HorizontalLine, true), 304,
               152, 193, 1);
@@ -164,7 +180,9 @@ CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
                                    QStringLiteral("Dodaj kategorię"), QStringLiteral("Dodaj nową kategorię"),
                                    {344, 322, 145, 25}, QStringLiteral("dodaj_kategorie"), true);
     addCategoryButton->setEnabled(false);
+}
 
+void CategoryEditor::buildCountsAndButtons() {
     countsRule = place(new Bevel(this, QStringLiteral("countsRule"), Bevel::Shape::HorizontalLine, true), 304,
                        355, 193, 1);
     categoryCountLabel = makeTextLabel(this, QStringLiteral("categoryCountLabel"), kCategoryCount, 304, 360);
@@ -175,7 +193,9 @@ CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
                                     FlatButton::Layout::GlyphLeft),
                      408, 11, 89, 30);
     okButton->setGlyph(QStringLiteral(":/glyphs/ok.png"));
+}
 
+void CategoryEditor::setUpKeysAndDrops() {
     for (QLineEdit* edit : std::initializer_list<QLineEdit*>{newWordEdit, firstWordEdit}) {
         edit->setValidator(new WordKeyFilter(edit));
     }
@@ -202,7 +222,9 @@ CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
     setTabOrder(newWordEdit, categoryNameEdit);
     setTabOrder(categoryNameEdit, descriptionEdit);
     setTabOrder(descriptionEdit, firstWordEdit);
+}
 
+void CategoryEditor::connectControls() {
     connect(okButton, &FlatButton::clicked, this, &QWidget::close);
     // Typing runs the selection; so does choosing an entry. Text the program sets does not.
     connect(categoryCombo->lineEdit(), &QLineEdit::textEdited, this,

@@ -91,6 +91,14 @@ class CategoryEditor : public ToolWindow {
     void dropEvent(QDropEvent* event) override;
 
   private:
+    void buildWordPanel();
+    void buildCategoryChooser();
+    void buildWordControls();
+    void buildNewCategoryFields();
+    void buildCountsAndButtons();
+    // The edits' filters and names, the keys the window watches, where lists may be dropped.
+    void setUpKeysAndDrops();
+    void connectControls();
     void addImported(ImportedWords taken);
     void holdForNewCategory(ImportedWords taken);
     void forgetHeldWords();
