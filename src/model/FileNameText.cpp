@@ -1,6 +1,7 @@
 #include "model/FileNameText.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 #include "text/Errors.h"
 
@@ -36,12 +37,14 @@ QString textFor(const QString& name) {
     return name;
 }
 
-void checkName(const QString& name) {
+bool holdsRefusedCharacter(QStringView name) {
     static const QString refused = QStringLiteral("\"<>[]|");
-    for (QChar c : nameFromText(name)) {
-        if (refused.contains(c)) {
-            throw FileNameError(QStringLiteral("Invalid file name - %1").arg(name));
-        }
+    return std::any_of(name.begin(), name.end(), [](QChar c) { return refused.contains(c); });
+}
+
+void checkName(const QString& name) {
+    if (holdsRefusedCharacter(nameFromText(name))) {
+        throw FileNameError(QStringLiteral("Invalid file name - %1").arg(name));
     }
 }
 

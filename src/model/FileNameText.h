@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // How a file name is written as the text of a one-line edit, and read back from it.
 namespace quellmar::filename {
@@ -12,8 +13,12 @@ QString nameFromText(const QString& text);
 // The text that shows `name`: in double quotes when it holds a blank.
 QString textFor(const QString& name);
 
-// Throws FileNameError "Invalid file name - <name>" when the name read from `name` holds a double
-// quote or any of < > [ ] |.
+// Whether `name` holds a character no file name here may hold: a double quote or any of
+// < > [ ] |.
+bool holdsRefusedCharacter(QStringView name);
+
+// Throws FileNameError "Invalid file name - <name>" when the name read from `name` holds such a
+// character.
 void checkName(const QString& name);
 
 }  // namespace quellmar::filename

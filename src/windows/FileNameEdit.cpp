@@ -59,9 +59,7 @@ void FileNameEdit::browse() {
                            QStringLiteral("MP3 (*.mp3)"), QStringLiteral("WAV (*.wav)"),
                            QStringLiteral("MID (*.midi *.mid)")});
     const QString current = fileName();
-    static const QString refused = QStringLiteral("\"<>[]|");
-    const bool usable = !current.isEmpty() && std::none_of(current.begin(), current.end(),
-                                                           [](QChar c) { return refused.contains(c); });
+    const bool usable = !current.isEmpty() && !filename::holdsRefusedCharacter(current);
     if (usable && QFileInfo(current).absoluteDir().exists()) {
         dialog.setDirectory(QFileInfo(current).absolutePath());
         dialog.selectFile(QFileInfo(current).fileName());
