@@ -1,6 +1,7 @@
 #include "settings/RegText.h"
 
 #include "text/Cp1250.h"
+#include "text/TextEncoding.h"
 
 namespace quellmar::regtext {
 namespace {
@@ -152,22 +153,11 @@ std::optional<QByteArray> encodeFile(const FileText& file) {
 }
 
 QString fromUtf16Le(QByteArrayView bytes) {
-    QString text(bytes.size() / 2, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
-        out[i / 2] = char16_t(uchar(bytes[i]) | (uchar(bytes[i + 1]) << 8));
-    }
-    return text;
+    return unpackUtf16(bytes, true);
 }
 
 QByteArray toUtf16Le(QStringView text) {
-    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        bytes[2 * i] = char(unit & 0xff);
-        bytes[2 * i + 1] = char(unit >> 8);
-    }
-    return bytes;
+    return packUtf16(text, true);
 }
 
 bool fitsCp1250(const QString& text) {

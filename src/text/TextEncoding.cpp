@@ -404,6 +404,28 @@ TextEncoding detectEncoding(QByteArrayView bytes, Boms boms) {
     return markless.encoding();
 }
 
+QByteArray packUtf16(QStringView text, bool littleEndian) {
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    auto* p = reinterpret_cast<unsigned char*>(bytes.data());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        *p++ = static_cast<unsigned char>(littleEndian ? u & 0xFF : u >> 8);
+        *p++ = static_cast<unsigned char>(littleEndian ? u >> 8 : u & 0xFF);
+    }
+    return bytes;
+}
+
+QString unpackUtf16(QByteArrayView bytes, bool littleEndian) {
+    const qsizetype units = bytes.size() / 2;
+    QString text(units, Qt::Uninitialized);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < units; ++i, p += 2) {
+        out[i] = littleEndian ? char16_t(p[0] | (p[1] << 8)) : char16_t((p[0] << 8) | p[1]);
+    }
+    return text;
+}
+
 QByteArray toLineBytes(const QByteArray& file, TextEncoding encoding) {
     const qsizetype skip = std::min(bomSize(encoding), file.size());
     switch (encoding) {
@@ -416,16 +438,7 @@ QByteArray toLineBytes(const QByteArray& file, TextEncoding encoding) {
         case TextEncoding::Utf16Be:
         case TextEncoding::Utf16LeNoMark:
         case TextEncoding::Utf16BeNoMark: {
-            // An odd last byte is half a character and is dropped.
-            const qsizetype units = (file.size() - skip) / 2;
-            QString text(units, Qt::Uninitialized);
-            const auto* p = reinterpret_cast<const unsigned char*>(file.constData() + skip);
-            char16_t* out = reinterpret_cast<char16_t*>(text.data());
-            const bool little = isLittleEndian(encoding);
-            for (qsizetype i = 0; i < units; ++i, p += 2) {
-                out[i] = little ? char16_t(p[0] | (p[1] << 8)) : char16_t((p[0] << 8) | p[1]);
-            }
-            return text.toUtf8();
+            return unpackUtf16(QByteArrayView(file).sliced(skip), isLittleEndian(encoding)).toUtf8();
         }
     }
     return file;
@@ -442,18 +455,7 @@ QByteArray fromLineBytes(const QByteArray& lines, TextEncoding encoding) {
         case TextEncoding::Utf16Be:
         case TextEncoding::Utf16LeNoMark:
         case TextEncoding::Utf16BeNoMark: {
-            const QString text = utf8Text(lines);
-            QByteArray out = bomBytes(encoding);
-            const qsizetype mark = out.size();
-            out.resize(mark + text.size() * 2);
-            auto* p = reinterpret_cast<unsigned char*>(out.data() + mark);
-            const bool little = isLittleEndian(encoding);
-            for (const QChar c : text) {
-                const char16_t u = c.unicode();
-                *p++ = static_cast<unsigned char>(little ? u & 0xFF : u >> 8);
-                *p++ = static_cast<unsigned char>(little ? u >> 8 : u & 0xFF);
-            }
-            return out;
+            return bomBytes(encoding) + packUtf16(utf8Text(lines), isLittleEndian(encoding));
         }
     }
     return lines;

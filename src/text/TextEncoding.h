@@ -115,6 +115,11 @@ bool wordFileHeadEncoding(QByteArrayView bytes, TextEncoding& encoding);
 // A file's encoding: its byte-order mark, else as MarklessEncoding tells.
 TextEncoding detectEncoding(QByteArrayView bytes, Boms boms);
 
+// The UTF-16 units of `text` as bytes, little- or big-endian, without a mark.
+QByteArray packUtf16(QStringView text, bool littleEndian);
+// The units those bytes hold; an odd last byte is half a unit and is dropped.
+QString unpackUtf16(QByteArrayView bytes, bool littleEndian);
+
 // Whether the lines of text in `encoding` are held as UTF-8 bytes (see toLineBytes).
 inline bool linesInUtf8(TextEncoding encoding) {
     return encoding != TextEncoding::Windows1250;
