@@ -90,14 +90,17 @@ bool OwnedWindowRules::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == owner() && event->type() == QEvent::WindowActivate && m_window.isVisible()) {
         // The compositor gives the keyboard to a clicked window even while it waits; it goes
         // back to the window that holds the input: this one, or a message box over it.
-        QWidget* holder = QApplication::activeModalWidget();
-        if (!holder || !holder->isVisible()) {
-            holder = &m_window;
-        }
-        if (holder != watched) {
-            holder->activateWindow();
-            holder->raise();
-        }
+        // Asked once the activation has settled: Qt may ask the compositor to activate the
+        // clicked window meanwhile, and the last request wins.
+        QTimer::singleShot(0, this, [this] {
+            QWidget* holder = QApplication::activeModalWidget();
+            if (!holder || !holder->isVisible()) {
+                holder = &m_window;
+            }
+            if (m_window.isVisible() && holder != owner()) {
+                holder->activateWindow();
+            }
+        });
     }
     return QObject::eventFilter(watched, event);
 }
