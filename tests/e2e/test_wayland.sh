@@ -44,7 +44,9 @@ E2E_GAME_DIR=$E2E_TMP/game
 SWAY_DIR=$E2E_TMP/sway
 mkdir -p "$E2E_SHOTS" "$E2E_GAME_DIR/Kat" "$E2E_TMP/config" "$E2E_TMP/cache" "$SWAY_DIR"
 mkdir -m 700 "$E2E_TMP/runtime"
-chown "$SWAY_USER" "$SWAY_DIR" && chmod 700 "$SWAY_DIR" || skip "cannot give $SWAY_USER a runtime folder"
+if ! chown "$SWAY_USER" "$SWAY_DIR" || ! chmod 700 "$SWAY_DIR"; then
+    skip "cannot give $SWAY_USER a runtime folder"
+fi
 e2e_log "temporary folder: $E2E_TMP"
 
 # The compositor: one headless output; a window that asks to be activated gets the focus when
@@ -68,6 +70,7 @@ sway_ready() {
 }
 if ! e2e_wait 15 sway_ready; then
     sed 's/^/    /' "$E2E_TMP/sway.log"
+    # shellcheck disable=SC2034  # read by e2e_cleanup: nothing of a skipped run is kept
     E2E_PASSED=1
     skip "sway did not start as $SWAY_USER (its log above)"
 fi
@@ -84,6 +87,7 @@ wl() {
 }
 
 # The pointer: headless sway has no input devices, so a small client adds a virtual one.
+# shellcheck disable=SC2046  # pkg-config's flags are words
 cc -std=c11 -O1 -o "$E2E_TMP/virtual_pointer" "$(dirname "${BASH_SOURCE[0]}")/wayland/virtual_pointer.c" \
     $(pkg-config --cflags --libs wayland-client) >"$E2E_TMP/cc.log" 2>&1 ||
     e2e_fail "the virtual pointer builds" "$(cat "$E2E_TMP/cc.log")"
