@@ -42,7 +42,7 @@ chmod 755 "$E2E_TMP"
 E2E_SHOTS=$E2E_TMP/shots
 E2E_GAME_DIR=$E2E_TMP/game
 SWAY_DIR=$E2E_TMP/sway
-mkdir -p "$E2E_SHOTS" "$E2E_GAME_DIR/Kat" "$E2E_TMP/config" "$E2E_TMP/cache" "$SWAY_DIR"
+mkdir -p "$E2E_SHOTS" "$E2E_GAME_DIR/Kat" "$E2E_TMP/config" "$E2E_TMP/cache" "$E2E_TMP/data" "$SWAY_DIR"
 mkdir -m 700 "$E2E_TMP/runtime"
 if ! chown "$SWAY_USER" "$SWAY_DIR" || ! chmod 700 "$SWAY_DIR"; then
     skip "cannot give $SWAY_USER a runtime folder"
@@ -185,11 +185,12 @@ start_game() {
     if [[ ${AS_SWAY_USER:-0} == 1 ]]; then
         as=(runuser -u "$SWAY_USER" --)
         runtime=$SWAY_DIR
-        chown -R "$SWAY_USER" "$E2E_GAME_DIR" "$E2E_TMP/config" "$E2E_TMP/cache"
+        chown -R "$SWAY_USER" "$E2E_GAME_DIR" "$E2E_TMP/config" "$E2E_TMP/cache" "$E2E_TMP/data"
     fi
     (cd "$E2E_GAME_DIR" && exec "${as[@]}" env -u "$unset" -u QT_QPA_PLATFORMTHEME -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
         XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$WAYLAND_SOCKET_PATH" SDL_AUDIODRIVER=dummy \
-        XDG_CONFIG_HOME="$E2E_TMP/config" XDG_CACHE_HOME="$E2E_TMP/cache" "$@" ./quellmar) \
+        XDG_CONFIG_HOME="$E2E_TMP/config" XDG_CACHE_HOME="$E2E_TMP/cache" XDG_DATA_HOME="$E2E_TMP/data" \
+        HOME="$E2E_TMP" "$@" ./quellmar) \
         > >(tee "$E2E_TMP/protocol.log" | grep -av '^\[ *[0-9.]*\]' >"$E2E_TMP/game.log") 2>&1 &
     E2E_GAME_PID=$!
 }
@@ -242,6 +243,7 @@ click $((EDITOR_X + 150)) $((EDITOR_Y - 10))
 click_in "$EDITOR_X" "$EDITOR_Y" "${FIRST_WORD_ROW[@]}"
 click_in "$EDITOR_X" "$EDITOR_Y" "${DELETE_WORD[@]}"
 wait_window "UWAGA !!!"
+KAT_BEFORE=$(cat "$E2E_GAME_DIR"/Kat/* | md5sum)
 transient_parents | grep -qx "UWAGA !!!<-Edytor kategorii" ||
     e2e_fail "the question's parent is the editor" "$(transient_parents | tr '\n' ' ')"
 expect_focus "UWAGA !!!" "the question opened"
@@ -257,7 +259,10 @@ shot native-question-after-clicks
 wl wtype -s 1500 -k Escape || e2e_fail "wtype presses Esc" "wtype failed"
 e2e_wait 5 no_window "UWAGA !!!" || e2e_fail "the question closes with Esc" "still there"
 expect_focus "Edytor kategorii" "the question closed"
-e2e_expect_file zwierzeta.kat 'OSA\r\nPIES\r\n' "Esc answered the question with Cancel"
+sleep 0.5
+[[ $(cat "$E2E_GAME_DIR"/Kat/* | md5sum) == "$KAT_BEFORE" ]] || e2e_fail "Esc answers Cancel: no word file changes" \
+    "$(ls -l "$E2E_GAME_DIR/Kat")"
+e2e_ok "Esc answered the question with Cancel: the word files are as they were"
 stop_game
 
 e2e_pass
