@@ -15,21 +15,23 @@
 
 // The protocol's two interfaces, written out as wayland-scanner would make them.
 extern const struct wl_interface zwlr_virtual_pointer_v1_interface;
-static const struct wl_interface* types[] = {NULL, NULL, NULL, NULL, NULL, &wl_seat_interface,
-                                             &zwlr_virtual_pointer_v1_interface};
+static const struct wl_interface* types[] = {
+    NULL, NULL, NULL, NULL, NULL, &wl_seat_interface, &zwlr_virtual_pointer_v1_interface};
 static const struct wl_message pointer_requests[] = {
-    {"motion", "uff", types},        {"motion_absolute", "uuuuu", types}, {"button", "uuu", types},
-    {"axis", "uuf", types},          {"frame", "", types},                {"axis_source", "u", types},
-    {"axis_stop", "uu", types},      {"axis_discrete", "uufi", types},    {"destroy", "", types},
+    {"motion", "uff", types},   {"motion_absolute", "uuuuu", types},
+    {"button", "uuu", types},   {"axis", "uuf", types},
+    {"frame", "", types},       {"axis_source", "u", types},
+    {"axis_stop", "uu", types}, {"axis_discrete", "uufi", types},
+    {"destroy", "", types},
 };
 const struct wl_interface zwlr_virtual_pointer_v1_interface = {"zwlr_virtual_pointer_v1", 1, 9,
-                                                               pointer_requests, 0, NULL};
+                                                               pointer_requests,          0, NULL};
 static const struct wl_message manager_requests[] = {
     {"create_virtual_pointer", "?on", types + 5},
     {"destroy", "", types},
 };
-static const struct wl_interface manager_interface = {"zwlr_virtual_pointer_manager_v1", 1, 2,
-                                                      manager_requests, 0, NULL};
+static const struct wl_interface manager_interface = {
+    "zwlr_virtual_pointer_manager_v1", 1, 2, manager_requests, 0, NULL};
 
 enum { MOTION_ABSOLUTE = 1, BUTTON = 2, FRAME = 4 };
 
@@ -80,8 +82,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "virtual_pointer: the compositor offers no virtual pointer\n");
         return 1;
     }
-    struct wl_proxy* pointer = wl_proxy_marshal_constructor(manager, 0, &zwlr_virtual_pointer_v1_interface,
-                                                            seat, NULL);
+    struct wl_proxy* pointer =
+        wl_proxy_marshal_constructor(manager, 0, &zwlr_virtual_pointer_v1_interface, seat, NULL);
     wl_display_roundtrip(display);
     setvbuf(stdout, NULL, _IOLBF, 0);
     printf("ready\n");
