@@ -10,6 +10,7 @@
 
 #include "model/FileNameText.h"
 #include "windows/Glyph.h"
+#include "windows/WaylandRules.h"
 
 namespace quellmar {
 namespace {
@@ -51,6 +52,7 @@ void FileNameEdit::setFileName(const QString& name) {
 void FileNameEdit::browse() {
     QFileDialog dialog(window(), QStringLiteral("Browse"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    new OwnedWindowRules(dialog, [&dialog] { dialog.reject(); });
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A name typed into the dialog need not exist.

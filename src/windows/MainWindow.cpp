@@ -23,6 +23,7 @@
 #include "windows/Palette.h"
 #include "windows/Picture.h"
 #include "windows/Placement.h"
+#include "windows/WaylandRules.h"
 
 namespace quellmar {
 namespace {
@@ -478,7 +479,9 @@ void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // A window manager may activate the waiting window when it is clicked; hand activation and the
     // keyboard straight back to the open tool window, as a disabled window would never take them.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_inputEnabled) {
+    // On native Wayland the open window's own rules do this (OwnedWindowRules).
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_inputEnabled &&
+        !onNativeWayland()) {
         if (QWidget* tool = QApplication::activeModalWidget(); tool && tool != this) {
             tool->activateWindow();
             tool->raise();

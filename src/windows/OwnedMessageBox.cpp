@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QShowEvent>
 
+#include "windows/WaylandRules.h"
+
 namespace quellmar {
 namespace {
 
@@ -47,6 +49,8 @@ OwnedMessageBox::OwnedMessageBox(QWidget* owner, Icon icon, const QString& title
     // The parent makes the box transient for its window, which window managers keep above it;
     // a window that stays on top lies in a layer above the others, and the box must join it.
     setWindowFlag(Qt::WindowStaysOnTopHint, staysOnTop(parentWidget()));
+    // A box hidden by a title-bar button it lacks is answered as by its close box.
+    new OwnedWindowRules(*this, [this] { close(); });
 }
 
 void OwnedMessageBox::showEvent(QShowEvent* event) {

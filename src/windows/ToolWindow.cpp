@@ -11,6 +11,7 @@
 #include "windows/ErrorReport.h"
 #include "windows/Palette.h"
 #include "windows/Placement.h"
+#include "windows/WaylandRules.h"
 
 namespace quellmar {
 
@@ -37,6 +38,12 @@ ToolWindow::ToolWindow(QWidget& owner, const QString& name, const QString& capti
     // While the window is open the main window waits: modality blocks its input and keeps
     // activation and the keyboard here, even when the player clicks the waiting window.
     setWindowModality(Qt::WindowModal);
+    // Shown again at once, so that the main window never waits with nothing in sight.
+    new OwnedWindowRules(*this, [this] {
+        hide();
+        show();
+        activateWindow();
+    });
     if (position) {
         move(*position);
     } else {

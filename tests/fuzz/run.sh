@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for the given number of seconds, starting from its seed corpus.
+# Runs every fuzz target for the given number of seconds, starting from its seed corpus, several
+# targets at once.
 # New inputs go to <build>/corpus/<target>, findings to <build>/findings/; the repository's
 # seeds are only read. Usage: run.sh <fuzz build folder> <seconds per target>
 set -euo pipefail
@@ -33,20 +34,36 @@ export SDL_AUDIODRIVER=dummy
 # Qt keeps a few allocations to the end of the process on purpose; leaks are not what is tested.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-failed=()
-for t in "${targets[@]}"; do
+# Each target runs in a process of its own, as many at once as the machine has cores
+# (FUZZ_JOBS), and is reported in the list's order once all have ended.
+run_target() {
+  local t=$1 log=$build/findings/$1.log len asan
   mkdir -p "$build/corpus/$t"
-  log="$build/findings/$t.log"
   len=${max_len[$t]:-$default_max_len}
-  echo "== $t: $seconds s, inputs up to $len bytes"
   asan=$ASAN_OPTIONS
   if [ "$t" = fuzz_sound_loaders ]; then
     # The sound loaders are checked for leaks too: what leaks there is ours or the mixer's.
     asan=detect_leaks=1:abort_on_error=1
   fi
-  if (cd "$build/findings" && ASAN_OPTIONS=$asan LSAN_OPTIONS=suppressions=$here/lsan-sound.supp \
-        "$build/tests/fuzz/$t" -max_total_time="$seconds" -timeout=10 -max_len="$len" \
-        -artifact_prefix="$build/findings/$t-" "$build/corpus/$t" "$seeds/$t") >"$log" 2>&1; then
+  (cd "$build/findings" && ASAN_OPTIONS=$asan LSAN_OPTIONS=suppressions=$here/lsan-sound.supp \
+    "$build/tests/fuzz/$t" -max_total_time="$seconds" -timeout=10 -max_len="$len" \
+    -artifact_prefix="$build/findings/$t-" "$build/corpus/$t" "$seeds/$t") >"$log" 2>&1
+  echo $? >"$build/findings/$t.status"
+}
+jobs_at_once=${FUZZ_JOBS:-$(nproc)}
+for t in "${targets[@]}"; do
+  while (($(jobs -rp | wc -l) >= jobs_at_once)); do
+    wait -n || true
+  done
+  rm -f "$build/findings/$t.status"
+  run_target "$t" &
+done
+wait
+failed=()
+for t in "${targets[@]}"; do
+  log="$build/findings/$t.log"
+  echo "== $t: $seconds s, inputs up to ${max_len[$t]:-$default_max_len} bytes"
+  if [ "$(cat "$build/findings/$t.status" 2>/dev/null)" = 0 ]; then
     runs=$(grep -oE 'Done [0-9]+ runs in [0-9]+ second' "$log" | tail -1 | awk '{print $2, $5}')
     read -r n s <<<"$runs"
     echo "   $n executions in $s s, $(( n / (s > 0 ? s : 1) )) exec/s, corpus $(ls "$build/corpus/$t" | wc -l) inputs"
