@@ -547,6 +547,9 @@ void checkAiffMusic(Source& in) {
         const quint32 length = in.be32();
         next = in.pos() + length + (length % 2);
         if (type == fourCc("SSND")) {
+            // The loaders read the offset and the block size whatever is left; cut off, their
+            // read fails after they took memory for the samples, which they then keep.
+            require(in.left() >= 8, QStringLiteral("obcięty blok SSND"));
             const quint32 offset = in.be32();
             in.be32();
             f.soundStart = in.pos() + offset;
@@ -591,6 +594,9 @@ void checkAiffEffect(Source& in) {
         }
         const qint64 next = in.pos() + length + (length % 2);
         if (type == fourCc("SSND")) {
+            // The loaders read the offset and the block size whatever is left; cut off, their
+            // read fails after they took memory for the samples, which they then keep.
+            require(in.left() >= 8, QStringLiteral("obcięty blok SSND"));
             const quint32 offset = in.be32();
             in.be32();
             f.soundStart = in.pos() + offset;

@@ -308,6 +308,11 @@ const std::vector<Case>& cases() {
         {"AiffWithNoFrames", aiff(1, 8000, 0), QStringLiteral("music.aiff"), A, R},
         {"AiffWithZeroRate", aiff(1, 0, 200), QStringLiteral("music.aiff"), R, R},
         {"AiffSoundPastTheEnd", aiff(1, 8000, 200).left(300), QStringLiteral("music.aiff"), R, R},
+        // Cut two bytes into the sound chunk's offset: the loader keeps the memory it took.
+        {"AiffWithItsSoundChunkCutOff",
+         QByteArray::fromHex("464f524d0000028641494646434f4d4d000000120001000000010010"
+                             "400bfa0000340000000053534e4400000260b594"),
+         QStringLiteral("music"), R, R},
         {"AiffEndingInHalfAChunkHeader", aiff(1, 8000, 200) + "NA", QStringLiteral("music.aiff"), R, A},
         {"AiffNameClaiming4GB", aiff(1, 8000, 200, aiffChunk("NAME", "Title", 0xffffffffu)),
          QStringLiteral("music.aiff"), R, A},
