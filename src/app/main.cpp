@@ -7,6 +7,7 @@
 #include "app/QuellmarApp.h"
 #include "categories/GameFolders.h"
 #include "categories/SharedCategories.h"
+#include "settings/SharedSettings.h"
 
 // Where an installation keeps the shipped categories and sounds, relative to the executable's
 // folder; empty where they lie beside it.
@@ -40,8 +41,10 @@ int main(int argc, char** argv) {
     const QString sharedDir = QDir::cleanPath(programDir + QStringLiteral("/" QUELLMAR_SHARED_DIR));
     const QStringList sharedKats =
         quellmar::sharedKatDirs(qEnvironmentVariable("XDG_DATA_DIRS"), sharedDir + QStringLiteral("/Kat"));
-    app.start(quellmar::chooseGameFolders(programDir, sharedDir, quellmar::playerKatDir(),
-                                          quellmar::folderWritable, sharedKats));
+    quellmar::GameFolders folders = quellmar::chooseGameFolders(
+        programDir, sharedDir, quellmar::playerKatDir(), quellmar::folderWritable, sharedKats);
+    folders.sharedSettingsFile = quellmar::SharedSettings::defaultFilePath();
+    app.start(folders);
     const int code = app.exec();
     if (app.musicStillLoading()) {
         // Quitting must not wait for the mixer to finish a load nobody wants: every setting is

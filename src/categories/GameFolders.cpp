@@ -124,7 +124,7 @@ QString copyFailedNotice(const QString& playerKat, const QString& why, bool play
 }  // namespace
 
 GameFolders GameFolders::besideProgram(const QString& programDir) {
-    return {programDir, programDir + QStringLiteral("/Kat"), programDir + QStringLiteral("/Data"), {}};
+    return {programDir, programDir + QStringLiteral("/Kat"), programDir + QStringLiteral("/Data"), {}, {}};
 }
 
 bool folderWritable(const QString& folder) {

@@ -15,6 +15,8 @@ struct GameFolders {
     // Set when the player's own copy of the categories could not be made: what to tell the player,
     // once. The game then plays the shipped categories, which it cannot change.
     QString notice;
+    // The administrator's settings for every player (see SharedSettings); empty for none.
+    QString sharedSettingsFile;
 
     // Kat and Data beside the executable: a build folder, or a folder copied to a USB stick.
     static GameFolders besideProgram(const QString& programDir);
