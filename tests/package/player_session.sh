@@ -96,9 +96,45 @@ new_game() {
     e2e_ok "$1: $SHOWN slots shown"
 }
 
+# After an upgrade that ships kosmos.kat, with the school's lekcja.kat in /usr/local and an
+# administrator's settings that lock the category to it and deleting words off.
+next_session() {
+    local school=/usr/local/share/games/quellmar/Kat
+    e2e_step "the pupil's next start takes in the upgrade's and the school's new categories"
+    start_installed_game
+    [[ $(e2e_window_count '^Quellmar 2\.0$') == 1 ]] || e2e_fail "no notice at the next start" "another window"
+    cmp -s "$SHARED/Kat/kosmos.kat" "$PLAYER/Kat/kosmos.kat" || e2e_fail "the upgrade's kosmos.kat reached the pupil" \
+        "$(ls -la "$PLAYER/Kat")"
+    cmp -s "$school/lekcja.kat" "$PLAYER/Kat/lekcja.kat" || e2e_fail "the school's lekcja.kat reached the pupil" \
+        "$(ls -la "$PLAYER/Kat")"
+    for line in 'kosmos.kat=Kosmos' 'lekcja.kat=Lekcja' 'pakiet.kat=Pakiet'; do
+        grep -aq "^$line"$'\r'"\$" "$PLAYER/Kat/kat.ini" || e2e_fail "the pupil's index names $line" \
+            "$(od -c "$PLAYER/Kat/kat.ini" | tail -n 5)"
+    done
+    expect_player_file pakiet.kat 'OSA\r\nPIES\r\n' "her own category"
+    e2e_ok "the new categories are the pupil's, her own category and word stay"
+
+    e2e_step "the locked category is the one played"
+    e2e_click_box "$MAIN" "${NOWA_GRA_BUTTON[@]}"
+    e2e_park_pointer
+    if ! e2e_wait 5 eval 'shown_slots; ((SHOWN == 6))'; then
+        e2e_fail "a new game draws LEKCJA from the school's locked category" "$SHOWN slots"
+    fi
+    e2e_keep "school-category"
+    e2e_ok "the game drew the school's word"
+    quit_game
+    grep -aq '"Category"="pakiet.kat"' "$SETTINGS" || e2e_fail "the pupil's own choice stays in her file" \
+        "$(cat "$SETTINGS")"
+    e2e_pass
+}
+
 # ---------------------------------------------------------------------------------------------
 
 e2e_setup "${1:-}"
+if [[ ${PLAYER_PHASE:-first} == next ]]; then
+    next_session
+    exit 0
+fi
 [[ ! -e $PLAYER ]] || e2e_fail "a new player has no categories of their own yet" "$(ls -la "$PLAYER")"
 # The lesson's category, chosen before it exists: until then games draw from every category.
 mkdir -p "$(dirname "$SETTINGS")"
@@ -109,7 +145,8 @@ start_installed_game
 if ! diff -r "$SHARED/Kat" "$PLAYER/Kat" >"$E2E_TMP/diff.log" 2>&1; then
     e2e_fail "the player's Kat is a byte-for-byte copy of $SHARED/Kat" "$(cat "$E2E_TMP/diff.log")"
 fi
-[[ $(ls -A "$PLAYER") == Kat ]] || e2e_fail "only Kat in the player's folder" "$(ls -A "$PLAYER")"
+[[ $(ls -A "$PLAYER" | tr '\n' ' ') == "Kat Kat-oferowane.txt " ]] ||
+    e2e_fail "only Kat and the record of what it was offered in the player's folder" "$(ls -A "$PLAYER")"
 [[ $(e2e_window_count '^Quellmar 2\.0$') == 1 ]] || e2e_fail "no notice at the first start" "another window"
 e2e_ok "the player's Kat holds the shipped categories"
 grep -aq '^"Path"="/usr/games/quellmar"' "$SETTINGS" || e2e_fail "Path names the installed game" "$(cat "$SETTINGS")"
