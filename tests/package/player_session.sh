@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A player's sessions with the installed game, run as that (ordinary) player: the first start
 # copies the shipped categories into the player's own folder; a category created and a word
-# added in the editor land there, and new games draw both of its words.
+# added in the editor land there, and new games draw both of its words. With PLAYER_PHASE=next,
+# the session after an upgrade: the new shipped and school categories have joined hers.
 # Usage: bash player_session.sh <installed quellmar>; test_package_e2e.sh runs it.
 # shellcheck source-path=SCRIPTDIR source=../e2e/lib.sh
 # shellcheck disable=SC2317  # the checks are called through e2e_wait

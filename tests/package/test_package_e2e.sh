@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package as an administrator and a player meet it. As root: installs the package
 # with apt-get, lets a throw-away ordinary user play (player_session.sh, under Xvfb), checks that
-# the shipped files stayed byte for byte unchanged, removes the package and checks that the
+# the shipped files stayed byte for byte unchanged, installs the same package again as a later
+# version with one more category beside a school's own category in /usr/local and an
+# administrator's settings file, lets the player play again (her own category and word stay, the
+# new ones reach her), removes the package and checks that the
 # player's words and settings stay; at the end (also after a failure) the user and the package
 # are gone again, so the machine is as it was.
 # Usage (as root): bash tests/package/test_package_e2e.sh <quellmar_*.deb>
