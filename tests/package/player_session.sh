@@ -24,6 +24,12 @@ DESCRIPTION=(312 248 177 21)
 FIRST_WORD=(312 296 177 21)
 ADD_CATEGORY=(344 322 145 25)
 EDITOR_OK=(408 413 89 30)
+DELETE_WORD=(304 120 89 25)
+FIRST_LISTED_WORD=(12 28 120 10)
+OPCJE_BUTTON=(288 8 65 57)
+OPCJE_OK=(224 195 89 30)
+TOP_OF_TICK=4
+WORDS_TICK=(10 42 13 13)
 STRIP_LEFT=27
 STRIP_TOP=328
 STRIP_PITCH=39
@@ -97,6 +103,20 @@ new_game() {
     e2e_ok "$1: $SHOWN slots shown"
 }
 
+# white_in_box TOP: white pixels inside the tick square of the box whose row starts at TOP; a
+# greyed box's square is grey inside.
+white_in_box() {
+    e2e_pixels "$E2E_SHOT" 12 $((TOP_OF_TICK + $1)) 9 9 | awk '$1 == 255 && $2 == 255 && $3 == 255 { n++ } END { print n + 0 }'
+}
+
+# The deleting-words box greyed; the music box, which is not locked, is not.
+words_box_greyed() {
+    e2e_snap "$1"
+    WORDS_WHITE=$(white_in_box 40)
+    MUSIC_WHITE=$(white_in_box 88)
+    ((WORDS_WHITE == 0 && MUSIC_WHITE > 40))
+}
+
 # After an upgrade that ships kosmos.kat, with the school's lekcja.kat in /usr/local and an
 # administrator's settings that lock the category to it and deleting words off.
 next_session() {
@@ -126,6 +146,40 @@ next_session() {
     quit_game
     grep -aq '"Category"="pakiet.kat"' "$SETTINGS" || e2e_fail "the pupil's own choice stays in her file" \
         "$(cat "$SETTINGS")"
+
+    e2e_step "a locked delete permission is greyed in Opcje and refuses a deletion"
+    start_installed_game
+    e2e_click_box "$MAIN" "${OPCJE_BUTTON[@]}"
+    e2e_wait_window 5 '^Opcje$' "Opcje"
+    local opcje=$E2E_WIN settings_before
+    settings_before=$(sha256sum <"$SETTINGS")
+    if ! e2e_wait 5 words_box_greyed "$opcje"; then
+        e2e_fail "the deleting-words box is greyed, the music box is not" \
+            "$WORDS_WHITE and $MUSIC_WHITE white pixels in their squares"
+    fi
+    e2e_click_box "$opcje" "${WORDS_TICK[@]}"
+    sleep 0.5
+    e2e_snap "$opcje"
+    local marked
+    marked=$(e2e_pixels "$E2E_SHOT" 12 $((TOP_OF_TICK + 40)) 9 9 | awk '$1 < 200 { n++ } END { print n + 0 }')
+    ((marked == 0)) || e2e_fail "a click leaves the locked box unticked" "$marked tick pixels in its square"
+    e2e_keep "locked-box"
+    e2e_click_box "$opcje" "${OPCJE_OK[@]}"
+    e2e_wait 5 e2e_no_window '^Opcje$' || e2e_fail "\"Opcje\" closes with OK" "still visible"
+    [[ $(sha256sum <"$SETTINGS") == "$settings_before" ]] || e2e_fail "the click stored nothing" "$(cat "$SETTINGS")"
+    e2e_ok "the locked box is greyed and stays unticked"
+
+    e2e_click_box "$MAIN" "${KATEGORIE_BUTTON[@]}"
+    e2e_wait_window 5 "$EDITOR_TITLE" "Edytor kategorii"
+    EDITOR=$E2E_WIN
+    type_into Pakiet "${COMBO[@]}"
+    e2e_click_box "$EDITOR" "${FIRST_LISTED_WORD[@]}"
+    e2e_click_box "$EDITOR" "${DELETE_WORD[@]}"
+    sleep 0.5
+    expect_player_file pakiet.kat 'OSA\r\nPIES\r\n' "Usuń wyraz with deleting locked off"
+    e2e_click_box "$EDITOR" "${EDITOR_OK[@]}"
+    e2e_wait 5 e2e_no_window "$EDITOR_TITLE" || e2e_fail "the editor closes with OK" "still visible"
+    quit_game
     e2e_pass
 }
 
