@@ -175,7 +175,9 @@ next_session() {
     type_into Pakiet "${COMBO[@]}"
     e2e_click_box "$EDITOR" "${FIRST_LISTED_WORD[@]}"
     e2e_click_box "$EDITOR" "${DELETE_WORD[@]}"
-    sleep 0.5
+    # Allowed, the button would ask first; locked, it is greyed and nothing asks.
+    sleep 1
+    [[ $(e2e_window_count '^UWAGA !!!$') == 0 ]] || e2e_fail "Usuń wyraz asks nothing" "the question shows"
     expect_player_file pakiet.kat 'OSA\r\nPIES\r\n' "Usuń wyraz with deleting locked off"
     e2e_click_box "$EDITOR" "${EDITOR_OK[@]}"
     e2e_wait 5 e2e_no_window "$EDITOR_TITLE" || e2e_fail "the editor closes with OK" "still visible"
