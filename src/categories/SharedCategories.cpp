@@ -280,8 +280,10 @@ OfferOutcome offerSharedCategories(const SharedCategories& shared, const QString
     }
     for (const SharedCategory& category : shared.categories) {
         const QByteArray& name = category.fileName;
-        if (!opensByQtName(name)) {
-            continue;  // the scan could not show it: the player is told of such names at the first copy
+        if (!opensByQtName(name) || name.contains('\n') || name.contains('\r')) {
+            // The scan could not show the one (the player is told of such names at the first
+            // copy), and the record, a line a name, cannot hold the other.
+            continue;
         }
         const QString shown = playerKat + u'/' + readableFileName(name);
         const QByteArray hash = offeredHash(category.bytes);

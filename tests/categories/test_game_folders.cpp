@@ -97,7 +97,9 @@ class Machine {
 
 // What the player's data folder holds once the copy is made: the categories and the record of
 // what they were offered.
-QStringList playersData() { return {QStringLiteral("Kat"), QStringLiteral("Kat-oferowane.txt")}; }
+QStringList playersData() {
+    return {QStringLiteral("Kat"), QStringLiteral("Kat-oferowane.txt")};
+}
 
 // Stands for a folder this process cannot write to (tests run as root, where no mode bit stops a write).
 std::function<bool(const QString&)> readOnly(const QStringList& folders) {
