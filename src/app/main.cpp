@@ -6,6 +6,8 @@
 #include "app/ProcessSetup.h"
 #include "app/QuellmarApp.h"
 #include "categories/GameFolders.h"
+#include "categories/SharedCategories.h"
+#include "settings/SharedSettings.h"
 
 // Where an installation keeps the shipped categories and sounds, relative to the executable's
 // folder; empty where they lie beside it.
@@ -37,7 +39,12 @@ int main(int argc, char** argv) {
     quellmar::QuellmarApp app(qtArgc, arguments.data());
     const QString programDir = QCoreApplication::applicationDirPath();
     const QString sharedDir = QDir::cleanPath(programDir + QStringLiteral("/" QUELLMAR_SHARED_DIR));
-    app.start(quellmar::chooseGameFolders(programDir, sharedDir, quellmar::playerKatDir()));
+    const QStringList sharedKats =
+        quellmar::sharedKatDirs(qEnvironmentVariable("XDG_DATA_DIRS"), sharedDir + QStringLiteral("/Kat"));
+    quellmar::GameFolders folders = quellmar::chooseGameFolders(
+        programDir, sharedDir, quellmar::playerKatDir(), quellmar::folderWritable, sharedKats);
+    folders.sharedSettingsFile = quellmar::SharedSettings::defaultFilePath();
+    app.start(folders);
     const int code = app.exec();
     if (app.musicStillLoading()) {
         // Quitting must not wait for the mixer to finish a load nobody wants: every setting is

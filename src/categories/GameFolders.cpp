@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "categories/CategoryStore.h"
+#include "categories/SharedCategories.h"
 #include "files/AtomicSave.h"
 #include "files/FolderLock.h"
 #include "files/HomeFolder.h"
@@ -28,52 +29,6 @@ namespace {
 // What a copy under construction is called; hidden, and never "Kat", so nothing takes it for
 // the player's categories.
 const QString kPartPrefix = QStringLiteral(".Kat.part-");
-
-bool isCategoryFileName(const QByteArray& name) {
-    return name.compare("kat.ini", Qt::CaseInsensitive) == 0 ||
-           (name.size() >= 4 && name.right(4).compare(".kat", Qt::CaseInsensitive) == 0);
-}
-
-int openFolder(const QByteArray& path) {
-    int fd = -1;
-    do {
-        fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-// The bytes of the file `name` in the folder `dir`, or nothing when it is a folder. Anything
-// else that cannot be read as a regular file (no access, a broken link, a pipe) throws FileError
-// naming `shownPath`.
-std::optional<QByteArray> readCategoryFile(int dir, const QByteArray& name, const QString& shownPath) {
-    struct stat st {};
-    if (::fstatat(dir, name.constData(), &st, 0) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            return std::nullopt;
-        }
-        if (!S_ISREG(st.st_mode)) {
-            throw readError(shownPath, QStringLiteral("to nie jest zwykły plik"));
-        }
-    }
-    int fd = -1;
-    do {
-        fd = ::openat(dir, name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        throw readError(shownPath, errno);
-    }
-    const FileDescriptor file(fd);
-    if (::fstat(fd, &st) != 0) {
-        throw readError(shownPath, errno);
-    }
-    if (S_ISDIR(st.st_mode)) {
-        return std::nullopt;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        throw readError(shownPath, QStringLiteral("to nie jest zwykły plik"));
-    }
-    return readToEnd(fd, shownPath);
-}
 
 // Creates `name` in the folder `dir` holding `bytes`, or throws FileError naming `shownPath`.
 void writeNewFile(int dir, const QByteArray& name, const QByteArray& bytes, const QString& shownPath) {
@@ -169,7 +124,7 @@ QString copyFailedNotice(const QString& playerKat, const QString& why, bool play
 }  // namespace
 
 GameFolders GameFolders::besideProgram(const QString& programDir) {
-    return {programDir, programDir + QStringLiteral("/Kat"), programDir + QStringLiteral("/Data"), {}};
+    return {programDir, programDir + QStringLiteral("/Kat"), programDir + QStringLiteral("/Data"), {}, {}};
 }
 
 bool folderWritable(const QString& folder) {
@@ -186,8 +141,44 @@ QString playerKatDir() {
 
 namespace {
 
+QString joinNotices(const QString& first, const QString& second) {
+    if (first.isEmpty() || second.isEmpty()) {
+        return first + second;
+    }
+    return first + QStringLiteral("\n\n") + second;
+}
+
+// What a start's offer of the shared categories tells the player: the shared files nobody can
+// read (those the first copy named already left out), and the categories it could not add.
+QString offerNotice(const OfferOutcome& outcome, const QString& playerKat,
+                    const std::vector<LeftOut>& named) {
+    QString unreadable;
+    for (const LeftOut& file : outcome.newlyUnreadable) {
+        const bool already =
+            std::any_of(named.begin(), named.end(), [&](const LeftOut& n) { return n.why == file.why; });
+        if (!already) {
+            unreadable += QStringLiteral("\n%1").arg(file.why);
+        }
+    }
+    QString text;
+    if (!unreadable.isEmpty()) {
+        text = QStringLiteral(
+                   "Nie udało się odczytać tych plików kategorii wspólnych dla wszystkich użytkowników "
+                   "komputera:\n%1\n\nGra ich nie pokaże. Administrator komputera może pozwolić "
+                   "wszystkim je czytać (na przykład poleceniem „chmod a+r”); gra doda je wtedy przy "
+                   "następnym uruchomieniu.")
+                   .arg(unreadable);
+    }
+    if (!outcome.notAdded.isEmpty()) {
+        text =
+            joinNotices(text, QStringLiteral("Nie udało się dodać kategorii wspólnych do folderu „%1”:\n\n%2")
+                                  .arg(QDir::toNativeSeparators(playerKat), outcome.notAdded.join(u'\n')));
+    }
+    return text;
+}
+
 GameFolders placeFolders(const QString& programDir, const QString& sharedDir, const QString& playerKat,
-                         const std::function<bool(const QString&)>& writable) {
+                         const std::function<bool(const QString&)>& writable, const QStringList& sharedKats) {
     GameFolders folders = GameFolders::besideProgram(programDir);
     const QString besideKat = folders.katDir;
     const bool katBeside = QFileInfo(besideKat).isDir();
@@ -198,8 +189,13 @@ GameFolders placeFolders(const QString& programDir, const QString& sharedDir, co
         folders.dataDir = sharedDir + QStringLiteral("/Data");
     }
     const QString shippedKat = katBeside ? besideKat : sharedDir + QStringLiteral("/Kat");
+    QStringList offering = sharedKats;
+    offering.push_back(shippedKat);
     if (QFileInfo(playerKat).isDir()) {
         folders.katDir = playerKat;
+        folders.notice = offerNotice(
+            offerSharedCategories(findSharedCategories(offering), playerKat, offeredRecordPath(playerKat)),
+            playerKat, {});
         return folders;
     }
     if (!QFileInfo(shippedKat).isDir()) {
@@ -212,6 +208,10 @@ GameFolders placeFolders(const QString& programDir, const QString& sharedDir, co
         if (!leftOut.empty()) {
             folders.notice = leftOutNotice(playerKat, leftOut);
         }
+        const QString more = offerNotice(
+            offerSharedCategories(findSharedCategories(offering), playerKat, offeredRecordPath(playerKat)),
+            playerKat, leftOut);
+        folders.notice = joinNotices(folders.notice, more);
     } catch (const FileError& e) {
         // The shipped categories can still be played where they cannot be changed; a folder this
         // process could write to (an installation, run as root) is left untouched.
@@ -238,8 +238,9 @@ QString unlistedNotice(const QString& katDir, const QStringList& names) {
 }  // namespace
 
 GameFolders chooseGameFolders(const QString& programDir, const QString& sharedDir, const QString& playerKat,
-                              const std::function<bool(const QString&)>& writable) {
-    GameFolders folders = placeFolders(programDir, sharedDir, playerKat, writable);
+                              const std::function<bool(const QString&)>& writable,
+                              const QStringList& sharedKats) {
+    GameFolders folders = placeFolders(programDir, sharedDir, playerKat, writable, sharedKats);
     const QStringList unlisted = CategoryStore(folders.katDir).unlistedWordFiles();
     if (!unlisted.isEmpty()) {
         const QString more = unlistedNotice(folders.katDir, unlisted);
@@ -272,24 +273,7 @@ std::vector<LeftOut> copyCategories(const QString& from, const QString& to) {
     // Windows) cannot be opened by its decoded name.
     const QByteArray fromName = QFile::encodeName(from);
     const FileDescriptor fromDir(openFolder(fromName));
-    DIR* listing = fromDir.get() < 0 ? nullptr : ::fdopendir(::dup(fromDir.get()));
-    if (listing == nullptr) {
-        throw readError(from, errno);
-    }
-    std::vector<QByteArray> names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(listing)) {
-        const QByteArray name(entry->d_name);
-        if (isCategoryFileName(name)) {
-            names.push_back(name);
-        }
-        errno = 0;
-    }
-    const int listError = errno;
-    ::closedir(listing);
-    if (listError != 0) {
-        throw readError(from, listError);
-    }
+    const std::vector<QByteArray> names = categoryFileNames(fromDir.get(), from);
 
     std::vector<LeftOut> leftOut;
     for (const QByteArray& name : names) {

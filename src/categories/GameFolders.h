@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -14,6 +15,8 @@ struct GameFolders {
     // Set when the player's own copy of the categories could not be made: what to tell the player,
     // once. The game then plays the shipped categories, which it cannot change.
     QString notice;
+    // The administrator's settings for every player (see SharedSettings); empty for none.
+    QString sharedSettingsFile;
 
     // Kat and Data beside the executable: a build folder, or a folder copied to a USB stick.
     static GameFolders besideProgram(const QString& programDir);
@@ -29,10 +32,13 @@ QString playerKatDir();
 // A writable Kat beside the executable is used as it is. Otherwise the categories are the
 // player's own copy in `playerKat`, made at the first start from the shipped ones: those beside
 // the executable when that folder exists (read-only), else those in `sharedDir` (an installed
-// package's data folder). The sounds come from Data beside the executable, else from `sharedDir`.
-// `writable` stands in for folderWritable in tests.
+// package's data folder). At every start the player's copy is then offered the categories of
+// `sharedKats` (the computer's shared folders, see sharedKatDirs) and of the shipped folder, last,
+// by offerSharedCategories. The sounds come from Data beside the executable, else from
+// `sharedDir`. `writable` stands in for folderWritable in tests.
 GameFolders chooseGameFolders(const QString& programDir, const QString& sharedDir, const QString& playerKat,
-                              const std::function<bool(const QString&)>& writable = folderWritable);
+                              const std::function<bool(const QString&)>& writable = folderWritable,
+                              const QStringList& sharedKats = {});
 
 // A shipped file the player's copy is made without because it could not be read.
 struct LeftOut {

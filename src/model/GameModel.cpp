@@ -41,6 +41,7 @@ GameModel::GameModel(const GameFolders& folders, const QString& settingsFile, Au
       m_executablePath(folders.programDir + u'/' +
                        QFileInfo(QCoreApplication::applicationFilePath()).fileName()),
       m_settings(settingsFile),
+      m_shared(folders.sharedSettingsFile),
       m_musicPlayer(new MediaPlayer(audio, MediaPlayer::Kind::Music, this)),
       m_store(folders.katDir),
       m_categories(new SortedList(this)),
@@ -53,7 +54,7 @@ GameModel::GameModel(const GameFolders& folders, const QString& settingsFile, Au
 }
 
 void GameModel::loadStoredSwitches() {
-    const SettingsValues stored = m_settings.read();
+    const SettingsValues stored = storedSettings();
     for (const Switch which : {Switch::Sounds, Switch::WordDeletion, Switch::CategoryDeletion}) {
         const settings::Switch& s = settings::kSwitches[size_t(which)];
         try {
@@ -67,8 +68,31 @@ void GameModel::loadStoredSwitches() {
 
 GameModel::~GameModel() = default;
 
+SettingsValues GameModel::storedSettings() const {
+    return m_shared.over(m_settings.read());
+}
+
+bool GameModel::isLocked(Switch which) const {
+    return m_shared.isLocked(settingName(which));
+}
+
+bool GameModel::isMusicFileLocked() const {
+    return m_shared.isLocked(settings::kMusicFile);
+}
+
+bool GameModel::isCategoryChoiceLocked() const {
+    return m_shared.isLocked(settings::kChosenCategory);
+}
+
+void GameModel::showLockedSwitch(Switch which, bool on) {
+    if (m_switches[size_t(which)] != on) {
+        m_switches[size_t(which)] = on;
+        Q_EMIT switchChanged(which, on);
+    }
+}
+
 void GameModel::initialiseSettings() const {
-    settings::initialiseSettings(m_settings, m_executablePath, m_dataDir);
+    settings::initialiseSettings(m_settings, m_executablePath, m_dataDir, m_shared.values());
 }
 
 std::optional<QString> GameModel::takeKeptAsideNotice() {
@@ -84,6 +108,9 @@ const QString& GameModel::settingName(Switch which) {
 }
 
 void GameModel::setSwitch(Switch which, bool on) {
+    if (isLocked(which)) {
+        return;
+    }
     settings::storeSwitch(m_settings, settingName(which), on);
     if (m_switches[size_t(which)] != on) {
         m_switches[size_t(which)] = on;
@@ -100,6 +127,9 @@ void GameModel::showMusicFile(const QString& file) {
 
 void GameModel::chooseMusicFile(const QString& file) {
     // The choice is what the options window shows even when it cannot be stored.
+    if (isMusicFileLocked()) {
+        return;
+    }
     showMusicFile(file);
     m_settings.writeString(settings::kMusicFile, file);
 }
@@ -107,11 +137,13 @@ void GameModel::chooseMusicFile(const QString& file) {
 QString GameModel::refreshFromSettings() {
     settings::refreshProgramPath(m_settings, m_executablePath);
     // One reading for every switch and the file: a switch stores only the state it was just given.
-    const SettingsValues stored = m_settings.read();
+    const SettingsValues stored = storedSettings();
     for (const Switch which : kSwitches) {
         const settings::Switch& s = settings::kSwitches[size_t(which)];
         const bool on = settings::storedSwitch(stored, s.name, s.defaultState);
-        if (on != isOn(which)) {
+        if (isLocked(which)) {
+            showLockedSwitch(which, on);
+        } else if (on != isOn(which)) {
             setSwitch(which, on);
         }
     }
@@ -173,14 +205,16 @@ std::optional<QString> GameModel::startLaunchMusic() {
         }
         return interruptedLoadNotice(interrupted);
     }
-    const std::optional<QString> file = settings::musicToStartAtLaunch(m_settings);
+    const std::optional<QString> file = settings::musicToStartAtLaunch(storedSettings());
     if (!file) {
         return std::nullopt;
     }
     // Shown and stored as the options window takes a name it is given.
     filename::checkName(*file);
     showMusicFile(*file);
-    m_settings.writeString(settings::kMusicFile, *file);
+    if (!isMusicFileLocked()) {
+        m_settings.writeString(settings::kMusicFile, *file);
+    }
     playMusic(*file);
     return std::nullopt;
 }
@@ -228,11 +262,14 @@ QList<GameModel::CategoryChoice> GameModel::categoryChoices() {
 }
 
 QString GameModel::chosenCategory() const {
-    const SettingsValues stored = m_settings.read();
+    const SettingsValues stored = storedSettings();
     return settings::storedChosenCategory(stored);
 }
 
 void GameModel::chooseCategory(const QString& file) {
+    if (isCategoryChoiceLocked()) {
+        return;
+    }
     m_settings.writeString(settings::kChosenCategory, file);
 }
 

@@ -9,6 +9,7 @@
 #include "categories/CategoryStore.h"
 #include "categories/GameFolders.h"
 #include "settings/SettingsKey.h"
+#include "settings/SharedSettings.h"
 
 class QAbstractItemModel;
 
@@ -59,6 +60,12 @@ class GameModel : public QObject {
     // Stores the switch at once; a write that fails leaves it as it was and throws SettingsError.
     void setSwitch(Switch which, bool on);
     static const QString& settingName(Switch which);
+
+    // --- What the administrator locked for every player: a locked switch, the music file or the
+    // chosen category takes the administrator's value, and the calls that would change it leave it.
+    bool isLocked(Switch which) const;
+    bool isMusicFileLocked() const;
+    bool isCategoryChoiceLocked() const;
 
     // --- What the options window shows
     // Takes in what the settings key holds now, as the options window does when it is shown: the
@@ -135,11 +142,16 @@ class GameModel : public QObject {
     WordList& wordsToEdit() { return *m_words; }
 
     void loadStoredSwitches();
+    // The player's key as the administrator's settings fill it in and lock it.
+    SettingsValues storedSettings() const;
+    // A locked switch follows the administrator's value without storing it.
+    void showLockedSwitch(Switch which, bool on);
     void onMusicFinished();
 
     QString m_dataDir;
     QString m_executablePath;
     SettingsKey m_settings;
+    SharedSettings m_shared;
     std::optional<QString> m_keptAsideSettings;  // where a damaged settings file went at start-up
     std::array<bool, 4> m_switches = {true, true, true, false};
     QString m_musicFile;

@@ -45,13 +45,18 @@ QString defaultMusicFile(const QString& dataDir) {
 }
 
 void initialiseSettings(const SettingsKey& key, const QString& executablePath, const QString& dataDir) {
+    initialiseSettings(key, executablePath, dataDir, SettingsValues());
+}
+
+void initialiseSettings(const SettingsKey& key, const QString& executablePath, const QString& dataDir,
+                        const SettingsValues& shared) {
     removeStaleSaves(QFileInfo(key.filePath()).absolutePath());
     const SettingsValues values = key.read();
     const auto path = stringValue(values, kProgramPath);
     if (!path || !namesExistingFile(*path)) {
         storeProgramPath(key, executablePath);
     }
-    if (!values.valueExists(kMusicFile)) {
+    if (!values.valueExists(kMusicFile) && !shared.valueExists(kMusicFile)) {
         key.writeString(kMusicFile, defaultMusicFile(dataDir));
     }
 }
@@ -85,7 +90,10 @@ QString storedChosenCategory(const SettingsValues& values) {
 }
 
 std::optional<QString> musicToStartAtLaunch(const SettingsKey& key) {
-    const SettingsValues values = key.read();
+    return musicToStartAtLaunch(key.read());
+}
+
+std::optional<QString> musicToStartAtLaunch(const SettingsValues& values) {
     const auto file = stringValue(values, kMusicFile);
     if (!file || !namesExistingFile(*file)) {
         return std::nullopt;

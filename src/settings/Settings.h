@@ -22,6 +22,10 @@ inline const QString kMusicFile = QStringLiteral("SoundDir");
 // The word file of the one category the player chose to play; absent or empty for all of them.
 inline const QString kChosenCategory = QStringLiteral("Category");
 
+// The values an administrator's settings can lock (see SharedSettings).
+inline const std::array<QString, 6> kLockableValues = {
+    kAllowWordDeletion, kAllowCategoryDeletion, kPlaySounds, kPlayMusic, kMusicFile, kChosenCategory};
+
 inline const QString kVersionText = QStringLiteral("2.0");
 
 struct Switch {
@@ -42,7 +46,10 @@ inline const std::array<Switch, 4> kSwitches = {{
 QString defaultMusicFile(const QString& dataDir);
 
 // At start-up: Version and Path are rewritten unless Path is a REG_SZ naming an existing file;
-// SoundDir gets the default only when it does not exist at all. The switches are not touched.
+// SoundDir gets the default only when it does not exist at all, in the key or in `shared` (the
+// administrator's values). The switches are not touched.
+void initialiseSettings(const SettingsKey& key, const QString& executablePath, const QString& dataDir,
+                        const SettingsValues& shared);
 void initialiseSettings(const SettingsKey& key, const QString& executablePath, const QString& dataDir);
 
 // When the options window loads: Path is rewritten (after Version) when it is absent or names no
@@ -64,6 +71,7 @@ QString storedChosenCategory(const SettingsValues& values);
 // The music file to play when the main window first shows: SoundDir must be a REG_SZ naming an
 // existing file, and PlaySound2 a REG_DWORD above zero as a signed number.
 std::optional<QString> musicToStartAtLaunch(const SettingsKey& key);
+std::optional<QString> musicToStartAtLaunch(const SettingsValues& values);
 
 }  // namespace settings
 }  // namespace quellmar

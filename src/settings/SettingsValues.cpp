@@ -61,4 +61,32 @@ qint32 SettingsValues::readInteger(const QString& name) const {
     return qint32(number);
 }
 
+namespace {
+
+// The value as a file in the Unicode form holds it.
+RegistryValue inUnicode(const RegistryValue& value, bool unicode) {
+    if (unicode || !regtext::holdsText(value.type)) {
+        return value;
+    }
+    return {value.type, regtext::toUtf16Le(regtext::dataText(value.data, false))};
+}
+
+}  // namespace
+
+SettingsValues SettingsValues::layered(const SettingsValues& own, const SettingsValues& defaults,
+                                       const QSet<QString>& forced) {
+    SettingsValues result(true);
+    for (auto it = own.m_values.constBegin(); it != own.m_values.constEnd(); ++it) {
+        if (!forced.contains(it.key())) {
+            result.m_values.insert(it.key(), inUnicode(it.value(), own.m_unicode));
+        }
+    }
+    for (auto it = defaults.m_values.constBegin(); it != defaults.m_values.constEnd(); ++it) {
+        if (forced.contains(it.key()) || !result.m_values.contains(it.key())) {
+            result.m_values.insert(it.key(), inUnicode(it.value(), defaults.m_unicode));
+        }
+    }
+    return result;
+}
+
 }  // namespace quellmar

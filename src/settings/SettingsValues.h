@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -52,6 +53,12 @@ class SettingsValues {
     std::optional<RegistryValue> readValue(const QString& name) const;
 
     friend bool operator==(const SettingsValues&, const SettingsValues&) = default;
+
+    // `own` with the values `defaults` holds filling the names `own` lacks, and the names in
+    // `forced` (case-folded) taking the value `defaults` gives them, or none when it gives none.
+    // Text keeps its meaning across the files' encodings.
+    static SettingsValues layered(const SettingsValues& own, const SettingsValues& defaults,
+                                  const QSet<QString>& forced);
 
   private:
     friend class RegFile;

@@ -68,7 +68,12 @@ OptionsWindow::OptionsWindow(GameModel& model, QWidget& owner)
 
 void OptionsWindow::onShown() {
     const QString file = m_model.refreshFromSettings();
-    musicFileEdit->setEnabled(m_model.isOn(GameModel::Switch::Music));
+    // What the administrator locked for every player shows greyed.
+    const auto all = boxes();
+    for (size_t i = 0; i < all.size(); ++i) {
+        all[i]->setEnabled(!m_model.isLocked(GameModel::kSwitches[i]));
+    }
+    musicFileEdit->setEnabled(m_model.isOn(GameModel::Switch::Music) && !m_model.isMusicFileLocked());
     musicFileEdit->setFileName(file);
 }
 
@@ -115,7 +120,7 @@ void OptionsWindow::showSwitch(GameModel::Switch which, bool on) {
         box->setChecked(on);
     }
     if (which == GameModel::Switch::Music) {
-        musicFileEdit->setEnabled(on);
+        musicFileEdit->setEnabled(on && !m_model.isMusicFileLocked());
         m_model.followMusicSwitch(musicFileEdit->fileName());
     }
 }

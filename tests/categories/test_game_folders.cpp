@@ -95,6 +95,12 @@ class Machine {
     QTemporaryDir m_root;
 };
 
+// What the player's data folder holds once the copy is made: the categories and the record of
+// what they were offered.
+QStringList playersData() {
+    return {QStringLiteral("Kat"), QStringLiteral("Kat-oferowane.txt")};
+}
+
 // Stands for a folder this process cannot write to (tests run as root, where no mode bit stops a write).
 std::function<bool(const QString&)> readOnly(const QStringList& folders) {
     return [folders](const QString& folder) { return !folders.contains(folder) && folderWritable(folder); };
@@ -155,7 +161,7 @@ TEST(GameFolders, WhereTheCategoriesAndSoundsAre) {
         if (c.playersCopy) {
             EXPECT_EQ(folders.katDir, m.playerKat());
             EXPECT_EQ(contentsOf(m.playerKat()), Machine::shippedCategoryFiles(shippedKat));
-            EXPECT_EQ(entriesOf(m.playerBase()), QStringList{QStringLiteral("Kat")});
+            EXPECT_EQ(entriesOf(m.playerBase()), playersData());
         } else {
             EXPECT_EQ(folders.katDir, besideKat);
             EXPECT_FALSE(QFileInfo::exists(m.playerBase()));
@@ -169,12 +175,14 @@ TEST(GameFolders, ThePlayersCopyOnceMadeIsTheOneUsed) {
     Machine::shipCategories(m.shared() + QStringLiteral("/Kat"));
     ASSERT_EQ(m.choose().katDir, m.playerKat());
 
-    // The player's words stay as the player left them, whatever a new version ships.
+    // The player's words stay as the player left them, whatever a new version ships; only a
+    // category never offered before is added.
     writeFile(m.playerKat() + QStringLiteral("/moje.kat"), "RYBA\r\n");
     QFile::remove(m.playerKat() + QStringLiteral("/zwierzeta.kat"));
     writeFile(m.shared() + QStringLiteral("/Kat/nowa.kat"), "NOWY\r\n");
-    const Files players = contentsOf(m.playerKat());
+    Files players = contentsOf(m.playerKat());
     EXPECT_EQ(m.choose().katDir, m.playerKat());
+    players.insert(QStringLiteral("nowa.kat"), "NOWY\r\n");
     EXPECT_EQ(contentsOf(m.playerKat()), players);
 
     // Even with nothing shipped any more.
@@ -291,7 +299,7 @@ TEST(GameFolders, AnUnfinishedCopyOfAKilledStartIsReplacedByAWholeOne) {
 
     EXPECT_EQ(m.choose().katDir, m.playerKat());
     EXPECT_EQ(contentsOf(m.playerKat()), Machine::shippedCategoryFiles(shippedKat));
-    EXPECT_EQ(entriesOf(m.playerBase()), (QStringList{QStringLiteral("Kat"), QStringLiteral("notatki.txt")}));
+    EXPECT_EQ(entriesOf(m.playerBase()), playersData() << QStringLiteral("notatki.txt"));
 }
 
 TEST(GameFolders, ThePlayersFolderFollowsXdgDataHome) {
@@ -378,7 +386,7 @@ TEST(GameFolders, ACopyTakesEveryReadableCategoryAndNamesThoseItCannotRead) {
     expected.remove("notatki.txt");
     expected.remove("archiwum.kat/");
     EXPECT_EQ(rawContentsOf(m.playerKat()), expected);
-    EXPECT_EQ(entriesOf(m.playerBase()), QStringList{QStringLiteral("Kat")});
+    EXPECT_EQ(entriesOf(m.playerBase()), playersData());
     const QString pipe = QDir::toNativeSeparators(shippedKat + QStringLiteral("/rury.kat"));
     const QString gone = QDir::toNativeSeparators(shippedKat + QStringLiteral("/zgubiona.kat"));
     EXPECT_EQ(folders.notice.count(QStringLiteral("\"%1\": to nie jest zwykły plik").arg(pipe)), 1)

@@ -192,5 +192,60 @@ TEST(LaunchMusic, PlaysWhatTheKeyAsksForAndNothingElse) {
     }
 }
 
+// A value the administrator locked for every player: the model follows the administrator's
+// value, and nothing the player does stores or shows another.
+TEST(ModelLocks, ALockedValueTakesTheAdministratorsAndNothingChangesIt) {
+    using S = GameModel::Switch;
+    test::ProgramDir dir;
+    const QString shared = dir.path() + QStringLiteral("/xdg/Brenvale/Quellmar.reg");
+    QDir().mkpath(QFileInfo(shared).absolutePath());
+    {
+        QFile f(shared);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Brenvale\\Quellmar]\r\n"
+            "\"Del_Word\"=dword:00000000\r\n\"Locked:Del_Word\"=dword:00000001\r\n"
+            "\"Del_Kat\"=dword:00000000\r\n"
+            "\"Category\"=\"szkolne.kat\"\r\n\"Locked:Category\"=dword:00000001\r\n"
+            "\"SoundDir\"=\"/srv/lekcja.mid\"\r\n\"Locked:SoundDir\"=dword:00000001\r\n\r\n");
+    }
+    const SettingsKey key(dir.settingsFile());
+    key.writeInteger(settings::kAllowWordDeletion, 1);
+    key.writeString(settings::kChosenCategory, QStringLiteral("moje.kat"));
+    AudioSystem audio;
+    GameFolders folders = GameFolders::besideProgram(dir.path());
+    folders.sharedSettingsFile = shared;
+    GameModel model(folders, dir.settingsFile(), audio);
+    model.initialiseSettings();
+
+    EXPECT_TRUE(model.isLocked(S::WordDeletion));
+    EXPECT_FALSE(model.isLocked(S::CategoryDeletion));
+    EXPECT_TRUE(model.isMusicFileLocked());
+    EXPECT_TRUE(model.isCategoryChoiceLocked());
+    EXPECT_FALSE(model.isOn(S::WordDeletion));
+    EXPECT_FALSE(model.isOn(S::CategoryDeletion));  // the administrator's default
+    EXPECT_EQ(model.chosenCategory(), QStringLiteral("szkolne.kat"));
+    EXPECT_FALSE(key.valueExists(settings::kMusicFile));
+
+    const QByteArray before = [&] {
+        QFile f(dir.settingsFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    model.setSwitch(S::WordDeletion, true);
+    model.chooseCategory(QStringLiteral("inna.kat"));
+    model.chooseMusicFile(QStringLiteral("/home/ola/inna.mid"));
+    EXPECT_EQ(model.refreshFromSettings(), QStringLiteral("/srv/lekcja.mid"));
+    EXPECT_FALSE(model.isOn(S::WordDeletion));
+    EXPECT_EQ(model.chosenCategory(), QStringLiteral("szkolne.kat"));
+    QFile f(dir.settingsFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+
+    // What is not locked stays the player's to change.
+    model.setSwitch(S::CategoryDeletion, true);
+    EXPECT_TRUE(model.isOn(S::CategoryDeletion));
+    EXPECT_EQ(key.readInteger(settings::kAllowCategoryDeletion), 1);
+}
+
 }  // namespace
 }  // namespace quellmar

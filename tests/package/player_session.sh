@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A player's sessions with the installed game, run as that (ordinary) player: the first start
 # copies the shipped categories into the player's own folder; a category created and a word
-# added in the editor land there, and new games draw both of its words.
+# added in the editor land there, and new games draw both of its words. With PLAYER_PHASE=next,
+# the session after an upgrade: the new shipped and school categories have joined hers.
 # Usage: bash player_session.sh <installed quellmar>; test_package_e2e.sh runs it.
 # shellcheck source-path=SCRIPTDIR source=../e2e/lib.sh
 # shellcheck disable=SC2317  # the checks are called through e2e_wait
@@ -23,6 +24,12 @@ DESCRIPTION=(312 248 177 21)
 FIRST_WORD=(312 296 177 21)
 ADD_CATEGORY=(344 322 145 25)
 EDITOR_OK=(408 413 89 30)
+DELETE_WORD=(304 120 89 25)
+FIRST_LISTED_WORD=(12 28 120 10)
+OPCJE_BUTTON=(288 8 65 57)
+OPCJE_OK=(224 195 89 30)
+TOP_OF_TICK=4
+WORDS_TICK=(10 42 13 13)
 STRIP_LEFT=27
 STRIP_TOP=328
 STRIP_PITCH=39
@@ -96,9 +103,95 @@ new_game() {
     e2e_ok "$1: $SHOWN slots shown"
 }
 
+# white_in_box TOP: white pixels inside the tick square of the box whose row starts at TOP; a
+# greyed box's square is grey inside.
+white_in_box() {
+    e2e_pixels "$E2E_SHOT" 12 $((TOP_OF_TICK + $1)) 9 9 | awk '$1 == 255 && $2 == 255 && $3 == 255 { n++ } END { print n + 0 }'
+}
+
+# The deleting-words box greyed; the music box, which is not locked, is not.
+words_box_greyed() {
+    e2e_snap "$1"
+    WORDS_WHITE=$(white_in_box 40)
+    MUSIC_WHITE=$(white_in_box 88)
+    ((WORDS_WHITE == 0 && MUSIC_WHITE > 40))
+}
+
+# After an upgrade that ships kosmos.kat, with the school's lekcja.kat in /usr/local and an
+# administrator's settings that lock the category to it and deleting words off.
+next_session() {
+    local school=/usr/local/share/games/quellmar/Kat
+    e2e_step "the pupil's next start takes in the upgrade's and the school's new categories"
+    start_installed_game
+    [[ $(e2e_window_count '^Quellmar 2\.0$') == 1 ]] || e2e_fail "no notice at the next start" "another window"
+    cmp -s "$SHARED/Kat/kosmos.kat" "$PLAYER/Kat/kosmos.kat" || e2e_fail "the upgrade's kosmos.kat reached the pupil" \
+        "$(ls -la "$PLAYER/Kat")"
+    cmp -s "$school/lekcja.kat" "$PLAYER/Kat/lekcja.kat" || e2e_fail "the school's lekcja.kat reached the pupil" \
+        "$(ls -la "$PLAYER/Kat")"
+    for line in 'kosmos.kat=Kosmos' 'lekcja.kat=Lekcja' 'pakiet.kat=Pakiet'; do
+        grep -aq "^$line"$'\r'"\$" "$PLAYER/Kat/kat.ini" || e2e_fail "the pupil's index names $line" \
+            "$(od -c "$PLAYER/Kat/kat.ini" | tail -n 5)"
+    done
+    expect_player_file pakiet.kat 'OSA\r\nPIES\r\n' "her own category"
+    e2e_ok "the new categories are the pupil's, her own category and word stay"
+
+    e2e_step "the locked category is the one played"
+    e2e_click_box "$MAIN" "${NOWA_GRA_BUTTON[@]}"
+    e2e_park_pointer
+    if ! e2e_wait 5 eval 'shown_slots; ((SHOWN == 6))'; then
+        e2e_fail "a new game draws LEKCJA from the school's locked category" "$SHOWN slots"
+    fi
+    e2e_keep "school-category"
+    e2e_ok "the game drew the school's word"
+    quit_game
+    grep -aq '"Category"="pakiet.kat"' "$SETTINGS" || e2e_fail "the pupil's own choice stays in her file" \
+        "$(cat "$SETTINGS")"
+
+    e2e_step "a locked delete permission is greyed in Opcje and refuses a deletion"
+    start_installed_game
+    e2e_click_box "$MAIN" "${OPCJE_BUTTON[@]}"
+    e2e_wait_window 5 '^Opcje$' "Opcje"
+    local opcje=$E2E_WIN settings_before
+    settings_before=$(sha256sum <"$SETTINGS")
+    if ! e2e_wait 5 words_box_greyed "$opcje"; then
+        e2e_fail "the deleting-words box is greyed, the music box is not" \
+            "$WORDS_WHITE and $MUSIC_WHITE white pixels in their squares"
+    fi
+    e2e_click_box "$opcje" "${WORDS_TICK[@]}"
+    sleep 0.5
+    e2e_snap "$opcje"
+    local marked
+    marked=$(e2e_pixels "$E2E_SHOT" 12 $((TOP_OF_TICK + 40)) 9 9 | awk '$1 < 200 { n++ } END { print n + 0 }')
+    ((marked == 0)) || e2e_fail "a click leaves the locked box unticked" "$marked tick pixels in its square"
+    e2e_keep "locked-box"
+    e2e_click_box "$opcje" "${OPCJE_OK[@]}"
+    e2e_wait 5 e2e_no_window '^Opcje$' || e2e_fail "\"Opcje\" closes with OK" "still visible"
+    [[ $(sha256sum <"$SETTINGS") == "$settings_before" ]] || e2e_fail "the click stored nothing" "$(cat "$SETTINGS")"
+    e2e_ok "the locked box is greyed and stays unticked"
+
+    e2e_click_box "$MAIN" "${KATEGORIE_BUTTON[@]}"
+    e2e_wait_window 5 "$EDITOR_TITLE" "Edytor kategorii"
+    EDITOR=$E2E_WIN
+    type_into Pakiet "${COMBO[@]}"
+    e2e_click_box "$EDITOR" "${FIRST_LISTED_WORD[@]}"
+    e2e_click_box "$EDITOR" "${DELETE_WORD[@]}"
+    # Allowed, the button would ask first; locked, it is greyed and nothing asks.
+    sleep 1
+    [[ $(e2e_window_count '^UWAGA !!!$') == 0 ]] || e2e_fail "Usuń wyraz asks nothing" "the question shows"
+    expect_player_file pakiet.kat 'OSA\r\nPIES\r\n' "Usuń wyraz with deleting locked off"
+    e2e_click_box "$EDITOR" "${EDITOR_OK[@]}"
+    e2e_wait 5 e2e_no_window "$EDITOR_TITLE" || e2e_fail "the editor closes with OK" "still visible"
+    quit_game
+    e2e_pass
+}
+
 # ---------------------------------------------------------------------------------------------
 
 e2e_setup "${1:-}"
+if [[ ${PLAYER_PHASE:-first} == next ]]; then
+    next_session
+    exit 0
+fi
 [[ ! -e $PLAYER ]] || e2e_fail "a new player has no categories of their own yet" "$(ls -la "$PLAYER")"
 # The lesson's category, chosen before it exists: until then games draw from every category.
 mkdir -p "$(dirname "$SETTINGS")"
@@ -109,7 +202,8 @@ start_installed_game
 if ! diff -r "$SHARED/Kat" "$PLAYER/Kat" >"$E2E_TMP/diff.log" 2>&1; then
     e2e_fail "the player's Kat is a byte-for-byte copy of $SHARED/Kat" "$(cat "$E2E_TMP/diff.log")"
 fi
-[[ $(ls -A "$PLAYER") == Kat ]] || e2e_fail "only Kat in the player's folder" "$(ls -A "$PLAYER")"
+[[ $(ls -A "$PLAYER" | tr '\n' ' ') == "Kat Kat-oferowane.txt " ]] ||
+    e2e_fail "only Kat and the record of what it was offered in the player's folder" "$(ls -A "$PLAYER")"
 [[ $(e2e_window_count '^Quellmar 2\.0$') == 1 ]] || e2e_fail "no notice at the first start" "another window"
 e2e_ok "the player's Kat holds the shipped categories"
 grep -aq '^"Path"="/usr/games/quellmar"' "$SETTINGS" || e2e_fail "Path names the installed game" "$(cat "$SETTINGS")"

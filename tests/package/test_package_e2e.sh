@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package as an administrator and a player meet it. As root: installs the package
 # with apt-get, lets a throw-away ordinary user play (player_session.sh, under Xvfb), checks that
-# the shipped files stayed byte for byte unchanged, removes the package and checks that the
+# the shipped files stayed byte for byte unchanged, installs the same package again as a later
+# version with one more category beside a school's own category in /usr/local and an
+# administrator's settings file, lets the player play again (her own category and word stay, the
+# new ones reach her), removes the package and checks that the
 # player's words and settings stay; at the end (also after a failure) the user and the package
 # are gone again, so the machine is as it was.
 # Usage (as root): bash tests/package/test_package_e2e.sh <quellmar_*.deb>
@@ -24,6 +27,14 @@ if dpkg-query -W -f='${Status}' quellmar 2>/dev/null | grep -q 'ok installed'; t
     fail "quellmar is installed already; this test would remove it"
 fi
 
+school=/usr/local/share/games/quellmar
+admin=/etc/xdg/Brenvale
+for d in "$school" "$admin"; do
+    [[ ! -e $d ]] || fail "$d exists already; this test would remove it"
+done
+had_games=0
+[[ ! -d /usr/local/share/games ]] || had_games=1
+
 player=qm-player-$$
 work=$(mktemp -d "${TMPDIR:-/tmp}/quellmar-package.XXXXXX")
 made_user=0
@@ -35,6 +46,10 @@ cleanup() {
     fi
     if dpkg-query -W quellmar >/dev/null 2>&1; then
         dpkg --purge quellmar >/dev/null
+    fi
+    rm -rf "$school" "$admin"
+    if [[ $had_games == 0 ]]; then
+        rmdir /usr/local/share/games 2>/dev/null
     fi
     rm -rf "$work"
     exit "$rc"
@@ -81,6 +96,32 @@ runuser -u "$player" -- env -i HOME="$home" USER="$player" LOGNAME="$player" SHE
 manifest >"$work/after"
 diff "$work/before" "$work/after" >"$work/diff" || fail "$shared changed while playing: $(cat "$work/diff")"
 log "ok: $shared is byte for byte as installed"
+
+play_as_player() {
+    runuser -u "$player" -- env -i HOME="$home" USER="$player" LOGNAME="$player" SHELL=/bin/bash \
+        PATH=/usr/local/bin:/usr/bin:/bin:/usr/games LANG=C.UTF-8 TMPDIR=/tmp E2E_NAME="$1" PLAYER_PHASE="$2" \
+        bash "$work/package/player_session.sh" /usr/games/quellmar
+}
+
+# The same package once more as a later version with one more shipped category.
+log "an upgrade with one more category, the school's own category and its settings"
+dpkg-deb -R "$deb" "$work/repack"
+printf 'GWIAZDA\r\nKOMETA\r\n' >"$work/repack$shared/Kat/kosmos.kat"
+printf 'kosmos.kat=Kosmos\r\n' >>"$work/repack$shared/Kat/kat.ini"
+sed -i 's/^Version: \(.*\)$/Version: \1+1/' "$work/repack/DEBIAN/control"
+(cd "$work/repack" && find . -path ./DEBIAN -prune -o -type f -printf '%P\0' | LC_ALL=C sort -z |
+    xargs -0 md5sum >DEBIAN/md5sums)
+dpkg-deb -b --root-owner-group "$work/repack" "$work/upgrade.deb" >/dev/null || fail "dpkg-deb builds the upgrade"
+mkdir -p "$school/Kat" "$admin"
+printf 'LEKCJA\r\n' >"$school/Kat/lekcja.kat"
+printf '[KATEGORIE]\r\nlekcja.kat=Lekcja\r\n' >"$school/Kat/kat.ini"
+printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Brenvale\\Quellmar]\r\n"Del_Word"=dword:00000000\r\n%s\r\n%s\r\n%s\r\n\r\n' \
+    '"Locked:Del_Word"=dword:00000001' '"Category"="lekcja.kat"' '"Locked:Category"=dword:00000001' \
+    >"$admin/Quellmar.reg"
+apt-get install -y -q "$work/upgrade.deb" >"$work/apt.log" 2>&1 || fail "apt-get install the upgrade: $(tail -n 20 "$work/apt.log")"
+[[ -f $shared/Kat/kosmos.kat ]] || fail "the upgrade ships kosmos.kat"
+play_as_player package_next next || fail "the pupil's session after the upgrade"
+log "ok: the upgrade's and the school's categories reached the pupil; her own stayed"
 
 words=$home/.local/share/Brenvale/Quellmar/Kat/pakiet.kat
 settings=$home/.config/Brenvale/Quellmar.reg

@@ -31,13 +31,16 @@ class WindowTest : public ::testing::Test {
     void start(std::deque<std::uint64_t> script = {0}) {
         auto random = std::make_unique<ScriptedRandom>(std::move(script));
         m_random = random.get();
+        GameFolders folders = GameFolders::besideProgram(dir.path());
+        folders.sharedSettingsFile = sharedSettingsFile;
         m_windows = std::make_unique<WindowSet>(
-            GameFolders::besideProgram(dir.path()), dir.settingsFile(), audio, [] { return 1000u; },
-            std::move(random));
+            folders, dir.settingsFile(), audio, [] { return 1000u; }, std::move(random));
         mainWindow().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow()));
     }
     GameModel& model() { return *m_windows->model; }
+    // The administrator's settings the game starts with; none unless a test names a file.
+    QString sharedSettingsFile;
     MainWindow& mainWindow() { return *m_windows->mainWindow; }
     CategoryEditor& categoryEditor() { return *m_windows->categoryEditor; }
     AboutWindow& aboutWindow() { return *m_windows->aboutWindow; }

@@ -314,5 +314,43 @@ TEST(FileNameRules, ReadingAndSettingAName) {
     EXPECT_TRUE(edit.text().isEmpty());
 }
 
+// What the administrator locked for every player shows greyed, and neither a click, the access
+// letter nor a value the player's own file holds changes it.
+TEST_F(OptionsWindowTest, ALockedValueIsGreyedAndStaysTheAdministrators) {
+    sharedSettingsFile = dir.path() + QStringLiteral("/xdg/Brenvale/Quellmar.reg");
+    QDir().mkpath(QFileInfo(sharedSettingsFile).absolutePath());
+    {
+        QFile f(sharedSettingsFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Brenvale\\Quellmar]\r\n"
+            "\"Del_Word\"=dword:00000000\r\n\"Locked:Del_Word\"=dword:00000001\r\n"
+            "\"PlaySound2\"=dword:00000001\r\n\"Locked:PlaySound2\"=dword:00000001\r\n"
+            "\"Locked:SoundDir\"=dword:00000001\r\n\r\n");
+    }
+    storeLines(
+        {QStringLiteral("\"Del_Word\"=dword:00000001"), QStringLiteral("\"PlaySound2\"=dword:00000000")});
+    start();
+    openOptions();
+    const OptionsWindow& w = optionsWindow();
+    EXPECT_FALSE(w.deleteWordsBox->isEnabled());
+    EXPECT_FALSE(w.deleteWordsBox->isChecked());
+    EXPECT_FALSE(w.musicBox->isEnabled());
+    EXPECT_TRUE(w.musicBox->isChecked());
+    EXPECT_FALSE(edit().isEnabled());  // the music file is locked too
+    EXPECT_TRUE(w.soundBox->isEnabled());
+    EXPECT_TRUE(w.deleteCategoriesBox->isEnabled());
+
+    const QByteArray before = settingsBytes();
+    click(optionsWindow().deleteWordsBox);
+    QTest::keyClick(optionsWindow().soundBox, Qt::Key_W);
+    EXPECT_FALSE(optionsWindow().deleteWordsBox->isChecked());
+    EXPECT_FALSE(model().isOn(GameModel::Switch::WordDeletion));
+    EXPECT_EQ(settingsBytes(), before);
+    // What is not locked the player still changes.
+    click(optionsWindow().deleteCategoriesBox);
+    EXPECT_EQ(key().readInteger(settings::kAllowCategoryDeletion), 0);
+}
+
 }  // namespace
 }  // namespace quellmar::test
