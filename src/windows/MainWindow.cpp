@@ -507,6 +507,8 @@ void MainWindow::openCategoryMenu() {
     const QString chosen = m_model.chosenCategory();
     bool marked = false;
     const QFontMetrics metrics(categoryMenu->font());
+    // A choice the computer's administrator locked is shown, greyed, and cannot change.
+    const bool locked = m_model.isCategoryChoiceLocked();
     for (const GameModel::CategoryChoice& choice : m_model.categoryChoices()) {
         // Shown as written: a menu takes "&" for a shortcut mark and a tab for the start of a
         // shortcut's text.
@@ -518,6 +520,7 @@ void MainWindow::openCategoryMenu() {
             action->setToolTip(QStringLiteral("<qt>") + name.toHtmlEscaped() + QStringLiteral("</qt>"));
         }
         action->setCheckable(true);
+        action->setEnabled(!locked);
         group->addAction(action);
         // A choice that names no listed category plays all of them, and shows so.
         const bool isChosen = choice.file == chosen;

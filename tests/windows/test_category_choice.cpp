@@ -212,6 +212,31 @@ TEST_F(CategoryChoice, ALessonFromOneCategoryIsKeptAfterARestart) {
     EXPECT_EQ(mainWindow().categoryName->text(), QStringLiteral("Owoce"));
 }
 
+// A lesson the computer's administrator locked: the menu shows it, greyed, and nothing changes it.
+TEST_F(CategoryChoice, ALockedLessonIsShownGreyedAndStays) {
+    writeLesson(dir);
+    sharedSettingsFile = dir.path() + QStringLiteral("/xdg/Brenvale/Quellmar.reg");
+    QDir().mkpath(QFileInfo(sharedSettingsFile).absolutePath());
+    {
+        QFile f(sharedSettingsFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Brenvale\\Quellmar]\r\n"
+            "\"Category\"=\"owoce.kat\"\r\n\"Locked:Category\"=dword:00000001\r\n\r\n");
+    }
+    start();
+    QMenu& menu = openMenu(*this);
+    EXPECT_EQ(entries(menu, true), QStringList{"Owoce"});
+    for (QAction* a : menu.actions()) {
+        if (!a->isSeparator()) {
+            EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+        }
+    }
+    choose(menu, QStringLiteral("Zwierzęta"));
+    click(mainWindow().newGameButton);
+    EXPECT_EQ(mainWindow().categoryName->text(), QStringLiteral("Owoce"));
+}
+
 TEST_F(CategoryChoice, AChosenCategoryThatHasGoneOrHoldsNoWordPlaysAllWithoutAnError) {
     struct Case {
         const char* name;
