@@ -8,10 +8,10 @@
 #include "categories/CategoryStore.h"
 #include "categories/WordFile.h"
 #include "categories/WordList.h"
+#include "errors/Errors.h"
 #include "files/FolderLock.h"
 #include "files/SafeRead.h"
 #include "text/Cp1250.h"
-#include "text/Errors.h"
 #include "text/TextEncoding.h"
 
 namespace quellmar::editing {

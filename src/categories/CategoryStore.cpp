@@ -10,10 +10,10 @@
 
 #include "categories/SortedList.h"
 #include "categories/WordList.h"
+#include "errors/Errors.h"
 #include "files/FolderLock.h"
 #include "files/StaleSaves.h"
 #include "text/Cp1250.h"
-#include "text/Errors.h"
 
 namespace quellmar {
 

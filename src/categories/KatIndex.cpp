@@ -6,10 +6,10 @@
 #include <functional>
 #include <optional>
 
+#include "errors/Errors.h"
 #include "files/AtomicSave.h"
 #include "files/SafeRead.h"
 #include "text/Cp1250.h"
-#include "text/Errors.h"
 #include "text/TextEncoding.h"
 #include "text/TextLines.h"
 

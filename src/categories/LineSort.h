@@ -14,9 +14,9 @@
 #include <memory>
 #include <vector>
 
+#include "errors/Errors.h"
 #include "files/LargeMemory.h"
 #include "text/Cp1250.h"
-#include "text/Errors.h"
 #include "text/LineScan.h"
 #include "text/PolishOrder.h"
 #include "text/TextEncoding.h"

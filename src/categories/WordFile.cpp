@@ -6,11 +6,11 @@
 #include <iterator>
 #include <utility>
 
+#include "errors/Errors.h"
 #include "files/AtomicSave.h"
 #include "files/SafeRead.h"
 #include "files/SystemReasons.h"
 #include "text/Cp1250.h"
-#include "text/Errors.h"
 #include "text/TextLines.h"
 
 namespace quellmar {

@@ -11,10 +11,10 @@
 
 #include "categories/LineSort.h"
 #include "categories/WordFile.h"
+#include "errors/Errors.h"
 #include "files/AtomicSave.h"
 #include "files/LargeMemory.h"
 #include "text/Cp1250.h"
-#include "text/Errors.h"
 #include "text/LineScan.h"
 #include "text/TextEncoding.h"
 #include "text/TextLines.h"

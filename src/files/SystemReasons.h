@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "text/Errors.h"
+#include "errors/Errors.h"
 
 namespace quellmar {
 

@@ -10,10 +10,10 @@
 #include <cerrno>
 
 #include "categories/WordList.h"
+#include "errors/Errors.h"
 #include "files/SafeRead.h"
 #include "files/SystemReasons.h"
 #include "game/Rules.h"
-#include "text/Errors.h"
 #include "text/PolishOrder.h"
 #include "text/PolishText.h"
 #include "text/TextEncoding.h"

@@ -6,8 +6,8 @@
 #include "categories/CategoryEditing.h"
 #include "categories/SortedList.h"
 #include "categories/WordList.h"
+#include "errors/Errors.h"
 #include "model/GameModel.h"
-#include "text/Errors.h"
 #include "text/PolishText.h"
 
 namespace quellmar {

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "text/Errors.h"
+#include "errors/Errors.h"
 
 namespace quellmar::filename {
 

@@ -8,11 +8,11 @@
 
 #include "categories/SortedList.h"
 #include "categories/WordList.h"
+#include "errors/Errors.h"
 #include "model/FileNameText.h"
 #include "settings/Settings.h"
 #include "sound/MediaPlayer.h"
 #include "sound/MusicLoadGuard.h"
-#include "text/Errors.h"
 #include "text/PolishText.h"
 
 namespace quellmar {

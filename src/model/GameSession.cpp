@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "categories/SortedList.h"
+#include "errors/Errors.h"
 #include "model/GameModel.h"
 #include "model/Makers.h"
 #include "model/SoundEffects.h"
-#include "text/Errors.h"
 
 namespace quellmar {
 

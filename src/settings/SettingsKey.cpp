@@ -6,13 +6,13 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "errors/Errors.h"
 #include "files/AtomicSave.h"
 #include "files/FolderLock.h"
 #include "files/HomeFolder.h"
 #include "files/SafeRead.h"
 #include "settings/RegFile.h"
 #include "settings/RegText.h"
-#include "text/Errors.h"
 
 namespace quellmar {
 namespace {

@@ -1,7 +1,7 @@
 #include "settings/SettingsValues.h"
 
+#include "errors/Errors.h"
 #include "settings/RegText.h"
-#include "text/Errors.h"
 
 namespace quellmar {
 namespace {

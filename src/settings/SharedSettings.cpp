@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "errors/Errors.h"
 #include "files/SafeRead.h"
 #include "settings/RegFile.h"
 #include "settings/Settings.h"
-#include "text/Errors.h"
 
 namespace quellmar {
 

@@ -6,10 +6,10 @@
 #include <QTimer>
 #include <array>
 
+#include "errors/Errors.h"
 #include "sound/AudioSystem.h"
 #include "sound/SdlLibrary.h"
 #include "sound/SoundFile.h"
-#include "text/Errors.h"
 
 namespace quellmar {
 namespace {

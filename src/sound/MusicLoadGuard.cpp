@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "errors/Errors.h"
 #include "files/AtomicSave.h"
-#include "text/Errors.h"
 
 namespace quellmar {
 namespace {

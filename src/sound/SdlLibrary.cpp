@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "text/Errors.h"
+#include "errors/Errors.h"
 
 namespace quellmar {
 namespace {

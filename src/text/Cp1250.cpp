@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "text/Errors.h"
+#include "errors/Errors.h"
 
 namespace quellmar {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "errors/Errors.h"
 #include "text/Cp1250.h"
-#include "text/Errors.h"
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>

@@ -3,7 +3,7 @@
 #include <QString>
 #include <exception>
 
-#include "text/Errors.h"
+#include "errors/Errors.h"
 
 class QWidget;
 

@@ -7,8 +7,8 @@
 #include "categories/CategoryStore.h"
 #include "categories/WordFile.h"
 #include "categories/WordList.h"
+#include "errors/Errors.h"
 #include "support/TestSupport.h"
-#include "text/Errors.h"
 
 namespace quellmar {
 namespace {

@@ -12,9 +12,9 @@
 #include "categories/SortedList.h"
 #include "categories/WordFile.h"
 #include "categories/WordList.h"
+#include "errors/Errors.h"
 #include "support/TestSupport.h"
 #include "text/Cp1250.h"
-#include "text/Errors.h"
 #include "text/TextEncoding.h"
 
 namespace quellmar {

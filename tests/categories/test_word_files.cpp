@@ -10,9 +10,9 @@
 
 #include "categories/SortedList.h"
 #include "categories/WordFile.h"
+#include "errors/Errors.h"
 #include "support/TestSupport.h"
 #include "text/Cp1250.h"
-#include "text/Errors.h"
 #include "text/TextEncoding.h"
 #include "text/TextLines.h"
 

@@ -9,10 +9,10 @@
 
 #include "categories/SortedList.h"
 #include "categories/WordList.h"
+#include "errors/Errors.h"
 #include "files/AtomicSave.h"
 #include "support/TestSupport.h"
 #include "text/Cp1250.h"
-#include "text/Errors.h"
 #include "text/PolishOrder.h"
 #include "text/TextEncoding.h"
 

@@ -10,9 +10,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include "errors/Errors.h"
 #include "files/AtomicSave.h"
 #include "support/TestSupport.h"
-#include "text/Errors.h"
 
 namespace quellmar {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <functional>
 
+#include "errors/Errors.h"
 #include "files/SafeRead.h"
 #include "support/TestSupport.h"
-#include "text/Errors.h"
 
 namespace quellmar {
 namespace {

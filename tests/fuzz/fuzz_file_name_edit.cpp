@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
+#include "errors/Errors.h"
 #include "model/FileNameText.h"
-#include "text/Errors.h"
 #include "windows/FileNameEdit.h"
 
 using namespace quellmar;

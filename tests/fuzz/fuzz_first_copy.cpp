@@ -14,7 +14,7 @@
 #include "FuzzSupport.h"
 #include "categories/CategoryStore.h"
 #include "categories/GameFolders.h"
-#include "text/Errors.h"
+#include "errors/Errors.h"
 
 using namespace quellmar;
 

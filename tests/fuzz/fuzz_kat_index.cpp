@@ -9,8 +9,8 @@
 
 #include "FuzzSupport.h"
 #include "categories/KatIndex.h"
+#include "errors/Errors.h"
 #include "text/Cp1250.h"
-#include "text/Errors.h"
 #include "text/TextEncoding.h"
 
 using namespace quellmar;

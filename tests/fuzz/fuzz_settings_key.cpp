@@ -17,13 +17,13 @@
 #include <span>
 
 #include "FuzzSupport.h"
+#include "errors/Errors.h"
 #include "settings/RegFile.h"
 #include "settings/RegSyntax.h"
 #include "settings/RegText.h"
 #include "settings/Settings.h"
 #include "settings/SettingsKey.h"
 #include "text/Cp1250.h"
-#include "text/Errors.h"
 
 using namespace quellmar;
 

@@ -12,8 +12,8 @@
 #include "categories/CategoryStore.h"
 #include "categories/WordFile.h"
 #include "categories/WordList.h"
+#include "errors/Errors.h"
 #include "game/Rules.h"
-#include "text/Errors.h"
 #include "text/PolishOrder.h"
 #include "text/TextEncoding.h"
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
+#include "errors/Errors.h"
 #include "game/Rules.h"
 #include "game/WordImport.h"
-#include "text/Errors.h"
 #include "text/PolishText.h"
 #include "text/TextEncoding.h"
 

@@ -8,10 +8,10 @@
 #include "categories/CategoryStore.h"
 #include "categories/SortedList.h"
 #include "categories/WordList.h"
+#include "errors/Errors.h"
 #include "game/WordDraw.h"
 #include "support/ScriptedRandom.h"
 #include "support/TestSupport.h"
-#include "text/Errors.h"
 
 namespace quellmar {
 namespace {

@@ -4,9 +4,9 @@
 #include <QFile>
 
 #include "categories/WordList.h"
+#include "errors/Errors.h"
 #include "game/WordImport.h"
 #include "support/TestSupport.h"
-#include "text/Errors.h"
 
 namespace quellmar {
 namespace {

@@ -6,11 +6,11 @@
 
 #include "categories/CategoryEditing.h"
 #include "categories/WordList.h"
+#include "errors/Errors.h"
 #include "model/EditorSession.h"
 #include "model/GameModel.h"
 #include "sound/AudioSystem.h"
 #include "support/TestSupport.h"
-#include "text/Errors.h"
 
 namespace quellmar {
 namespace {

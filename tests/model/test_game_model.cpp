@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "categories/SortedList.h"
+#include "errors/Errors.h"
 #include "model/GameModel.h"
 #include "settings/Settings.h"
 #include "settings/SettingsKey.h"
@@ -13,7 +14,6 @@
 #include "sound/MediaPlayer.h"
 #include "sound/MusicLoadGuard.h"
 #include "support/TestSupport.h"
-#include "text/Errors.h"
 
 namespace quellmar {
 namespace {

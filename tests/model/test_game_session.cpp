@@ -4,13 +4,13 @@
 #include <QFile>
 #include <memory>
 
+#include "errors/Errors.h"
 #include "model/GameModel.h"
 #include "model/GameSession.h"
 #include "model/SoundEffects.h"
 #include "sound/AudioSystem.h"
 #include "support/ScriptedRandom.h"
 #include "support/TestSupport.h"
-#include "text/Errors.h"
 
 namespace quellmar {
 namespace {

@@ -15,10 +15,10 @@
 #include <functional>
 #include <ostream>
 
+#include "errors/Errors.h"
 #include "settings/Settings.h"
 #include "settings/SettingsKey.h"
 #include "support/TestSupport.h"
-#include "text/Errors.h"
 
 static void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';

@@ -13,10 +13,10 @@
 #include <cstring>
 #include <functional>
 
+#include "errors/Errors.h"
 #include "sound/AudioSystem.h"
 #include "sound/MediaPlayer.h"
 #include "support/TestSupport.h"
-#include "text/Errors.h"
 
 namespace quellmar {
 namespace {

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "errors/Errors.h"
 #include "model/GameModel.h"
 #include "model/GameSession.h"
 #include "model/SoundEffects.h"
@@ -18,7 +19,6 @@
 #include "sound/AudioSystem.h"
 #include "sound/MediaPlayer.h"
 #include "support/TestSupport.h"
-#include "text/Errors.h"
 #include "windows/BevelPanel.h"
 #include "windows/FileNameEdit.h"
 #include "windows/MainWindow.h"

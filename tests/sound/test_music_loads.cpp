@@ -10,12 +10,12 @@
 #include <QTemporaryDir>
 #include <csignal>
 
+#include "errors/Errors.h"
 #include "model/GameModel.h"
 #include "sound/AudioSystem.h"
 #include "sound/MediaPlayer.h"
 #include "sound/MusicLoadGuard.h"
 #include "support/TestSupport.h"
-#include "text/Errors.h"
 
 namespace quellmar {
 namespace {

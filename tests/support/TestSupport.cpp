@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "errors/Errors.h"
 #include "text/Cp1250.h"
-#include "text/Errors.h"
 
 namespace quellmar::test {
 

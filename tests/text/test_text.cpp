@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "errors/Errors.h"
 #include "text/Cp1250.h"
-#include "text/Errors.h"
 #include "text/PolishOrder.h"
 #include "text/PolishText.h"
 

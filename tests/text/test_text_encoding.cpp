@@ -4,8 +4,8 @@
 #include <QString>
 #include <algorithm>
 
+#include "errors/Errors.h"
 #include "text/Cp1250.h"
-#include "text/Errors.h"
 #include "text/TextEncoding.h"
 
 namespace quellmar {

@@ -23,9 +23,9 @@
 #include "categories/CategoryStore.h"
 #include "categories/SortedList.h"
 #include "categories/WordList.h"
+#include "errors/Errors.h"
 #include "settings/SettingsKey.h"
 #include "support/TestSupport.h"
-#include "text/Errors.h"
 
 namespace quellmar {
 namespace {

@@ -8,8 +8,8 @@
 #include <QWindow>
 
 #include "EditorFixture.h"
+#include "errors/Errors.h"
 #include "settings/Settings.h"
-#include "text/Errors.h"
 #include "windows/FileNameEdit.h"
 
 namespace quellmar::test {

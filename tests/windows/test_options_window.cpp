@@ -10,12 +10,12 @@
 #include <QToolButton>
 
 #include "WindowFixture.h"
+#include "errors/Errors.h"
 #include "model/FileNameText.h"
 #include "model/GameModel.h"
 #include "settings/Settings.h"
 #include "settings/SettingsKey.h"
 #include "sound/MediaPlayer.h"
-#include "text/Errors.h"
 #include "windows/FileNameEdit.h"
 
 namespace quellmar::test {
