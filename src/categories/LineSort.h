@@ -603,8 +603,10 @@ inline QByteArrayView storedLine(const QByteArray& bytes, quint32 offset) {
 constexpr qsizetype kMaxBytes = qsizetype(0xFFFFFFF0u);
 
 // Above this a save does not lay the block out, which would hold it twice: it writes the
-// entries in list order a piece at a time.
-constexpr qsizetype kLayOutBytes = 16 << 20;
+// entries in list order a piece at a time, every save. Below it the block is laid out once, so
+// that the next words added or deleted in a big category (a dictionary of 60 MB) save it as it
+// stands; a list of more is brought in within four times its size all the same.
+constexpr qsizetype kLayOutBytes = 64 << 20;
 constexpr qsizetype kWritePiece = 1 << 20;
 
 // Batch lines (Windows-1250, each followed by CR LF) as UTF-8, laid out in the order of `rows`,

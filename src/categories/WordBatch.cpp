@@ -85,6 +85,11 @@ QStringList WordBatch::toList() const {
     return words;
 }
 
+QString WordBatch::inOrder(qsizetype i) const {
+    const qsizetype at = qsizetype((*m_sorted)[size_t(i)]);
+    return fromCp1250(QByteArrayView(m_bytes).sliced(at, lineEnd(m_bytes, at) - at));
+}
+
 QString WordBatch::const_iterator::operator*() const {
     return fromCp1250(QByteArrayView(*m_bytes).sliced(m_at, lineEnd(*m_bytes, m_at) - m_at));
 }

@@ -29,6 +29,8 @@ class WordBatch {
     QString first() const;
     QStringList toList() const;
     bool isSorted() const { return m_sorted != nullptr; }
+    // The word in place `i` of the list order; only once sorted (WordList::sortBatch).
+    QString inOrder(qsizetype i) const;
 
     class const_iterator {
       public:

@@ -4,7 +4,7 @@
 #include <time.h>
 
 #include <QFileInfo>
-#include <QHash>
+#include <QSet>
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
@@ -283,58 +283,47 @@ ImportedWords fromFile(const QString& path, ImportProgress* progress, const File
 }
 
 qsizetype alreadyInCategory(const WordList& category, const ImportedWords& taken) {
-    // Each word once, with whether the category holds it; later lines giving it are repeats.
-    QHash<QString, bool> held;
+    if (taken.words.isEmpty()) {
+        return 0;
+    }
+    WordBatch words = taken.words;
+    WordList::sortBatch(words);
+    // Both in the list's order, where words equal as played (equal but for letter case) stand
+    // in one run of entries the order takes for equal: one walk over both counts every word
+    // found in the category or given by an earlier line, with nothing held but a run.
+    const PolishOrder order;
+    const qsizetype n = words.size();
+    const qsizetype held = category.count();
     qsizetype repeats = 0;
-    for (const QString& word : taken.words) {
-        if (held.contains(word)) {
-            ++repeats;
-        } else {
-            held.insert(word, false);
+    qsizetype j = 0;
+    for (qsizetype i = 0; i < n;) {
+        const QString first = words.inOrder(i);
+        qsizetype end = i + 1;
+        while (end < n && order.compare(words.inOrder(end), first) == 0) {
+            ++end;
         }
-    }
-    const qsizetype n = category.count();
-    if (n == 0 || held.isEmpty()) {
-        return repeats;
-    }
-    // A search costs about log2(n) entries a word, a pass over the list n entries in all.
-    qsizetype steps = 1;
-    for (qsizetype m = n; m > 1; m /= 2) {
-        ++steps;
-    }
-    if (held.size() * steps < n) {
-        const PolishOrder order;
-        for (auto it = held.begin(); it != held.end(); ++it) {
-            // Equal in the list's order means equal but for letter case: look through them.
-            qsizetype lo = 0, hi = n;
-            while (lo < hi) {
-                const qsizetype mid = lo + (hi - lo) / 2;
-                if (order.less(category.at(mid), it.key())) {
-                    lo = mid + 1;
-                } else {
-                    hi = mid;
-                }
+        while (j < held && order.less(category.at(j), first)) {
+            ++j;
+        }
+        QSet<QString> seen;
+        for (qsizetype k = j; k < held; ++k) {
+            const QString entry = category.at(k);
+            if (order.compare(entry, first) != 0) {
+                break;
             }
-            for (qsizetype i = lo; i < n; ++i) {
-                const QString entry = category.at(i);
-                if (order.compare(entry, it.key()) != 0) {
-                    break;
-                }
-                if (rules::wordAsPlayed(entry) == it.key()) {
-                    it.value() = true;
-                    break;
-                }
+            seen.insert(rules::wordAsPlayed(entry));
+        }
+        for (qsizetype k = i; k < end; ++k) {
+            const QString word = words.inOrder(k);
+            if (seen.contains(word)) {
+                ++repeats;
+            } else {
+                seen.insert(word);
             }
         }
-    } else {
-        for (qsizetype i = 0; i < n; ++i) {
-            const auto it = held.find(rules::wordAsPlayed(category.at(i)));
-            if (it != held.end()) {
-                it.value() = true;
-            }
-        }
+        i = end;
     }
-    return repeats + std::count(held.cbegin(), held.cend(), true);
+    return repeats;
 }
 
 QString categoryNameOf(const QString& path) {

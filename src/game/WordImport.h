@@ -23,6 +23,9 @@ struct ImportedWords {
     qsizetype notLetters = 0;     // a character that is no word letter: a blank inside, a NUL...
     qsizetype notOnKeyboard = 0;  // a word letter the keyboard lacks (Q, V, X)
     qsizetype empty = 0;          // nothing but blanks
+    // How many of the words the category they go to held already (alreadyInCategory), once
+    // counted while the list was read; -1 before.
+    qsizetype repeated = -1;
 
     qsizetype skipped() const { return tooLong + notLetters + notOnKeyboard + empty; }
     void append(const ImportedWords& more);

@@ -224,7 +224,8 @@ EditorSession::Addition EditorSession::addImported(ImportedWords taken) {
         return {wordimport::resultText(taken, 0), false};
     }
     const qsizetype count = taken.words.size();
-    const qsizetype repeated = wordimport::alreadyInCategory(m_model.wordList(), taken);
+    const qsizetype repeated =
+        taken.repeated >= 0 ? taken.repeated : wordimport::alreadyInCategory(m_model.wordList(), taken);
     bool saved = false;
     try {
         saved =

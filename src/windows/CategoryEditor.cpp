@@ -410,19 +410,19 @@ void CategoryEditor::showCategory(const QString& fileName) {
 }
 
 void CategoryEditor::addWordsFromText(const QString& text) {
-    if (auto taken = readText(text)) {
+    if (auto taken = readText(text, true)) {
         addImported(std::move(*taken));
     }
 }
 
 void CategoryEditor::addWordsFromFiles(const QStringList& paths) {
-    if (auto taken = readFiles(paths)) {
+    if (auto taken = readFiles(paths, true)) {
         addImported(std::move(*taken));
     }
 }
 
 void CategoryEditor::prepareCategoryFromFiles(const QStringList& paths) {
-    auto taken = readFiles(paths);
+    auto taken = readFiles(paths, false);
     if (!taken) {
         return;
     }
@@ -435,44 +435,48 @@ void CategoryEditor::prepareCategoryFromFiles(const QStringList& paths) {
 }
 
 void CategoryEditor::prepareCategoryFromText(const QString& text) {
-    if (auto taken = readText(text)) {
+    if (auto taken = readText(text, false)) {
         holdForNewCategory(std::move(*taken));
     }
 }
 
-std::optional<ImportedWords> CategoryEditor::readFiles(const QStringList& paths) {
+std::optional<ImportedWords> CategoryEditor::readFiles(const QStringList& paths, bool forCategoryShown) {
     qint64 total = 0;
     for (const QString& path : paths) {
         total += QFileInfo(path).size();
     }
-    return readAside(total, [&paths](ImportProgress& progress) {
-        ImportedWords taken;
-        for (const QString& path : paths) {
-            const qint64 size = QFileInfo(path).size();
-            ImportedWords more = wordimport::fromFile(path, &progress);
-            if (taken.words.isEmpty() && taken.skipped() == 0) {
-                taken = std::move(more);
-            } else {
-                taken.append(more);
+    return readAside(
+        total,
+        [&paths](ImportProgress& progress) {
+            ImportedWords taken;
+            for (const QString& path : paths) {
+                const qint64 size = QFileInfo(path).size();
+                ImportedWords more = wordimport::fromFile(path, &progress);
+                if (taken.words.isEmpty() && taken.skipped() == 0) {
+                    taken = std::move(more);
+                } else {
+                    taken.append(more);
+                }
+                progress.base += size;
+                progress.done = 0;
             }
-            progress.base += size;
-            progress.done = 0;
-        }
-        return taken;
-    });
+            return taken;
+        },
+        forCategoryShown);
 }
 
-std::optional<ImportedWords> CategoryEditor::readText(const QString& text) {
+std::optional<ImportedWords> CategoryEditor::readText(const QString& text, bool forCategoryShown) {
     if (const QString problem = wordimport::textSizeProblem(text); !problem.isEmpty()) {
         showNotice(this, problem);
         return std::nullopt;
     }
-    return readAside(text.size(),
-                     [&text](ImportProgress& progress) { return wordimport::fromText(text, &progress); });
+    return readAside(
+        text.size(), [&text](ImportProgress& progress) { return wordimport::fromText(text, &progress); },
+        forCategoryShown);
 }
 
 std::optional<ImportedWords> CategoryEditor::readAside(
-    qint64 total, const std::function<ImportedWords(ImportProgress&)>& read) {
+    qint64 total, const std::function<ImportedWords(ImportProgress&)>& read, bool forCategoryShown) {
     if (m_importing) {
         return std::nullopt;
     }
@@ -501,6 +505,10 @@ std::optional<ImportedWords> CategoryEditor::readAside(
         try {
             ImportedWords words = read(progress);
             WordList::sortBatch(words.words, room);
+            // The list shown only changes once this is done: it is read here, not changed.
+            if (forCategoryShown) {
+                words.repeated = wordimport::alreadyInCategory(m_model.wordList(), words);
+            }
             taken = std::move(words);
         } catch (...) {
             failure = std::current_exception();

@@ -102,14 +102,17 @@ class CategoryEditor : public ToolWindow {
     void addImported(ImportedWords taken);
     void holdForNewCategory(ImportedWords taken);
     void forgetHeldWords();
-    std::optional<ImportedWords> readFiles(const QStringList& paths);
-    std::optional<ImportedWords> readText(const QString& text);
+    // `forCategoryShown` when the words go to the category shown: what it holds already is
+    // counted aside too.
+    std::optional<ImportedWords> readFiles(const QStringList& paths, bool forCategoryShown);
+    std::optional<ImportedWords> readText(const QString& text, bool forCategoryShown);
     // Runs `read` on a thread of its own and sorts its words there, while the window goes on
     // answering; a progress window with "Anuluj" shows when it takes over half a second. Empty
     // when it was cancelled or failed, which a notice then tells; `total` is what
     // ImportProgress counts to.
     std::optional<ImportedWords> readAside(qint64 total,
-                                           const std::function<ImportedWords(ImportProgress&)>& read);
+                                           const std::function<ImportedWords(ImportProgress&)>& read,
+                                           bool forCategoryShown);
     // What a drag can bring: local text files, or else text of several lines.
     struct DraggedList {
         QStringList files;
