@@ -109,13 +109,13 @@ extern "C" SDL_AudioDeviceID SDLCALL SDL_OpenAudioDevice(const char* device, int
                                                          SDL_AudioSpec* obtained, int changes) {
     using Open = SDL_AudioDeviceID(SDLCALL*)(const char*, int, const SDL_AudioSpec*, SDL_AudioSpec*, int);
     static const auto open = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "SDL_OpenAudioDevice"));
-    SDL_AudioSpec spec = *desired;
-    g_mix = spec.callback;
-    g_mixData = spec.userdata;
-    spec.callback = silence;
-    spec.userdata = nullptr;
+    SDL_AudioSpec asked = *desired;
+    g_mix = asked.callback;
+    g_mixData = asked.userdata;
+    asked.callback = silence;
+    asked.userdata = nullptr;
     SDL_AudioSpec got{};
-    const SDL_AudioDeviceID id = open(device, capture, &spec, &got, changes);
+    const SDL_AudioDeviceID id = open(device, capture, &asked, &got, changes);
     g_mixBytes = int(got.size);
     g_device = id;
     if (obtained) {
