@@ -1,10 +1,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -429,22 +427,6 @@ TEST(GameFolders, AFailedCopyOfAWindowsNamedFileLeavesNothingBehind) {
     EXPECT_TRUE(outcome.exited && outcome.code == 0) << outcome.describe();
 }
 
-// Mode bits stop a process without the capabilities that let root pass them by.
-bool dropFileAccessOverrides() {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2]{};
-    if (::syscall(SYS_capget, &header, data) != 0) {
-        return false;
-    }
-    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
-        const unsigned bit = 1u << (cap % 32);
-        data[cap / 32].effective &= ~bit;
-        data[cap / 32].permitted &= ~bit;
-        data[cap / 32].inheritable &= ~bit;
-    }
-    return ::syscall(SYS_capset, &header, data) == 0;
-}
-
 TEST(GameFolders, AWordFileOfModeSixHundredOfAnotherOwnerIsLeftOutAndNamed) {
     Machine m;
     QDir().mkpath(m.program());
@@ -462,7 +444,7 @@ TEST(GameFolders, AWordFileOfModeSixHundredOfAnotherOwnerIsLeftOutAndNamed) {
         ASSERT_EQ(::chmod(lockedName.constData(), 0000), 0);
     }
     test::Child child([&] {
-        if (!dropFileAccessOverrides()) {
+        if (!test::dropFileAccessOverrides()) {
             return 10;
         }
         if (::access(lockedName.constData(), R_OK) == 0) {

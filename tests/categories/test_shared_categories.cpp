@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -162,29 +160,13 @@ TEST(SharedCategories, AnUnreadableSharedFileIsNamedOnceAndStopsNoOther) {
     EXPECT_EQ(c.start().notice.count(pipe), 1);
 }
 
-// Mode bits stop a process without the capabilities that let root pass them by.
-bool dropFileAccessOverrides() {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2]{};
-    if (::syscall(SYS_capget, &header, data) != 0) {
-        return false;
-    }
-    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
-        const unsigned bit = 1u << (cap % 32);
-        data[cap / 32].effective &= ~bit;
-        data[cap / 32].permitted &= ~bit;
-        data[cap / 32].inheritable &= ~bit;
-    }
-    return ::syscall(SYS_capset, &header, data) == 0;
-}
-
 TEST(SharedCategories, AFolderThatCannotBeListedIsNamedAndTheRestFound) {
     Computer c;
     writeFile(c.extra() + QStringLiteral("/szkolne.kat"), "LEKCJA\r\n");
     QDir().mkpath(c.school());
     ASSERT_EQ(::chmod(QFile::encodeName(c.school()).constData(), 0), 0);
     test::Child child([&] {
-        if (!dropFileAccessOverrides()) {
+        if (!test::dropFileAccessOverrides()) {
             return 10;
         }
         const SharedCategories found = findSharedCategories(c.searched());

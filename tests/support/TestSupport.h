@@ -98,4 +98,8 @@ int readsNotRefused(const QString& name,
 // Lets the heap of this process grow by at most `bytes` from now on (RLIMIT_DATA); for a child.
 void limitHeapGrowth(long long bytes);
 
+// Drops the capabilities that let root pass by mode bits, so that they stop this process; for a
+// child. False when the system refuses.
+bool dropFileAccessOverrides();
+
 }  // namespace quellmar::test
