@@ -9,6 +9,7 @@ void Game::reset() {
 
 GuessOutcome Game::checkLetter(const QString& letter) {
     GuessOutcome out;
+    out.letter = letter;
     if (!m_puzzleWord.contains(letter, Qt::CaseSensitive)) {
         ++m_missCount;
         out.miss = true;

@@ -9,6 +9,7 @@ namespace quellmar {
 
 // What one guess changed, for the main window to apply.
 struct GuessOutcome {
+    QString letter;       // the letter guessed
     QList<int> revealed;  // 0-based positions uncovered by this guess, ascending
     bool miss = false;
     int missCount = 0;

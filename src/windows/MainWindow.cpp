@@ -14,8 +14,10 @@
 #include "categories/SortedList.h"
 #include "game/Rules.h"
 #include "model/GameModel.h"
+#include "model/GameNarration.h"
 #include "model/GameSession.h"
 #include "windows/AfterFirstPaint.h"
+#include "windows/Announcer.h"
 #include "windows/BevelPanel.h"
 #include "windows/ErrorReport.h"
 #include "windows/FlatButton.h"
@@ -82,6 +84,10 @@ MainWindow::MainWindow(GameModel& model, GameSession& session)
     connect(&m_session, &GameSession::wordLaidOut, this, &MainWindow::showWord);
     connect(&m_session, &GameSession::guessed, this, &MainWindow::showGuess);
     connect(&m_session, &GameSession::stateChanged, this, &MainWindow::showState);
+    // Told after the window has shown each change, in the words it shows.
+    announcer = new Announcer(this);
+    narration = new GameNarration(m_session, this);
+    connect(narration, &GameNarration::told, announcer, &Announcer::say);
     guarded([this] { m_model.initialiseSettings(); });
     // The music starts with the window, right after its first frame: reading the settings and
     // storing the music file's name then never holds up what the player sees first.
@@ -122,6 +128,11 @@ void MainWindow::buildPictures() {
         stagePictures[k]->setAccessibleName(QStringLiteral("Błąd %1 z %2").arg(k + 1).arg(rules::kMaxMisses));
     }
     winPicture->setAccessibleName(QStringLiteral("Wygrana"));
+    gallowsPicture->setAccessibleDescription(drawing::gallowsDescription());
+    for (size_t k = 0; k < stagePictures.size(); ++k) {
+        stagePictures[k]->setAccessibleDescription(drawing::stageDescription(int(k) + 1));
+    }
+    winPicture->setAccessibleDescription(drawing::winDescription());
 }
 
 void MainWindow::buildToolbar() {
@@ -154,6 +165,7 @@ void MainWindow::buildToolbar() {
     categoriesButton = buttons[2];
     optionsButton = buttons[3];
     quitButton = buttons[4];
+    aboutButton->setAccessibleName(QStringLiteral("O programie"));
     connect(newGameButton, &FlatButton::clicked, this, [this] { guarded([this] { startNewGame(); }); });
     connect(aboutButton, &FlatButton::clicked, this, [this] { guarded([this] { showAbout(); }); });
     connect(categoriesButton, &FlatButton::clicked, this,
@@ -309,6 +321,9 @@ void MainWindow::resetBoard() {
     }
     for (FlatButton* b : letterButtons) {
         b->setEnabled(true);
+        if (!b->accessibleDescription().isEmpty()) {
+            b->setAccessibleDescription(QString());
+        }
     }
     describeWord();
 }
@@ -334,6 +349,9 @@ void MainWindow::showGuess(const GuessOutcome& outcome) {
         remainingLabel->setText(QStringLiteral("Pozostało: %1").arg(outcome.remaining));
     }
     describeWord();
+    if (FlatButton* b = letterButton(outcome.letter)) {
+        b->setAccessibleDescription(outcome.miss ? QStringLiteral("chybiona") : QStringLiteral("trafiona"));
+    }
     missesLabel->setText(QStringLiteral("Błędy: %1/%2").arg(outcome.missCount).arg(rules::kMaxMisses));
     if (outcome.missCount >= 1 && outcome.missCount < rules::kMaxMisses) {
         stagePictures[size_t(outcome.missCount - 1)]->show();
@@ -398,18 +416,15 @@ void MainWindow::describeWord() {
     // blank for each letter still hidden.
     const Game& game = m_session.game();
     const QString& word = game.puzzleWord();
-    QStringList shown;
     for (int k = 0; k < rules::kMaxWordLength; ++k) {
         QString name;
         if (k < word.size()) {
             const QChar letter = word[k];
-            const bool found = game.hitLetters().contains(letter);
-            name = found ? QString(letter) : QStringLiteral("puste");
-            shown.append(found ? QString(letter) : QStringLiteral("_"));
+            name = game.hitLetters().contains(letter) ? QString(letter) : QStringLiteral("puste");
         }
         letterSlots[size_t(k)]->setAccessibleName(name);
     }
-    letterStrip->setAccessibleName(QStringLiteral("Hasło: ") + shown.join(u' '));
+    letterStrip->setAccessibleName(GameNarration::wordAsShown(game));
 }
 
 void MainWindow::guessLetter(FlatButton* sender) {
@@ -438,6 +453,16 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     // Polish letters with it.
     const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     bool taken = false;
+    if (m_inputEnabled && event->key() == Qt::Key_F2 && !shortcut) {
+        announcer->say(narration->wholeState());
+        return;
+    }
+    // "Nowa gra" from the keyboard where no shortcut of the window's own takes Ctrl+N first.
+    if (m_inputEnabled && event->key() == Qt::Key_N && event->modifiers() == Qt::ControlModifier &&
+        m_session.state() != GameSession::State::NoCategories) {
+        guarded([this] { startNewGame(); });
+        return;
+    }
     if (!shortcut && m_inputEnabled) {
         guarded([&] { taken = typeLetter(event->text()); });
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

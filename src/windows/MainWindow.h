@@ -11,8 +11,10 @@ class QMenu;
 
 namespace quellmar {
 
+class Announcer;
 class BevelPanel;
 class GameModel;
+class GameNarration;
 class GameSession;
 struct GuessOutcome;
 class Picture;
@@ -83,7 +85,9 @@ class MainWindow : public QWidget {
     Picture* gallowsPicture = nullptr;
     std::array<Picture*, rules::kMaxMisses> stagePictures{};  // stagePictures[k - 1] appears at the k-th miss
     Picture* winPicture = nullptr;
-    QMenu* categoryMenu = nullptr;  // "Wszystkie kategorie" and each category
+    QMenu* categoryMenu = nullptr;       // "Wszystkie kategorie" and each category
+    Announcer* announcer = nullptr;      // says what changed to a screen reader
+    GameNarration* narration = nullptr;  // what it says; F2 asks for the whole state
 
   Q_SIGNALS:
     // The player asked for a tool window; it opens over this one, which waits meanwhile.
