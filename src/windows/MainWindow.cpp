@@ -52,6 +52,8 @@ MainWindow::MainWindow(GameModel& model, GameSession& session)
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_model(model),
       m_session(session) {
+    // Before any control is made: a reader asks for their interfaces as they are named.
+    installAccessibleRoles();
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(kAppTitle);
     setFixedSize(kClientWidth, kClientHeight);
