@@ -58,6 +58,8 @@ AboutWindow::AboutWindow(QWidget& owner)
     okButton->setGlyph(QStringLiteral(":/glyphs/ok.png"));
     connect(okButton, &FlatButton::clicked, this, &QWidget::close);
     setFocusPolicy(Qt::StrongFocus);
+    // The caption stays "About"; a reader names the window in Polish.
+    setAccessibleName(QStringLiteral("O programie"));
 }
 
 QUrl AboutWindow::mailUrl() {
