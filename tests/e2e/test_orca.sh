@@ -24,8 +24,13 @@ orca_cleanup() {
         kill "$E2E_GAME_PID" 2>/dev/null
         wait "$E2E_GAME_PID" 2>/dev/null
     fi
+    # unshare ignores SIGTERM while it waits; its end kills the namespace with Orca in it.
+    if [[ -n $ORCA_PID ]]; then
+        kill -KILL "$ORCA_PID" 2>/dev/null
+        wait "$ORCA_PID" 2>/dev/null
+    fi
     local pid
-    for pid in "$ORCA_PID" "$SPEECHD_PID" "$BUS_LAUNCHER_PID" "$DBUS_PID"; do
+    for pid in "$SPEECHD_PID" "$BUS_LAUNCHER_PID" "$DBUS_PID"; do
         [[ -n $pid ]] || continue
         kill "$pid" 2>/dev/null
         local i
@@ -34,6 +39,7 @@ orca_cleanup() {
             sleep 0.1
         done
         kill -9 "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
     done
     if [[ $rc != 0 && -n $ORCA_LOG && -s $ORCA_LOG ]]; then
         printf '[%s] what Orca said:\n' "$E2E_NAME" >&2
@@ -109,7 +115,7 @@ fi
 ORCA_PID=$!
 orca_listening() {
     kill -0 "$ORCA_PID" 2>/dev/null || e2e_fail "Orca keeps running" "$(tail -n 20 "$E2E_TMP/orca.log")"
-    grep -aq "EVENT MANAGER: registering listener for: object:state-changed:showing" "$ORCA_LOG" 2>/dev/null
+    grep -a "EVENT MANAGER: registering listener for: object:state-changed:showing" "$ORCA_LOG" >/dev/null 2>&1
 }
 e2e_wait 30 orca_listening || e2e_fail "Orca listens within 30 s" "$(tail -n 5 "$ORCA_LOG" 2>/dev/null)"
 e2e_ok "Orca running (pid $ORCA_PID)"
@@ -119,9 +125,15 @@ e2e_word_file uzytkownik.kat ANANAS
 e2e_kat_index "uzytkownik.kat=Owoce egzotyczne"
 e2e_start_game
 
-# spoken TEXT: Orca's log holds TEXT as speech since the step began.
+# logged TEXT: Orca's log holds a line with TEXT since the step began. Every grep reads to the
+# end: one that stopped at the first match would break the pipe, and pipefail would call it a miss.
+logged() {
+    tail -n "+$((SPOKEN_FROM + 1))" "$ORCA_LOG" | grep -aF -- "$1" >/dev/null
+}
+
+# spoken TEXT: Orca has said TEXT since the step began.
 spoken() {
-    tail -n "+$((SPOKEN_FROM + 1))" "$ORCA_LOG" | grep -a "SPEECH OUTPUT" | grep -aqF -- "$1"
+    tail -n "+$((SPOKEN_FROM + 1))" "$ORCA_LOG" | grep -a "SPEECH OUTPUT" | grep -aF -- "$1" >/dev/null
 }
 
 mark() {
@@ -171,5 +183,15 @@ done
 press p "Niestety przegrałeś.  Hasło to: ANANAS. Czy chcesz sprubować jeszcze raz ?" "the loss with the word"
 expect_spoken "Błędy: 13/13. Martwa twarz" "the last piece of the drawing"
 e2e_keep "lost"
+
+e2e_step "a win after the loss clears the word the end panel showed, and says so"
+press ctrl+n "Nowa gra. Kategoria: Owoce egzotyczne. Hasło ma liter: 6." "the third game"
+press a "Litera A trafiona. Hasło: A _ A _ A _. Pozostało: 3." "a hit"
+press n "Litera N trafiona. Hasło: A N A N A _. Pozostało: 1." "a hit"
+press s "Gratuluję. Odgadłeś hasło. Czy chcesz sprubować jeszcze raz ?" "the win after the loss"
+# The word label that said ANANAS is the only one of the end panel left empty by a win.
+e2e_wait 10 logged \
+    "EVENT MANAGER: object:property-change:accessible-name for [label | ] in [application | Quellmar 2.0]" || e2e_fail "Orca hears of the cleared word label" "no name change to an empty label"
+e2e_ok "the cleared word label sent its change"
 
 e2e_pass
