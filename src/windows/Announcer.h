@@ -9,8 +9,7 @@ namespace quellmar {
 // name or description change of an object it does not watch; a notification that is shown anew
 // is read with its name. So each text becomes the name of a notification, which is then hidden
 // and shown again. The notification sits in a status bar, so that the reader says the text alone,
-// without naming the role, and offers the last text again where it reads a window's status bar.
-// Both lie outside their window's client area: nobody sees or clicks them.
+// without naming the role. Both lie outside their window's client area: nobody sees or clicks them.
 class Announcer : public QWidget {
     Q_OBJECT
   public:
