@@ -150,6 +150,22 @@ expect_spoken() {
         head -n1 | sed "s/.*SPEECH OUTPUT: //")"
 }
 
+# end_panel_up: the window shows the end panel over the keyboard, with "Tak" on it.
+end_panel_up() {
+    e2e_snap "$MAIN"
+    e2e_count nonbg "$E2E_SHOT" 140 232 184 73
+    local keys=$E2E_N
+    e2e_count dark "$E2E_SHOT" 24 256 89 41
+    PANEL_SEEN="keyboard area: $keys non-background pixels; \"Tak\" box: $E2E_N near-black pixels"
+    ((keys == 0 && E2E_N >= 30))
+}
+
+# shown_as_said WHAT: what Orca said, the window shows: the end panel is up.
+shown_as_said() {
+    e2e_wait 5 end_panel_up || e2e_fail "the end panel shows after $1" "$PANEL_SEEN"
+    e2e_keep "$1"
+}
+
 # press KEYS TEXT WHAT: presses KEYS (xdotool's names) and waits until Orca says TEXT.
 press() {
     mark
@@ -160,6 +176,7 @@ press() {
 e2e_step "the main window comes up and Orca hears of it"
 e2e_wait_main
 MAIN=$E2E_WIN
+PANEL_SEEN=""
 e2e_x xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
 expect_spoken "Quellmar 2.0" "the window's title as it is activated"
 
@@ -173,7 +190,7 @@ press F2 "Kategoria: Owoce egzotyczne. Hasło: _ N _ N _ _. Hasło ma liter: 6. 
 Trafione litery: N. Chybione litery: B." "the whole state"
 press a "Litera A trafiona. Hasło: A N A N A _. Pozostało: 1." "another hit"
 press s "Gratuluję. Odgadłeś hasło. Czy chcesz sprubować jeszcze raz ?" "the win with the question"
-e2e_keep "won"
+shown_as_said "won"
 
 e2e_step "Ctrl+N again, and thirteen misses lose the game"
 press ctrl+n "Nowa gra. Kategoria: Owoce egzotyczne. Hasło ma liter: 6." "the second game"
@@ -182,7 +199,7 @@ for letter in c d e f g h i j k l m o; do
 done
 press p "Niestety przegrałeś.  Hasło to: ANANAS. Czy chcesz sprubować jeszcze raz ?" "the loss with the word"
 expect_spoken "Błędy: 13/13. Martwa twarz" "the last piece of the drawing"
-e2e_keep "lost"
+shown_as_said "lost"
 
 e2e_step "a win after the loss clears the word the end panel showed, and says so"
 press ctrl+n "Nowa gra. Kategoria: Owoce egzotyczne. Hasło ma liter: 6." "the third game"
@@ -193,5 +210,6 @@ press s "Gratuluję. Odgadłeś hasło. Czy chcesz sprubować jeszcze raz ?" "th
 e2e_wait 10 logged \
     "EVENT MANAGER: object:property-change:accessible-name for [label | ] in [application | Quellmar 2.0]" || e2e_fail "Orca hears of the cleared word label" "no name change to an empty label"
 e2e_ok "the cleared word label sent its change"
+shown_as_said "won-after-loss"
 
 e2e_pass
