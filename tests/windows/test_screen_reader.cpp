@@ -168,6 +168,17 @@ TEST_F(ScreenReader, EachGameEventIsShownAsOneNotificationWithItsText) {
          {QStringLiteral(
              "Kategoria: Owoce. Hasło: _ N _ N _ _. Hasło ma liter: 6. Pozostało: 4. Błędy: 1/13. "
              "Trafione litery: N. Chybione litery: E.")}},
+        {"F2 again says the same again",
+         [this] {
+             press(Qt::Key_F2);
+             press(Qt::Key_F2);
+         },
+         {QStringLiteral(
+              "Kategoria: Owoce. Hasło: _ N _ N _ _. Hasło ma liter: 6. Pozostało: 4. Błędy: 1/13. "
+              "Trafione litery: N. Chybione litery: E."),
+          QStringLiteral(
+              "Kategoria: Owoce. Hasło: _ N _ N _ _. Hasło ma liter: 6. Pozostało: 4. Błędy: 1/13. "
+              "Trafione litery: N. Chybione litery: E.")}},
         {"the win",
          [this] { playLetters(QStringLiteral("AS")); },
          {QStringLiteral("Litera A trafiona. Hasło: A N A N A _. Pozostało: 1."),
