@@ -40,6 +40,7 @@ class MainWindow : public QWidget {
     void openCategoryEditor();             // "Kategorie"
     void showOptions();                    // "Opcje"
     void quit();                           // "Zakończ", "NIE"/"OK"
+    void showHelp();                       // the toolbar's "?" and F1
     void guessLetter(FlatButton* sender);  // the 32 letter buttons
     // A letter typed on the physical keyboard guesses as a click on its button would, while a
     // game is being played; true when the text was taken as a letter.
@@ -69,6 +70,7 @@ class MainWindow : public QWidget {
     FlatButton* categoriesButton = nullptr;
     FlatButton* optionsButton = nullptr;
     FlatButton* quitButton = nullptr;
+    FlatButton* helpButton = nullptr;  // a small "?" in the toolbar's right margin
     FlatButton* yesButton = nullptr;
     FlatButton* noButton = nullptr;
     std::array<FlatButton*, rules::kLetterCount> letterButtons{};  // keyboard order
@@ -90,6 +92,7 @@ class MainWindow : public QWidget {
     void aboutWanted();
     void categoryEditorWanted();
     void optionsWanted();
+    void helpWanted();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -99,6 +102,7 @@ class MainWindow : public QWidget {
 
   private:
     void buildToolbar();
+    void addHelpButton();
     void buildCategoryPanel();
     void buildKeyboard();
     void buildLetterStrip();

@@ -6,6 +6,7 @@
 #include "windows/AboutWindow.h"
 #include "windows/AfterFirstPaint.h"
 #include "windows/CategoryEditor.h"
+#include "windows/HelpWindow.h"
 #include "windows/MainWindow.h"
 #include "windows/OptionsWindow.h"
 
@@ -29,6 +30,13 @@ WindowSet::WindowSet(const GameFolders& folders, const QString& settingsFile, Au
         makeToolWindows();
         optionsWindow->showTool();
     });
+    QObject::connect(main, &MainWindow::helpWanted, main, [this, main] {
+        if (!helpWindow) {
+            helpWindow = &HelpWindow::over(*main);
+            QObject::connect(helpWindow, &ToolWindow::closed, main, &MainWindow::onToolClosed);
+        }
+        helpWindow->showTool();
+    });
     if (toolWindows == ToolWindows::WithMainWindow) {
         makeToolWindows();
     } else {
@@ -47,6 +55,7 @@ void WindowSet::makeToolWindows() {
     for (ToolWindow* tool : {static_cast<ToolWindow*>(categoryEditor), static_cast<ToolWindow*>(aboutWindow),
                              static_cast<ToolWindow*>(optionsWindow)}) {
         QObject::connect(tool, &ToolWindow::closed, main, &MainWindow::onToolClosed);
+        addHelpKey(*tool);
     }
 }
 
