@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QTextBrowser>
 #include <QTextCursor>
+#include <QTextEdit>
 
 #include "windows/ErrorReport.h"
 #include "windows/FlatButton.h"
@@ -16,11 +16,12 @@ namespace quellmar {
 HelpWindow::HelpWindow(QWidget& owner)
     : ToolWindow(owner, QStringLiteral("helpWindow"), QStringLiteral("Pomoc"), QSize(560, 440), true,
                  std::nullopt) {
-    page = place(new QTextBrowser(client()), 8, 8, 544, 386);
+    page = place(new QTextEdit(client()), 8, 8, 544, 386);
     page->setObjectName(QStringLiteral("page"));
-    // A caret the arrow keys move: what a screen reader follows to read the text line by line.
-    page->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
-    page->setOpenLinks(false);
+    // A read-only text with a caret the arrow keys move, which a screen reader follows line by
+    // line. (A text browser reads as one label, which a screen reader speaks whole.)
+    page->setReadOnly(true);
+    page->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     page->setFont(fonts::sans(15, false));
     page->setAccessibleName(QStringLiteral("Pomoc"));
     page->setAccessibleDescription(
@@ -28,7 +29,7 @@ HelpWindow::HelpWindow(QWidget& owner)
     page->setHtml(pageHtml());
     watchKeys(page);
     // At the start of the text the page shows its top, margin and all, as when it opened.
-    connect(page, &QTextBrowser::cursorPositionChanged, this, [this] {
+    connect(page, &QTextEdit::cursorPositionChanged, this, [this] {
         if (page->textCursor().atStart()) {
             page->verticalScrollBar()->setValue(0);
         }

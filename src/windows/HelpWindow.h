@@ -5,7 +5,7 @@
 
 #include "windows/ToolWindow.h"
 
-class QTextBrowser;
+class QTextEdit;
 
 namespace quellmar {
 
@@ -26,7 +26,7 @@ class HelpWindow : public ToolWindow {
     // over a tool window gives the keyboard back to that tool window when it closes.
     static HelpWindow& over(QWidget& owner);
 
-    QTextBrowser* page = nullptr;
+    QTextEdit* page = nullptr;
     FlatButton* okButton = nullptr;
 
   protected:

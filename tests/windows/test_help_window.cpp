@@ -5,8 +5,8 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTextBlock>
-#include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include "WindowFixture.h"
 #include "windows/HelpWindow.h"
@@ -157,6 +157,8 @@ TEST_F(Help, ThePageIsAReadOnlyTextWithACaretThatTheArrowKeysMove) {
     ASSERT_NE(help, nullptr);
     QAccessibleInterface* page = QAccessible::queryAccessibleInterface(help->page);
     ASSERT_NE(page, nullptr);
+    // A text, which a screen reader reads at the caret, not a label, which it speaks whole.
+    EXPECT_EQ(page->role(), QAccessible::EditableText);
     EXPECT_EQ(page->text(QAccessible::Name), QStringLiteral("Pomoc"));
     EXPECT_FALSE(page->text(QAccessible::Description).isEmpty());
     EXPECT_TRUE(page->state().readOnly);
