@@ -220,10 +220,13 @@ TEST_F(Help, EveryControlThePageQuotesIsOneTheGameShows) {
         }
     }
     shown.insert(model().categoryChoices().first().name);  // the menu's first entry
-    // Shown only while something happens: the end panel's win for a girl, the progress of a long
-    // list; and the controls of the record and of the options for the youngest.
-    for (const char* elsewhere : {"Gratuluję. Odgadłaś hasło", "Anuluj", "Wyniki", "Powtórka",
-                                  "Zwracaj się do mnie: chłopiec / dziewczynka"}) {
+    // Texts of controls made only when they are wanted (the hint strip, the practice and the
+    // record in the category menu, the progress of a long list), of the end panel after a game, and
+    // of the editor's hints and the options for the youngest.
+    for (const char* elsewhere : {"Podpowiedź (F3)", "Powtórka", "Powtórka (nie ma nic do powtórzenia)",
+                                  "Wyniki…", "Wyczyść", "Anuluj", "Gratuluję. Odgadłaś hasło",
+                                  "Podpowiedzi »", "Podpowiedź do wyrazu:", "Zapisz podpowiedź",
+                                  "Małe litery (dla najmłodszych)", "Zwracaj się do mnie:", "dziewczynka"}) {
         shown.insert(QString::fromUtf8(elsewhere));
     }
     click(mainWindow().helpButton);
