@@ -22,6 +22,7 @@ HelpWindow::HelpWindow(QWidget& owner)
     // line. (A text browser reads as one label, which a screen reader speaks whole.)
     page->setReadOnly(true);
     page->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    page->setTabChangesFocus(true);
     page->setFont(fonts::sans(15, false));
     page->setAccessibleName(QStringLiteral("Pomoc"));
     page->setAccessibleDescription(

@@ -180,6 +180,11 @@ TEST_F(Help, ThePageIsAReadOnlyTextWithACaretThatTheArrowKeysMove) {
     // Read to the end and opened again, it starts from its top.
     QTest::keyClick(help->page, Qt::Key_End, Qt::ControlModifier);
     EXPECT_GT(help->page->verticalScrollBar()->value(), 0);
+    // Back at the start, the page shows its very top, the margin above the heading too.
+    QTest::keyClick(help->page, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(text->cursorPosition(), 0);
+    EXPECT_EQ(help->page->verticalScrollBar()->value(), 0);
+    QTest::keyClick(help->page, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(help->page, Qt::Key_Escape);
     click(mainWindow().helpButton);
     EXPECT_EQ(text->cursorPosition(), 0);
