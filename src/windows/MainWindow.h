@@ -89,10 +89,10 @@ class MainWindow : public QWidget {
 
   Q_SIGNALS:
     // The player asked for a tool window; it opens over this one, which waits meanwhile.
+    void helpWanted();
     void aboutWanted();
     void categoryEditorWanted();
     void optionsWanted();
-    void helpWanted();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -18,6 +18,13 @@ WindowSet::WindowSet(const GameFolders& folders, const QString& settingsFile, Au
       session(std::make_unique<GameSession>(*model, *effects, std::move(clock), std::move(random))),
       mainWindow(std::make_unique<MainWindow>(*model, *session)) {
     MainWindow* main = mainWindow.get();
+    QObject::connect(main, &MainWindow::helpWanted, main, [this, main] {
+        if (!helpWindow) {
+            helpWindow = &HelpWindow::over(*main);
+            QObject::connect(helpWindow, &ToolWindow::closed, main, &MainWindow::onToolClosed);
+        }
+        helpWindow->showTool();
+    });
     QObject::connect(main, &MainWindow::categoryEditorWanted, main, [this] {
         makeToolWindows();
         categoryEditor->showTool();
@@ -29,13 +36,6 @@ WindowSet::WindowSet(const GameFolders& folders, const QString& settingsFile, Au
     QObject::connect(main, &MainWindow::optionsWanted, main, [this] {
         makeToolWindows();
         optionsWindow->showTool();
-    });
-    QObject::connect(main, &MainWindow::helpWanted, main, [this, main] {
-        if (!helpWindow) {
-            helpWindow = &HelpWindow::over(*main);
-            QObject::connect(helpWindow, &ToolWindow::closed, main, &MainWindow::onToolClosed);
-        }
-        helpWindow->showTool();
     });
     if (toolWindows == ToolWindows::WithMainWindow) {
         makeToolWindows();

@@ -11,12 +11,12 @@ namespace quellmar {
 class AudioSystem;
 class GameModel;
 class GameSession;
+class HelpWindow;
 class PlayerEffects;
 class MainWindow;
 class CategoryEditor;
 class AboutWindow;
 class OptionsWindow;
-class HelpWindow;
 
 // The model, the game session and the four windows over them, created in their fixed order: the main window
 // first, then the category editor, the about window and the options window, all hidden until shown. Only this
@@ -44,10 +44,10 @@ struct WindowSet {
     std::unique_ptr<PlayerEffects> effects;  // the win and loss sounds
     std::unique_ptr<GameSession> session;    // the game in progress, which the main window shows
     std::unique_ptr<MainWindow> mainWindow;
+    HelpWindow* helpWindow = nullptr;  // made the first time the main window asks for it
     CategoryEditor* categoryEditor = nullptr;
     AboutWindow* aboutWindow = nullptr;
     OptionsWindow* optionsWindow = nullptr;
-    HelpWindow* helpWindow = nullptr;  // made the first time the main window asks for it
 };
 
 }  // namespace quellmar
