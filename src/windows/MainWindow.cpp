@@ -19,7 +19,6 @@
 #include "windows/BevelPanel.h"
 #include "windows/ErrorReport.h"
 #include "windows/FlatButton.h"
-#include "windows/HelpWindow.h"
 #include "windows/Notices.h"
 #include "windows/Palette.h"
 #include "windows/Picture.h"
@@ -180,7 +179,6 @@ void MainWindow::addHelpButton() {
     helpButton->setToolTip(QStringLiteral("Pomoc (F1)"));
     helpButton->setAccessibleName(QStringLiteral("Pomoc"));
     connect(helpButton, &FlatButton::clicked, this, [this] { guarded([this] { showHelp(); }); });
-    addHelpKey(*this, [this] { showHelp(); });
 }
 
 void MainWindow::buildCategoryPanel() {

@@ -40,7 +40,7 @@ class MainWindow : public QWidget {
     void openCategoryEditor();             // "Kategorie"
     void showOptions();                    // "Opcje"
     void quit();                           // "Zakończ", "NIE"/"OK"
-    void showHelp();                       // the toolbar's "?" and F1
+    void showHelp();                       // the toolbar's "?" and F1 (WindowSet binds F1)
     void guessLetter(FlatButton* sender);  // the 32 letter buttons
     // A letter typed on the physical keyboard guesses as a click on its button would, while a
     // game is being played; true when the text was taken as a letter.

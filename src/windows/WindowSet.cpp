@@ -25,6 +25,7 @@ WindowSet::WindowSet(const GameFolders& folders, const QString& settingsFile, Au
         }
         helpWindow->showTool();
     });
+    addHelpKey(*main, [main] { main->showHelp(); });
     QObject::connect(main, &MainWindow::categoryEditorWanted, main, [this] {
         makeToolWindows();
         categoryEditor->showTool();
