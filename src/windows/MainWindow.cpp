@@ -174,6 +174,25 @@ void MainWindow::buildToolbar() {
             [this] { guarded([this] { openCategoryEditor(); }); });
     connect(optionsButton, &FlatButton::clicked, this, [this] { guarded([this] { showOptions(); }); });
     connect(quitButton, &FlatButton::clicked, this, [this] { guarded([this] { quit(); }); });
+    addHelpButton();
+}
+
+void MainWindow::showHelp() {
+    setInputEnabled(false);
+    Q_EMIT helpWanted();
+}
+
+void MainWindow::addHelpButton() {
+    // The five buttons fill the toolbar; the help takes the narrow margin right of the last one.
+    helpButton =
+        place(new FlatButton(toolbar, QStringLiteral("helpButton"), QStringLiteral("?")), 434, 8, 12, 57);
+    helpButton->setFont(fonts::sans(16, true));
+    QPalette navyText = helpButton->palette();
+    navyText.setColor(QPalette::ButtonText, colors::navy);
+    helpButton->setPalette(navyText);
+    helpButton->setToolTip(QStringLiteral("Pomoc (F1)"));
+    helpButton->setAccessibleName(QStringLiteral("Pomoc"));
+    connect(helpButton, &FlatButton::clicked, this, [this] { guarded([this] { showHelp(); }); });
 }
 
 void MainWindow::buildCategoryPanel() {

@@ -42,6 +42,7 @@ class MainWindow : public QWidget {
     void openCategoryEditor();             // "Kategorie"
     void showOptions();                    // "Opcje"
     void quit();                           // "Zakończ", "NIE"/"OK"
+    void showHelp();                       // the toolbar's "?" and F1 (WindowSet binds F1)
     void guessLetter(FlatButton* sender);  // the 32 letter buttons
     // A letter typed on the physical keyboard guesses as a click on its button would, while a
     // game is being played; true when the text was taken as a letter.
@@ -71,6 +72,7 @@ class MainWindow : public QWidget {
     FlatButton* categoriesButton = nullptr;
     FlatButton* optionsButton = nullptr;
     FlatButton* quitButton = nullptr;
+    FlatButton* helpButton = nullptr;  // a small "?" in the toolbar's right margin
     FlatButton* yesButton = nullptr;
     FlatButton* noButton = nullptr;
     std::array<FlatButton*, rules::kLetterCount> letterButtons{};  // keyboard order
@@ -91,6 +93,7 @@ class MainWindow : public QWidget {
 
   Q_SIGNALS:
     // The player asked for a tool window; it opens over this one, which waits meanwhile.
+    void helpWanted();
     void aboutWanted();
     void categoryEditorWanted();
     void optionsWanted();
@@ -103,6 +106,7 @@ class MainWindow : public QWidget {
 
   private:
     void buildToolbar();
+    void addHelpButton();
     void buildCategoryPanel();
     void buildKeyboard();
     void buildLetterStrip();

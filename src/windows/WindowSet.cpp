@@ -6,6 +6,7 @@
 #include "windows/AboutWindow.h"
 #include "windows/AfterFirstPaint.h"
 #include "windows/CategoryEditor.h"
+#include "windows/HelpWindow.h"
 #include "windows/MainWindow.h"
 #include "windows/OptionsWindow.h"
 
@@ -17,6 +18,14 @@ WindowSet::WindowSet(const GameFolders& folders, const QString& settingsFile, Au
       session(std::make_unique<GameSession>(*model, *effects, std::move(clock), std::move(random))),
       mainWindow(std::make_unique<MainWindow>(*model, *session)) {
     MainWindow* main = mainWindow.get();
+    QObject::connect(main, &MainWindow::helpWanted, main, [this, main] {
+        if (!helpWindow) {
+            helpWindow = &HelpWindow::over(*main);
+            QObject::connect(helpWindow, &ToolWindow::closed, main, &MainWindow::onToolClosed);
+        }
+        helpWindow->showTool();
+    });
+    addHelpKey(*main, [main] { main->showHelp(); });
     QObject::connect(main, &MainWindow::categoryEditorWanted, main, [this] {
         makeToolWindows();
         categoryEditor->showTool();
@@ -47,6 +56,7 @@ void WindowSet::makeToolWindows() {
     for (ToolWindow* tool : {static_cast<ToolWindow*>(categoryEditor), static_cast<ToolWindow*>(aboutWindow),
                              static_cast<ToolWindow*>(optionsWindow)}) {
         QObject::connect(tool, &ToolWindow::closed, main, &MainWindow::onToolClosed);
+        addHelpKey(*tool);
     }
 }
 

@@ -11,6 +11,7 @@ namespace quellmar {
 class AudioSystem;
 class GameModel;
 class GameSession;
+class HelpWindow;
 class PlayerEffects;
 class MainWindow;
 class CategoryEditor;
@@ -43,6 +44,7 @@ struct WindowSet {
     std::unique_ptr<PlayerEffects> effects;  // the win and loss sounds
     std::unique_ptr<GameSession> session;    // the game in progress, which the main window shows
     std::unique_ptr<MainWindow> mainWindow;
+    HelpWindow* helpWindow = nullptr;  // made the first time the main window asks for it
     CategoryEditor* categoryEditor = nullptr;
     AboutWindow* aboutWindow = nullptr;
     OptionsWindow* optionsWindow = nullptr;
