@@ -65,7 +65,6 @@ OptionsWindow::OptionsWindow(GameModel& model, QWidget& owner)
         connect(box, &QAbstractButton::toggled, this,
                 [this, box, which] { guarded([this, box, which] { storeSwitch(box, which); }); });
     }
-    // The boy's button needs no handler of its own: the girl's button toggles with it.
     connect(musicFileEdit, &FileNameEdit::fileNameChanged, this,
             [this] { guarded([this] { onMusicFileChanged(); }); });
     connect(&m_model, &GameModel::switchChanged, this, &OptionsWindow::showSwitch);
@@ -105,12 +104,12 @@ void OptionsWindow::buildFormControls() {
         left += radio->width() + 8;
         *button = radio;
     }
+    // The girl's button stands for the switch; the boy's needs no handler of its own, as the
+    // girl's toggles with it.
     (girl ? girlButton : boyButton)->setChecked(true);
-    for (QAbstractButton* b :
-         {static_cast<QAbstractButton*>(lowerCaseBox), static_cast<QAbstractButton*>(boyButton),
-          static_cast<QAbstractButton*>(girlButton)}) {
-        watchKeys(b);
-    }
+    watchKeys(lowerCaseBox);
+    watchKeys(boyButton);
+    watchKeys(girlButton);
 }
 
 void OptionsWindow::onShown() {
