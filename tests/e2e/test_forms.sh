@@ -9,6 +9,8 @@
 # shellcheck disable=SC2317  # the checks are called through e2e_wait
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
+E2E_SCREEN=1600x1000
+ZAKONCZ_BUTTON=(376 8 65 57)
 OPCJE_TITLE='^Opcje$'
 NOWA_GRA_BUTTON=(16 8 73 57)
 OPCJE_BUTTON=(288 8 65 57)
@@ -122,6 +124,9 @@ if ((TOP < SLOT_TOP + 3 || HEIGHT > SLOT_HEIGHT - 3)); then
     e2e_fail "o in its slot shorter than O was" "top $TOP and $HEIGHT px high against $SLOT_TOP and $SLOT_HEIGHT"
 fi
 e2e_ok "a and o drawn small: $HEIGHT px in the slot against $SLOT_HEIGHT"
+e2e_letter_box A
+ink dark "${E2E_BOX[@]}"
+SMALL_KEY_TOP=$TOP SMALL_KEY_HEIGHT=$HEIGHT
 
 e2e_step "typed letters still guess; the loss speaks to a girl and shows the word small"
 # A capital typed, then the rest of the misses clicked.
@@ -165,5 +170,27 @@ e2e_ok "the message changed in $changed pixels over $columns columns"
 if [[ $(stored LowerCase) != '"LowerCase"=dword:00000000' || $(stored GirlForms) != '"GirlForms"=dword:00000000' ]]; then
     e2e_fail "both options stored as 0" "$(stored LowerCase) $(stored GirlForms)"
 fi
+
+e2e_step "at scale 2 the small letters are the same drawing, twice as large"
+e2e_click_box "$MAIN" "${ZAKONCZ_BUTTON[@]}"
+e2e_expect_exit "\"Zakończ\"" "$MAIN"
+sed -i 's/"LowerCase"=dword:00000000/"LowerCase"=dword:00000001/' "$XDG_CONFIG_HOME/Brenvale/Quellmar.reg"
+E2E_SCALE=2
+e2e_start_game
+e2e_wait_main
+MAIN=$E2E_WIN
+e2e_click_box "$MAIN" $((2 * NOWA_GRA_BUTTON[0])) $((2 * NOWA_GRA_BUTTON[1])) $((2 * NOWA_GRA_BUTTON[2])) \
+    $((2 * NOWA_GRA_BUTTON[3]))
+e2e_park_pointer
+sleep 0.5
+e2e_shot "lower-case-at-scale-2" "$MAIN"
+e2e_letter_box A
+ink dark $((2 * E2E_BOX[0])) $((2 * E2E_BOX[1])) $((2 * E2E_BOX[2])) $((2 * E2E_BOX[3]))
+if ((TOP < 2 * SMALL_KEY_TOP - 3 || TOP > 2 * SMALL_KEY_TOP + 3 || HEIGHT < 2 * SMALL_KEY_HEIGHT - 3 ||
+    HEIGHT > 2 * SMALL_KEY_HEIGHT + 3)); then
+    e2e_fail "a on its key twice as high and as far down as at scale 1" \
+        "top $TOP and $HEIGHT px high against $SMALL_KEY_TOP and $SMALL_KEY_HEIGHT at scale 1"
+fi
+e2e_ok "a at scale 2: top $TOP, $HEIGHT px high (at scale 1: $SMALL_KEY_TOP, $SMALL_KEY_HEIGHT)"
 
 e2e_pass
