@@ -98,6 +98,16 @@ TEST_F(FormsTest, TheOptionsShowTheStoredFormsAndStoreEachChange) {
         EXPECT_EQ(key().readInteger(settings::kGirlForms), c.girl ? 0 : 1);
         EXPECT_EQ(model().isOn(S::GirlForms), !c.girl);
         EXPECT_NE(w.girlButton->isChecked(), w.boyButton->isChecked());
+        // A screen reader hears the question with each answer, and which one is chosen.
+        for (QRadioButton* answer : {w.boyButton, w.girlButton}) {
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(answer);
+            ASSERT_NE(spoken, nullptr);
+            EXPECT_EQ(spoken->role(), QAccessible::RadioButton);
+            EXPECT_TRUE(spoken->text(QAccessible::Name).startsWith(QStringLiteral("Zwracaj się do mnie: ")));
+            EXPECT_EQ(bool(spoken->state().checked), answer->isChecked());
+        }
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(w.girlButton)->text(QAccessible::Name),
+                  QStringLiteral("Zwracaj się do mnie: dziewczynka"));
 
         // The access letters: M for the letters, C for the boy, E for the girl.
         QTest::keyClick(w.soundBox, Qt::Key_M);
