@@ -55,7 +55,8 @@ GameModel::GameModel(const GameFolders& folders, const QString& settingsFile, Au
 
 void GameModel::loadStoredSwitches() {
     const SettingsValues stored = storedSettings();
-    for (const Switch which : {Switch::Sounds, Switch::WordDeletion, Switch::CategoryDeletion}) {
+    for (const Switch which : {Switch::Sounds, Switch::WordDeletion, Switch::CategoryDeletion,
+                               Switch::LowerCase, Switch::GirlForms}) {
         const settings::Switch& s = settings::kSwitches[size_t(which)];
         try {
             m_switches[size_t(which)] = settings::storedSwitch(stored, s.name, s.defaultState);

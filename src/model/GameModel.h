@@ -31,10 +31,12 @@ QString keptAsideSettingsNotice(const QString& settingsFile, const QString& kept
 class GameModel : public QObject {
     Q_OBJECT
   public:
-    // The four switches, in the order the options window loads them (settings::kSwitches).
-    enum class Switch { Sounds, WordDeletion, CategoryDeletion, Music };
-    static constexpr std::array<Switch, 4> kSwitches = {Switch::Sounds, Switch::WordDeletion,
-                                                        Switch::CategoryDeletion, Switch::Music};
+    // The switches, in the order the options window loads them (settings::kSwitches). LowerCase
+    // shows the letters in lower case, GirlForms speaks to a girl.
+    enum class Switch { Sounds, WordDeletion, CategoryDeletion, Music, LowerCase, GirlForms };
+    static constexpr std::array<Switch, 6> kSwitches = {Switch::Sounds,           Switch::WordDeletion,
+                                                        Switch::CategoryDeletion, Switch::Music,
+                                                        Switch::LowerCase,        Switch::GirlForms};
 
     // `folders` say where the categories and the sounds are; `settingsFile` holds the player's
     // settings key. A settings file no registry reader takes is moved aside here, so the game
@@ -52,10 +54,10 @@ class GameModel : public QObject {
     // The notice about a damaged settings file kept aside at start-up; given once.
     std::optional<QString> takeKeptAsideNotice();
 
-    // --- Switches: the sounds and the two delete permissions are what the key held when the
-    // model was built (an absent or unreadable value gives its default), so a permission switched
-    // off stays off from start-up. The music switch is off until the options window shows it:
-    // the music at start-up follows its own rule (startLaunchMusic).
+    // --- Switches: the sounds, the two delete permissions and the two forms are what the key
+    // held when the model was built (an absent or unreadable value gives its default), so a permission
+    // switched off stays off from start-up. The music switch is off until the options window shows it: the
+    // music at start-up follows its own rule (startLaunchMusic).
     bool isOn(Switch which) const { return m_switches[size_t(which)]; }
     // Stores the switch at once; a write that fails leaves it as it was and throws SettingsError.
     void setSwitch(Switch which, bool on);
@@ -153,7 +155,7 @@ class GameModel : public QObject {
     SettingsKey m_settings;
     SharedSettings m_shared;
     std::optional<QString> m_keptAsideSettings;  // where a damaged settings file went at start-up
-    std::array<bool, 4> m_switches = {true, true, true, false};
+    std::array<bool, 6> m_switches = {true, true, true, false, false, false};
     QString m_musicFile;
     MediaPlayer* m_musicPlayer;
     CategoryStore m_store;

@@ -8,6 +8,7 @@
 #include "model/GameModel.h"
 #include "model/Makers.h"
 #include "model/SoundEffects.h"
+#include "text/PolishText.h"
 
 namespace quellmar {
 
@@ -28,14 +29,22 @@ GameSession::GameSession(GameModel& model, SoundEffects& effects, Clock clock,
 GameSession::~GameSession() = default;
 
 GameSession::EndTexts GameSession::endTexts() const {
+    const bool girl = m_model.isOn(GameModel::Switch::GirlForms);
     switch (m_state) {
         case State::Start:
             return {QStringLiteral("  Aby rozpocząć kliknij przycisk"), QStringLiteral("Nowa gra"),
                     blanks(39) + makers::kWebAddress};
         case State::Won:
-            return {QStringLiteral("Gratuluję. Odgadłeś hasło"), QString(), kRetry};
-        case State::Lost:
-            return {QStringLiteral("Niestety przegrałeś.  Hasło to:"), m_game.puzzleWord(), kRetry};
+            return {girl ? QStringLiteral("Gratuluję. Odgadłaś hasło")
+                         : QStringLiteral("Gratuluję. Odgadłeś hasło"),
+                    QString(), kRetry};
+        case State::Lost: {
+            // The word as the letter slots show it; it is still played and stored in upper case.
+            const QString& word = m_game.puzzleWord();
+            return {girl ? QStringLiteral("Niestety przegrałaś.  Hasło to:")
+                         : QStringLiteral("Niestety przegrałeś.  Hasło to:"),
+                    m_model.isOn(GameModel::Switch::LowerCase) ? polishLower(word) : word, kRetry};
+        }
         case State::NoCategories: {
             // The same words, indented one blank more when the folder holds no word file at all.
             const QString indent = blanks(m_noCategories == NoCategories::NoneListed ? 8 : 7);

@@ -49,7 +49,8 @@ class GameSession : public QObject {
     NoCategories noCategories() const { return m_noCategories; }
     bool isPlaying() const { return m_state == State::Playing; }
     const Game& game() const { return m_game; }
-    // The end panel's texts for the state at hand.
+    // The end panel's texts for the state at hand, in the form of address and the letter case the
+    // model's switches give.
     EndTexts endTexts() const;
 
     // "Nowa gra" and "Tak": scans the categories and lays out the next word. A word file that

@@ -21,10 +21,15 @@ inline const QString kPlayMusic = QStringLiteral("PlaySound2");
 inline const QString kMusicFile = QStringLiteral("SoundDir");
 // The word file of the one category the player chose to play; absent or empty for all of them.
 inline const QString kChosenCategory = QStringLiteral("Category");
+// The keyboard, the letter slots, the lost word and the editor's list shown in lower case.
+inline const QString kLowerCase = QStringLiteral("LowerCase");
+// The end panel speaks to a girl: "Odgadłaś", "przegrałaś".
+inline const QString kGirlForms = QStringLiteral("GirlForms");
 
 // The values an administrator's settings can lock (see SharedSettings).
-inline const std::array<QString, 6> kLockableValues = {
-    kAllowWordDeletion, kAllowCategoryDeletion, kPlaySounds, kPlayMusic, kMusicFile, kChosenCategory};
+inline const std::array<QString, 8> kLockableValues = {
+    kAllowWordDeletion, kAllowCategoryDeletion, kPlaySounds, kPlayMusic,
+    kMusicFile,         kChosenCategory,        kLowerCase,  kGirlForms};
 
 inline const QString kVersionText = QStringLiteral("2.0");
 
@@ -33,13 +38,15 @@ struct Switch {
     bool defaultState;
 };
 
-// The four switches in the order the options window loads them, with the state a box takes
-// when its value is absent or not an integer.
-inline const std::array<Switch, 4> kSwitches = {{
+// The switches in the order the options window loads them, with the state a box takes when its
+// value is absent or not an integer.
+inline const std::array<Switch, 6> kSwitches = {{
     {kPlaySounds, true},
     {kAllowWordDeletion, true},
     {kAllowCategoryDeletion, true},
     {kPlayMusic, false},
+    {kLowerCase, false},
+    {kGirlForms, false},
 }};
 
 // <dataDir>/SoundMid.mid, where `dataDir` holds the shipped sounds.

@@ -39,6 +39,43 @@ QString polishUpper(const QString& text) {
     return out;
 }
 
+QChar polishLower(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= 'A' && u <= 'Z') {
+        return QChar(char16_t(u + ('a' - 'A')));
+    }
+    switch (u) {
+        case u'Ą':
+            return QChar(u'ą');
+        case u'Ć':
+            return QChar(u'ć');
+        case u'Ę':
+            return QChar(u'ę');
+        case u'Ł':
+            return QChar(u'ł');
+        case u'Ń':
+            return QChar(u'ń');
+        case u'Ó':
+            return QChar(u'ó');
+        case u'Ś':
+            return QChar(u'ś');
+        case u'Ź':
+            return QChar(u'ź');
+        case u'Ż':
+            return QChar(u'ż');
+        default:
+            return c;
+    }
+}
+
+QString polishLower(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        c = polishLower(c);
+    }
+    return out;
+}
+
 bool equalsIgnoringCase(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "text/PolishText.h"
+
 namespace quellmar {
 
 BevelPanel::BevelPanel(QWidget* parent, const QString& name, bool bevel) : QWidget(parent), m_bevel(bevel) {
@@ -14,6 +16,17 @@ void BevelPanel::setCaption(const QString& text) {
         m_caption = text;
         update();
     }
+}
+
+void BevelPanel::setLowerCase(bool on) {
+    if (m_lowerCase != on) {
+        m_lowerCase = on;
+        update();
+    }
+}
+
+QString BevelPanel::shownCaption() const {
+    return m_lowerCase ? polishLower(m_caption) : m_caption;
 }
 
 void BevelPanel::setTextColor(const QColor& c) {
@@ -33,7 +46,7 @@ void BevelPanel::paintEvent(QPaintEvent*) {
     if (!m_caption.isEmpty()) {
         p.setFont(font());
         p.setPen(m_textColor);
-        p.drawText(rect(), Qt::AlignCenter, m_caption);
+        p.drawText(rect(), Qt::AlignCenter, shownCaption());
     }
 }
 

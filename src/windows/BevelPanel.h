@@ -16,6 +16,11 @@ class BevelPanel : public QWidget {
 
     void setCaption(const QString& text);
     const QString& caption() const { return m_caption; }
+    // The caption's letters are drawn in lower case, while caption() keeps them as given.
+    void setLowerCase(bool on);
+    bool showsLowerCase() const { return m_lowerCase; }
+    // The caption as it is drawn.
+    QString shownCaption() const;
     void setTextColor(const QColor& c);
     QColor textColor() const { return m_textColor; }
 
@@ -25,6 +30,7 @@ class BevelPanel : public QWidget {
   private:
     bool m_bevel;
     QString m_caption;
+    bool m_lowerCase = false;
     QColor m_textColor = colors::windowText;
 };
 

@@ -123,6 +123,12 @@ void CategoryEditor::buildWordPanel() {
     wordListView->setFrameShape(QFrame::NoFrame);
     wordListView->setToolTip(QStringLiteral("Zawartość wybranej kategorii"));
     wordListView->setAccessibleName(QStringLiteral("Wyrazy wybranej kategorii"));
+    wordListView->setLowerCase(m_model.isOn(GameModel::Switch::LowerCase));
+    connect(&m_model, &GameModel::switchChanged, wordListView, [this](GameModel::Switch which, bool on) {
+        if (which == GameModel::Switch::LowerCase) {
+            wordListView->setLowerCase(on);
+        }
+    });
 }
 
 void CategoryEditor::buildCategoryChooser() {

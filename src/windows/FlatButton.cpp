@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "text/PolishText.h"
 #include "windows/Glyph.h"
 #include "windows/Palette.h"
 #include "windows/Twins.h"
@@ -22,6 +23,17 @@ void FlatButton::setGlyph(const QString& resource, const QString& disabled) {
     m_glyph = lazyGlyph(resource);
     m_disabledGlyph = disabled.isEmpty() ? Glyph() : lazyGlyph(disabled);
     update();
+}
+
+void FlatButton::setLowerCase(bool on) {
+    if (m_lowerCase != on) {
+        m_lowerCase = on;
+        update();
+    }
+}
+
+QString FlatButton::shownText() const {
+    return m_lowerCase ? polishLower(text()) : text();
 }
 
 FlatButton::Glyph FlatButton::lazyGlyph(const QString& resource) {
@@ -110,7 +122,7 @@ void FlatButton::paintEvent(QPaintEvent*) {
 
     p.setFont(font());
     const QFontMetrics fm(font());
-    const QString caption = text();
+    const QString caption = shownText();
     const QSize textSize = caption.isEmpty() ? QSize() : QSize(fm.horizontalAdvance(caption), fm.height());
     // The layout follows the plain glyph, whichever image is drawn.
     const QSize glyphSize =

@@ -20,6 +20,11 @@ class FlatButton : public QAbstractButton {
     void setGlyph(const QString& resource, const QString& disabled = {});
     bool hasGlyph() const { return !m_glyph.plainPixmap().isNull(); }
     QSize sizeHint() const override { return size(); }
+    // The caption's letters are drawn in lower case, while text() keeps them as given.
+    void setLowerCase(bool on);
+    bool showsLowerCase() const { return m_lowerCase; }
+    // The caption as it is drawn.
+    QString shownText() const;
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -45,6 +50,7 @@ class FlatButton : public QAbstractButton {
     static const QPixmap& glyphFor(Glyph& glyph, qreal devicePixelRatio);
 
     Layout m_layout;
+    bool m_lowerCase = false;
     Glyph m_glyph;
     Glyph m_disabledGlyph;
 };

@@ -90,6 +90,8 @@ MainWindow::MainWindow(GameModel& model, GameSession& session)
     announcer = new Announcer(this);
     narration = new GameNarration(m_session, this);
     connect(narration, &GameNarration::told, announcer, &Announcer::say);
+    connect(&m_model, &GameModel::switchChanged, this, &MainWindow::showForms);
+    showForms();
     guarded([this] { m_model.initialiseSettings(); });
     // The music starts with the window, right after its first frame: reading the settings and
     // storing the music file's name then never holds up what the player sees first.
@@ -583,6 +585,26 @@ void MainWindow::openCategoryMenu() {
         categoryMenu->actions().first()->setChecked(true);
     }
     categoryMenu->popup(categoryPanel->mapToGlobal(QPoint(categoryName->x(), categoryPanel->height())));
+}
+
+void MainWindow::showForms() {
+    const bool lower = m_model.isOn(GameModel::Switch::LowerCase);
+    for (FlatButton* b : letterButtons) {
+        b->setLowerCase(lower);
+    }
+    for (BevelPanel* slot : letterSlots) {
+        slot->setLowerCase(lower);
+    }
+    // An end panel on show changes with the switches at once, as when the options window opens
+    // over a lost game.
+    using State = GameSession::State;
+    const State state = m_session.state();
+    if (state != State::Playing && state != State::NoWord) {
+        const GameSession::EndTexts texts = m_session.endTexts();
+        endMessage->setText(texts.message);
+        endWord->setText(texts.word);
+        endQuestion->setText(texts.question);
+    }
 }
 
 void MainWindow::onToolClosed() {

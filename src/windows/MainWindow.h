@@ -120,6 +120,8 @@ class MainWindow : public QWidget {
     void showState();
     // Names the slots and the letter strip for a screen reader after every change of the word.
     void describeWord();
+    // The letter case and the form of address as the model's switches have them now.
+    void showForms();
     // The notice of a damaged settings file and the stored music, once the window is drawn.
     void startMusicWithTheWindow();
 

@@ -5,7 +5,10 @@
 #include "model/GameModel.h"
 #include "windows/ToolWindow.h"
 
+class QAbstractButton;
 class QCheckBox;
+class QLabel;
+class QRadioButton;
 
 namespace quellmar {
 
@@ -24,6 +27,10 @@ class OptionsWindow : public ToolWindow {
     QCheckBox* deleteCategoriesBox = nullptr;  // deleting categories allowed
     QCheckBox* musicBox = nullptr;             // background music
     FileNameEdit* musicFileEdit = nullptr;
+    QCheckBox* lowerCaseBox = nullptr;   // the letters in lower case
+    QLabel* addressLabel = nullptr;      // "Zwracaj się do mnie:"
+    QRadioButton* boyButton = nullptr;   // the forms of address: a boy's, as the game always spoke
+    QRadioButton* girlButton = nullptr;  // or a girl's
     FlatButton* okButton = nullptr;
 
     static inline const QString kMissingMusicFile =
@@ -39,10 +46,15 @@ class OptionsWindow : public ToolWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    std::array<QCheckBox*, 4> boxes() const {
-        return {soundBox, deleteWordsBox, deleteCategoriesBox, musicBox};
-    }
-    void storeSwitch(QCheckBox* box, GameModel::Switch which);
+    // The control of each switch, in the model's order; the girl's button stands for the form
+    // of address, the boy's being its other half.
+    std::array<QAbstractButton*, 6> boxes() const;
+    // Every control an access letter reaches.
+    std::array<QAbstractButton*, 7> accessible() const;
+    void buildFormControls();
+    void storeSwitch(QAbstractButton* box, GameModel::Switch which);
+    // Shows a switch's state without storing it again.
+    void showSwitchQuietly(GameModel::Switch which, bool on);
     void showSwitch(GameModel::Switch which, bool on);
     void showMusicFile(const QString& file);
     // A newly named file starts at once; a name of no file is refused with a notice.

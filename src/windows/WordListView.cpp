@@ -3,15 +3,41 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <algorithm>
+
+#include "text/PolishText.h"
 
 namespace quellmar {
 
+// The standard drawing of a row, its text in lower case on demand.
+class WordListView::CaseDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        const QString text = QStyledItemDelegate::displayText(value, locale);
+        return lowerCase ? polishLower(text) : text;
+    }
+    bool lowerCase = false;
+};
+
 WordListView::WordListView(QWidget* parent, int rowHeight)
-    : QAbstractItemView(parent), m_rowHeight(rowHeight) {
+    : QAbstractItemView(parent), m_rowHeight(rowHeight), m_delegate(new CaseDelegate(this)) {
+    setItemDelegate(m_delegate);
     setVerticalScrollMode(ScrollPerItem);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(1);
+}
+
+void WordListView::setLowerCase(bool on) {
+    if (m_delegate->lowerCase != on) {
+        m_delegate->lowerCase = on;
+        viewport()->update();
+    }
+}
+
+bool WordListView::showsLowerCase() const {
+    return m_delegate->lowerCase;
 }
 
 int WordListView::rowCount() const {

@@ -16,6 +16,11 @@ class WordListView : public QAbstractItemView {
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint& point) const override;
 
+    // The words are drawn in lower case; the model and what a screen reader reads keep them as
+    // stored.
+    void setLowerCase(bool on);
+    bool showsLowerCase() const;
+
   protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     int horizontalOffset() const override { return 0; }
@@ -31,11 +36,14 @@ class WordListView : public QAbstractItemView {
     void reset() override;
 
   private:
+    class CaseDelegate;
+
     int rowCount() const;
     int visibleRows() const;
     int firstRow() const;
 
     int m_rowHeight;
+    CaseDelegate* m_delegate;
 };
 
 }  // namespace quellmar

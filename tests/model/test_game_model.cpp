@@ -192,6 +192,114 @@ TEST(LaunchMusic, PlaysWhatTheKeyAsksForAndNothingElse) {
     }
 }
 
+// The two forms a child may want, lower case and a girl's address, are stored and read as every
+// switch is: off by default, under their own names, read at start-up, and the one changed leaves
+// the other alone.
+TEST(StoredSwitches, TheLetterCaseAndTheFormOfAddressAreStoredAndRead) {
+    using S = GameModel::Switch;
+    struct Case {
+        const char* name;
+        QByteArray lines;  // the key's values as an earlier session left them
+        bool lowerCase, girl;
+    };
+    const Case cases[] = {
+        {"nothing stored: upper case, a boy's forms", "", false, false},
+        {"lower case on", "\"LowerCase\"=dword:00000001\r\n", true, false},
+        {"a girl's forms", "\"GirlForms\"=dword:00000001\r\n", false, true},
+        {"both on, names in any letter case",
+         "\"lowercase\"=dword:00000002\r\n\"GIRLFORMS\"=dword:ffffffff\r\n", true, true},
+        {"both stored off", "\"LowerCase\"=dword:00000000\r\n\"GirlForms\"=dword:00000000\r\n", false, false},
+        {"a string counts as absent", "\"LowerCase\"=\"1\"\r\n\"GirlForms\"=\"1\"\r\n", false, false},
+        {"an unreadable value keeps its default, the other loads",
+         "\"LowerCase\"=hex(4):01,00,00,00,00\r\n\"GirlForms\"=dword:00000001\r\n", false, true},
+    };
+    const QByteArray header = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Brenvale\\Quellmar]\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ProgramDir dir;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(dir.settingsFile()).absolutePath()));
+        {
+            QFile f(dir.settingsFile());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(header + c.lines + "\r\n");
+        }
+        AudioSystem audio;
+        GameModel model(GameFolders::besideProgram(dir.path()), dir.settingsFile(), audio);
+        EXPECT_EQ(model.isOn(S::LowerCase), c.lowerCase);
+        EXPECT_EQ(model.isOn(S::GirlForms), c.girl);
+        // Every other switch keeps its default.
+        EXPECT_TRUE(model.isOn(S::Sounds));
+        EXPECT_TRUE(model.isOn(S::WordDeletion));
+
+        // Each one turned over is stored at once under its own name, as 0 or 1, and read back so
+        // by the next start.
+        model.setSwitch(S::LowerCase, !c.lowerCase);
+        const SettingsKey key(dir.settingsFile());
+        EXPECT_EQ(key.readInteger(settings::kLowerCase), c.lowerCase ? 0 : 1);
+        EXPECT_EQ(model.isOn(S::GirlForms), c.girl);
+        model.setSwitch(S::GirlForms, !c.girl);
+        EXPECT_EQ(key.readInteger(settings::kGirlForms), c.girl ? 0 : 1);
+        const GameModel next(GameFolders::besideProgram(dir.path()), dir.settingsFile(), audio);
+        EXPECT_EQ(next.isOn(S::LowerCase), !c.lowerCase);
+        EXPECT_EQ(next.isOn(S::GirlForms), !c.girl);
+    }
+}
+
+// A school can fix both for every pupil, as any other switch: the administrator's value wins over
+// the player's and nothing the player does stores another.
+TEST(ModelLocks, TheLetterCaseAndTheFormOfAddressLockAsTheOtherSwitches) {
+    using S = GameModel::Switch;
+    struct Case {
+        const char* name;
+        QByteArray admin;  // the administrator's values
+        bool lowerCaseLocked, girlLocked, lowerCase, girl;
+    };
+    const Case cases[] = {
+        {"both locked on",
+         "\"LowerCase\"=dword:00000001\r\n\"Locked:LowerCase\"=dword:00000001\r\n"
+         "\"GirlForms\"=dword:00000001\r\n\"Locked:GirlForms\"=dword:00000001\r\n",
+         true, true, true, true},
+        // Locked without a value of its own: the built-in default, off, whatever the player stored.
+        {"locked with no value",
+         "\"Locked:LowerCase\"=dword:00000001\r\n\"Locked:GirlForms\"=dword:00000001\r\n", true, true, false,
+         false},
+        // Not locked: the administrator's value is only a default, and the player's own wins.
+        {"defaults only", "\"LowerCase\"=dword:00000000\r\n\"GirlForms\"=dword:00000000\r\n", false, false,
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ProgramDir dir;
+        const QString shared = dir.path() + QStringLiteral("/xdg/Brenvale/Quellmar.reg");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(shared).absolutePath()));
+        {
+            QFile f(shared);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Brenvale\\Quellmar]\r\n" + c.admin + "\r\n");
+        }
+        const SettingsKey key(dir.settingsFile());
+        key.writeInteger(settings::kLowerCase, 1);
+        key.writeInteger(settings::kGirlForms, 1);
+        AudioSystem audio;
+        GameFolders folders = GameFolders::besideProgram(dir.path());
+        folders.sharedSettingsFile = shared;
+        GameModel model(folders, dir.settingsFile(), audio);
+        EXPECT_EQ(model.isLocked(S::LowerCase), c.lowerCaseLocked);
+        EXPECT_EQ(model.isLocked(S::GirlForms), c.girlLocked);
+        EXPECT_EQ(model.isOn(S::LowerCase), c.lowerCase);
+        EXPECT_EQ(model.isOn(S::GirlForms), c.girl);
+
+        model.setSwitch(S::LowerCase, !c.lowerCase);
+        model.setSwitch(S::GirlForms, !c.girl);
+        model.refreshFromSettings();
+        EXPECT_EQ(model.isOn(S::LowerCase), c.lowerCaseLocked ? c.lowerCase : !c.lowerCase);
+        EXPECT_EQ(model.isOn(S::GirlForms), c.girlLocked ? c.girl : !c.girl);
+        // A locked switch leaves the player's own stored value as it was.
+        EXPECT_EQ(key.readInteger(settings::kLowerCase), c.lowerCaseLocked ? 1 : (c.lowerCase ? 0 : 1));
+        EXPECT_EQ(key.readInteger(settings::kGirlForms), c.girlLocked ? 1 : (c.girl ? 0 : 1));
+    }
+}
+
 // A value the administrator locked for every player: the model follows the administrator's
 // value, and nothing the player does stores or shows another.
 TEST(ModelLocks, ALockedValueTakesTheAdministratorsAndNothingChangesIt) {

@@ -112,6 +112,71 @@ TEST_F(Session, TheThirteenthMissLosesAndShowsTheWord) {
     EXPECT_EQ(session->endTexts().word, QStringLiteral("PIES"));
 }
 
+// The end panel speaks in the form of address chosen and shows the lost word in the letter case
+// chosen; every other text, and the word as it is played, stay as they are.
+TEST_F(Session, TheEndTextsFollowTheFormOfAddressAndTheLetterCase) {
+    using S = GameModel::Switch;
+    struct Case {
+        const char* name;
+        bool girl, lowerCase;
+        const char* won;
+        const char* lost;
+        const char* lostWord;
+    };
+    const Case cases[] = {
+        {"a boy, upper case", false, false, "Gratuluję. Odgadłeś hasło",
+         "Niestety przegrałeś.  Hasło to:", "ŻÓŁW"},
+        {"a girl, upper case", true, false, "Gratuluję. Odgadłaś hasło",
+         "Niestety przegrałaś.  Hasło to:", "ŻÓŁW"},
+        {"a boy, lower case", false, true, "Gratuluję. Odgadłeś hasło",
+         "Niestety przegrałeś.  Hasło to:", "żółw"},
+        {"a girl, lower case", true, true, "Gratuluję. Odgadłaś hasło",
+         "Niestety przegrałaś.  Hasło to:", "żółw"},
+    };
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("ŻÓŁW")});
+    start({0, 0, 0, 0, 0, 0, 0, 0});
+    const GameSession::EndTexts atStart = session->endTexts();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.setSwitch(S::GirlForms, c.girl);
+        model.setSwitch(S::LowerCase, c.lowerCase);
+        const GameSession::EndTexts start = session->endTexts();
+        EXPECT_EQ(start.message, atStart.message);
+        EXPECT_EQ(start.word, QStringLiteral("Nowa gra"));
+        EXPECT_EQ(start.question, atStart.question);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.setSwitch(S::GirlForms, c.girl);
+        model.setSwitch(S::LowerCase, c.lowerCase);
+        session->startNewGame();
+        EXPECT_EQ(laidOut.back(), QStringLiteral("ŻÓŁW"));
+        guess(QStringLiteral("ŻÓŁW"));
+        ASSERT_EQ(session->state(), State::Won);
+        EXPECT_EQ(session->endTexts().message, QString::fromUtf8(c.won));
+        EXPECT_EQ(session->endTexts().word, QString());
+        EXPECT_EQ(session->endTexts().question, QStringLiteral("Czy chcesz sprubować jeszcze raz ?"));
+
+        session->startNewGame();
+        guess(QStringLiteral("ABCDEFGHIJKLM"));
+        ASSERT_EQ(session->state(), State::Lost);
+        EXPECT_EQ(session->game().puzzleWord(), QStringLiteral("ŻÓŁW"));
+        EXPECT_EQ(session->endTexts().message, QString::fromUtf8(c.lost));
+        EXPECT_EQ(session->endTexts().word, QString::fromUtf8(c.lostWord));
+        EXPECT_EQ(session->endTexts().question, QStringLiteral("Czy chcesz sprubować jeszcze raz ?"));
+    }
+    // No category to play reads alike in every form.
+    ASSERT_TRUE(QDir(dir.path() + QStringLiteral("/Kat")).removeRecursively());
+    session->startNewGame();
+    ASSERT_EQ(session->state(), State::NoCategories);
+    const GameSession::EndTexts forAGirl = session->endTexts();
+    model.setSwitch(S::GirlForms, false);
+    model.setSwitch(S::LowerCase, false);
+    EXPECT_EQ(session->endTexts().message, forAGirl.message);
+    EXPECT_EQ(session->endTexts().question, forAGirl.question);
+    EXPECT_TRUE(forAGirl.message.endsWith(QStringLiteral("Brak plików z kategoriami !!!")));
+}
+
 TEST_F(Session, ASoundIsWantedOnlyWhenItsFileIsThereAndTheSoundsAreOn) {
     struct Case {
         const char* name;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QLocale>
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
 #include "errors/Errors.h"
 #include "text/Cp1250.h"
 #include "text/PolishOrder.h"
@@ -51,6 +56,57 @@ TEST(PolishText, UpperCasesOnlyLatinAndPolishLetters) {
     EXPECT_EQ(polishUpper(QStringLiteral("ąćęłńóśźż abc-xyz 12")), QStringLiteral("ĄĆĘŁŃÓŚŹŻ ABC-XYZ 12"));
     // Other accented letters stay as they are.
     EXPECT_EQ(polishUpper(QStringLiteral("éäš")), QStringLiteral("éäš"));
+}
+
+// The keyboard's 32 letters in lower case, as the youngest players read them first. The pairs are
+// written out, not derived from another case mapping, so that a letter mapped wrongly or missed shows.
+TEST(PolishText, LowerCasesEveryKeyboardLetterAndNothingElse) {
+    const std::pair<char16_t, char16_t> letters[] = {
+        {u'A', u'a'}, {u'Ą', u'ą'}, {u'B', u'b'}, {u'C', u'c'}, {u'Ć', u'ć'}, {u'D', u'd'}, {u'E', u'e'},
+        {u'Ę', u'ę'}, {u'F', u'f'}, {u'G', u'g'}, {u'H', u'h'}, {u'I', u'i'}, {u'J', u'j'}, {u'K', u'k'},
+        {u'L', u'l'}, {u'Ł', u'ł'}, {u'M', u'm'}, {u'N', u'n'}, {u'Ń', u'ń'}, {u'O', u'o'}, {u'Ó', u'ó'},
+        {u'P', u'p'}, {u'R', u'r'}, {u'S', u's'}, {u'Ś', u'ś'}, {u'T', u't'}, {u'U', u'u'}, {u'W', u'w'},
+        {u'Y', u'y'}, {u'Z', u'z'}, {u'Ź', u'ź'}, {u'Ż', u'ż'},
+    };
+    ASSERT_EQ(std::size(letters), size_t(32));
+    for (const auto& [upper, lower] : letters) {
+        const QString name = QString(QChar(upper));
+        EXPECT_EQ(polishLower(QChar(upper)), QChar(lower)) << name.toStdString();
+        EXPECT_EQ(polishUpper(QChar(lower)), QChar(upper)) << name.toStdString();
+        // A lower-case letter stays as it is.
+        EXPECT_EQ(polishLower(QChar(lower)), QChar(lower)) << name.toStdString();
+    }
+    const std::pair<QString, QString> texts[] = {
+        {QStringLiteral("ŻÓŁTY"), QStringLiteral("żółty")},
+        {QStringLiteral("QVX"), QStringLiteral("qvx")},  // stored words may hold them
+        {QStringLiteral("Nowa gra 12-ÉÄŠ"), QStringLiteral("nowa gra 12-ÉÄŠ")},
+        {QString(), QString()},
+    };
+    for (const auto& [text, lower] : texts) {
+        EXPECT_EQ(polishLower(text), lower) << text.toStdString();
+    }
+}
+
+// Neither the process's locale nor Qt's default one changes the mapping: under a Turkish locale
+// I stays i and not a dotless ı.
+TEST(PolishText, LowerCaseIgnoresTheLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    const char* const oldLang = std::getenv("LC_ALL");
+    const std::string keptLang = oldLang ? oldLang : "";
+    setenv("LC_ALL", "tr_TR.UTF-8", 1);
+    std::setlocale(LC_ALL, "");
+    const QString lower = polishLower(QStringLiteral("IŁI"));
+    const QChar single = polishLower(QChar(u'I'));
+    QLocale::setDefault(before);
+    if (oldLang) {
+        setenv("LC_ALL", keptLang.c_str(), 1);
+    } else {
+        unsetenv("LC_ALL");
+    }
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(lower, QStringLiteral("iłi"));
+    EXPECT_EQ(single, QChar(u'i'));
 }
 
 TEST(PolishText, OrderIsPolishAlphabeticalIgnoringCase) {
