@@ -22,9 +22,16 @@ inline const QString kMusicFile = QStringLiteral("SoundDir");
 // The word file of the one category the player chose to play; absent or empty for all of them.
 inline const QString kChosenCategory = QStringLiteral("Category");
 
+// Whether the game keeps each player's record of games (non-zero, the default) or none (zero).
+inline const QString kKeepRecord = QStringLiteral("Record");
+// Non-zero while the player practises the words lost: the practice is played instead of the
+// chosen category.
+inline const QString kPractice = QStringLiteral("Practice");
+
 // The values an administrator's settings can lock (see SharedSettings).
-inline const std::array<QString, 6> kLockableValues = {
-    kAllowWordDeletion, kAllowCategoryDeletion, kPlaySounds, kPlayMusic, kMusicFile, kChosenCategory};
+inline const std::array<QString, 7> kLockableValues = {
+    kAllowWordDeletion, kAllowCategoryDeletion, kPlaySounds, kPlayMusic,
+    kMusicFile,         kChosenCategory,        kKeepRecord};
 
 inline const QString kVersionText = QStringLiteral("2.0");
 
