@@ -46,6 +46,11 @@ QMap<QString, CategoryRecord> RecordModel::read() const {
 }
 
 QList<PracticeWord> RecordModel::practiceWords() const {
+    m_model.scanCategories();
+    return listedPracticeWords();
+}
+
+QList<PracticeWord> RecordModel::listedPracticeWords() const {
     QList<PracticeWord> words = PlayerRecord::practiceWords(read());
     if (words.isEmpty()) {
         return words;
@@ -76,7 +81,8 @@ std::optional<PracticeWord> RecordModel::drawPractice(const QString& previousWor
     if (!isPracticeChosen()) {
         return std::nullopt;
     }
-    const std::optional<PracticeWord> drawn = drawPracticeWord(practiceWords(), previousWord, seed, random);
+    const std::optional<PracticeWord> drawn =
+        drawPracticeWord(listedPracticeWords(), previousWord, seed, random);
     if (!drawn) {
         choosePractice(false);
     }

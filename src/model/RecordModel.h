@@ -33,7 +33,7 @@ class RecordModel : public QObject {
 
     // What the record holds; empty while it is off. Throws FileError when it cannot be read.
     QMap<QString, CategoryRecord> read() const;
-    // The words still to practise, of the categories the latest scan listed.
+    // The words still to practise, of the categories listed (the folder is scanned).
     QList<PracticeWord> practiceWords() const;
 
     // The practice is chosen (and stored in the settings) and there is a word to practise. A
@@ -43,7 +43,8 @@ class RecordModel : public QObject {
     // Throws SettingsError when the choice cannot be stored.
     void choosePractice(bool on);
 
-    // The next practice word while the practice is chosen; none otherwise. When nothing is left
+    // The next practice word while the practice is chosen, of the categories the latest scan
+    // listed; none otherwise. When nothing is left
     // to practise, the practice ends and the chosen category plays again.
     std::optional<PracticeWord> drawPractice(const QString& previousWord, std::uint32_t seed,
                                              DrawRandom& random);
@@ -60,6 +61,9 @@ class RecordModel : public QObject {
     void changed();
 
   private:
+    // Those of the categories the latest scan listed.
+    QList<PracticeWord> listedPracticeWords() const;
+
     GameModel& m_model;
     PlayerRecord m_record;
     std::function<QDate()> m_today;
