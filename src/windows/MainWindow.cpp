@@ -15,6 +15,7 @@
 #include "game/Rules.h"
 #include "model/GameModel.h"
 #include "model/GameSession.h"
+#include "model/RecordModel.h"
 #include "windows/AfterFirstPaint.h"
 #include "windows/BevelPanel.h"
 #include "windows/ErrorReport.h"
@@ -23,6 +24,7 @@
 #include "windows/Palette.h"
 #include "windows/Picture.h"
 #include "windows/Placement.h"
+#include "windows/RecordWindow.h"
 #include "windows/WaylandRules.h"
 
 namespace quellmar {
@@ -285,6 +287,11 @@ void MainWindow::showOptions() {
     Q_EMIT optionsWanted();
 }
 
+void MainWindow::showRecord() {
+    setInputEnabled(false);
+    Q_EMIT recordWanted();
+}
+
 // --- New game and the end panel ------------------------------------------------------------
 
 void MainWindow::startNewGame() {
@@ -468,6 +475,9 @@ void MainWindow::startMusicWithTheWindow() {
     if (const std::optional<QString> notice = m_model.takeKeptAsideNotice()) {
         showNotice(this, *notice);
     }
+    if (const std::optional<QString> notice = m_model.record().takeKeptAsideNotice()) {
+        showNotice(this, *notice);
+    }
     guarded([this] {
         if (const std::optional<QString> notice = m_model.startLaunchMusic()) {
             showNotice(this, *notice);
@@ -509,6 +519,7 @@ void MainWindow::openCategoryMenu() {
     const QFontMetrics metrics(categoryMenu->font());
     // A choice the computer's administrator locked is shown, greyed, and cannot change.
     const bool locked = m_model.isCategoryChoiceLocked();
+    bool practice = false;
     for (const GameModel::CategoryChoice& choice : m_model.categoryChoices()) {
         // Shown as written: a menu takes "&" for a shortcut mark and a tab for the start of a
         // shortcut's text.
@@ -523,13 +534,17 @@ void MainWindow::openCategoryMenu() {
         action->setEnabled(!locked);
         group->addAction(action);
         // A choice that names no listed category plays all of them, and shows so.
-        const bool isChosen = choice.file == chosen;
+        const bool isChosen = !practice && choice.file == chosen;
         action->setChecked(isChosen);
         marked = marked || isChosen;
         const QString file = choice.file;
         connect(action, &QAction::triggered, this,
                 [this, file] { guarded([this, file] { m_model.chooseCategory(file); }); });
         if (choice.file.isEmpty()) {
+            practice = addRecordEntries(
+                *categoryMenu, *group, m_model.record(), [this] { m_model.record().choosePractice(true); },
+                [this] { showRecord(); });
+            marked = marked || practice;
             categoryMenu->addSeparator();
         }
     }
