@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
+#include <limits>
 
 #include "errors/Errors.h"
 #include "files/AtomicSave.h"
@@ -186,13 +187,15 @@ void PlayerRecord::addGame(const QString& file, const QString& word, bool won, c
     QList<LostWord>& words = category.lostWords;
     const auto known =
         std::find_if(words.begin(), words.end(), [&](const LostWord& w) { return w.word == word; });
+    // A count written by hand as the largest number there is stays there.
+    const auto counted = [](int& n) { n += n < std::numeric_limits<int>::max() ? 1 : 0; };
     if (won) {
-        ++category.won;
+        counted(category.won);
         if (known != words.end()) {
             known->rightSince = std::min(known->rightSince + 1, kRightToLeave);
         }
     } else {
-        ++category.lost;
+        counted(category.lost);
         if (known != words.end()) {
             words.erase(known);
         }

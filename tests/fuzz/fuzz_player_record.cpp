@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSet>
 #include <cstdint>
+#include <limits>
 
 #include "FuzzSupport.h"
 #include "errors/Errors.h"
@@ -76,8 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(after.has_value());
     checkWellFormed(*after);
     const CategoryRecord now = after->value(file);
-    FUZZ_CHECK(now.won == old.won + (won ? 1 : 0));
-    FUZZ_CHECK(now.lost == old.lost + (won ? 0 : 1));
+    // A count already at the largest number stays there.
+    const auto plusOne = [](int n) {
+        return int(std::min<qint64>(qint64(n) + 1, std::numeric_limits<int>::max()));
+    };
+    FUZZ_CHECK(now.won == (won ? plusOne(old.won) : old.won));
+    FUZZ_CHECK(now.lost == (won ? old.lost : plusOne(old.lost)));
     if (!won) {
         FUZZ_CHECK(!now.lostWords.isEmpty() && now.lostWords.last().word == word &&
                    now.lostWords.last().rightSince == 0);

@@ -188,6 +188,17 @@ TEST_F(Record, ARecordAndAMissingFileStayWhereTheyAre) {
     EXPECT_EQ(record.read()[QStringLiteral("dom.kat")].won, 4);
 }
 
+TEST_F(Record, ACountAtTheLargestNumberStaysThere) {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    writeBytes(file, "Quellmar-Wyniki 1\nK\tdom.kat\t2147483647\t2147483647\n");
+    record.addGame(QStringLiteral("dom.kat"), QStringLiteral("KOT"), true, kDay);
+    record.addGame(QStringLiteral("dom.kat"), QStringLiteral("KOT"), false, kDay);
+    const CategoryRecord dom = record.read()[QStringLiteral("dom.kat")];
+    EXPECT_EQ(dom.won, 2147483647);
+    EXPECT_EQ(dom.lost, 2147483647);
+    EXPECT_EQ(dom.lostWords.size(), 1);
+}
+
 TEST_F(Record, ASaveThatFailsThrowsAndLeavesWhatStoodThere) {
     // A folder where the file should be.
     ASSERT_TRUE(QDir().mkpath(file));
