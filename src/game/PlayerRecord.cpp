@@ -80,14 +80,15 @@ std::optional<int> count(const QString& field) {
 PlayerRecord::PlayerRecord(QString filePath) : m_filePath(std::move(filePath)) {}
 
 QByteArray PlayerRecord::format(const QMap<QString, CategoryRecord>& record) {
+    // Joined piece by piece: a file name may hold "%1", which QString::arg would fill in.
     QString text = kHeader + u'\n';
     for (auto it = record.begin(); it != record.end(); ++it) {
         const QString file = escaped(it.key());
-        text += QStringLiteral("K\t%1\t%2\t%3\n").arg(file).arg(it->won).arg(it->lost);
+        text += QStringLiteral("K\t") + file + u'\t' + QString::number(it->won) + u'\t' +
+                QString::number(it->lost) + u'\n';
         for (const LostWord& w : it->lostWords) {
-            text += QStringLiteral("S\t%1\t%2\t%3\t%4\n")
-                        .arg(file, w.word, w.lost.toString(kDateFormat))
-                        .arg(w.rightSince);
+            text += QStringLiteral("S\t") + file + u'\t' + w.word + u'\t' + w.lost.toString(kDateFormat) +
+                    u'\t' + QString::number(w.rightSince) + u'\n';
         }
     }
     return text.toUtf8();

@@ -40,10 +40,14 @@ TEST_F(Record, GamesAreWrittenAsTheDocumentedTextAndReadBack) {
     record.addGame(QStringLiteral("dom.kat"), QStringLiteral("ŻÓŁW"), false, kDay);
     record.addGame(QStringLiteral("dom.kat"), QStringLiteral("KOT"), true, kDay);
     record.addGame(QStringLiteral("dom.kat"), QStringLiteral("ŻÓŁW"), true, kDay.addDays(1));
-    // A file name holding the separators and the escape itself.
+    // A file name holding the separators and the escape itself, and one that looks like a
+    // placeholder of a formatted text.
     record.addGame(QStringLiteral("a\tb\\c\nd.kat"), QStringLiteral("MYSZ"), false, kDay.addDays(2));
+    record.addGame(QStringLiteral("100%1%2.kat"), QStringLiteral("RYŚ"), false, kDay);
 
     EXPECT_EQ(fileBytes(file), QStringLiteral("Quellmar-Wyniki 1\n"
+                                              "K\t100%1%2.kat\t0\t1\n"
+                                              "S\t100%1%2.kat\tRYŚ\t2027-01-03\t0\n"
                                               "K\ta\\tb\\\\c\\nd.kat\t0\t1\n"
                                               "S\ta\\tb\\\\c\\nd.kat\tMYSZ\t2027-01-05\t0\n"
                                               "K\tdom.kat\t2\t1\n"
@@ -51,7 +55,8 @@ TEST_F(Record, GamesAreWrittenAsTheDocumentedTextAndReadBack) {
                                    .toUtf8());
 
     const QMap<QString, CategoryRecord> read = PlayerRecord(file).read();
-    ASSERT_EQ(read.keys(), (QStringList{QStringLiteral("a\tb\\c\nd.kat"), QStringLiteral("dom.kat")}));
+    ASSERT_EQ(read.keys(), (QStringList{QStringLiteral("100%1%2.kat"), QStringLiteral("a\tb\\c\nd.kat"),
+                                        QStringLiteral("dom.kat")}));
     const CategoryRecord& dom = read[QStringLiteral("dom.kat")];
     EXPECT_EQ(dom.won, 2);
     EXPECT_EQ(dom.lost, 1);
