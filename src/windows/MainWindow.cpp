@@ -24,7 +24,7 @@
 #include "windows/Palette.h"
 #include "windows/Picture.h"
 #include "windows/Placement.h"
-#include "windows/RecordWindow.h"
+#include "windows/RecordMenu.h"
 #include "windows/WaylandRules.h"
 
 namespace quellmar {
