@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include "categories/SortedList.h"
+#include "errors/Errors.h"
 #include "model/GameModel.h"
 #include "settings/Settings.h"
 
@@ -93,7 +94,16 @@ void RecordModel::addGame(const QString& file, const QString& word, bool won) {
     if (!isOn() || file.isEmpty()) {
         return;
     }
-    m_record.addGame(file, word, won, m_today());
+    try {
+        m_record.addGame(file, word, won, m_today());
+    } catch (const FileError&) {
+        // Told once: a record that cannot be saved must not interrupt every game after it.
+        if (std::exchange(m_saveFailed, true)) {
+            return;
+        }
+        throw;
+    }
+    m_saveFailed = false;
     Q_EMIT changed();
 }
 

@@ -49,7 +49,8 @@ class RecordModel : public QObject {
     std::optional<PracticeWord> drawPractice(const QString& previousWord, std::uint32_t seed,
                                              DrawRandom& random);
 
-    // A game ended with `word` of the category `file`. Throws FileError when it cannot be saved.
+    // A game ended with `word` of the category `file`. Throws FileError when it cannot be saved,
+    // once until a save succeeds again: the games after it are then lost without a word.
     void addGame(const QString& file, const QString& word, bool won);
     // Forgets every game; throws FileError when the file cannot be removed.
     void clear();
@@ -68,6 +69,7 @@ class RecordModel : public QObject {
     PlayerRecord m_record;
     std::function<QDate()> m_today;
     std::optional<QString> m_keptAside;
+    bool m_saveFailed = false;
 };
 
 // "Powtórka" with what is left: "Powtórka (1 słowo)", "(3 słowa)", "(5 słów)", or that nothing is.

@@ -226,7 +226,7 @@ TEST_F(Practice, ALockedLessonCannotBeLeftForThePractice) {
     EXPECT_EQ(newGame(1, 0), QStringLiteral("KIWI"));
 }
 
-TEST_F(Practice, ARecordThatCannotBeSavedIsReportedAfterTheGameHasEnded) {
+TEST_F(Practice, ARecordThatCannotBeSavedIsReportedOnceAfterTheGameHasEnded) {
     // A folder where the file should be.
     ASSERT_TRUE(QDir().mkpath(recordFile()));
     start();
@@ -234,6 +234,20 @@ TEST_F(Practice, ARecordThatCannotBeSavedIsReportedAfterTheGameHasEnded) {
     EXPECT_THROW(lose(), FileError);
     EXPECT_EQ(session->state(), State::Lost);
     EXPECT_EQ(session->endTexts().word, QStringLiteral("KOT"));
+    // Told once: the next games end without an error.
+    newGame(1, 1);
+    EXPECT_NO_THROW(lose());
+    newGame(1, 2);
+    EXPECT_NO_THROW(win());
+    // Once it can be saved again, games are kept, and a failure after that is told again.
+    ASSERT_TRUE(QDir(recordFile()).removeRecursively());
+    newGame(1, 0);
+    lose();
+    EXPECT_EQ(model->record().read()[QStringLiteral("uzytkownik.kat")].lost, 1);
+    ASSERT_TRUE(QFile::remove(recordFile()));
+    ASSERT_TRUE(QDir().mkpath(recordFile()));
+    newGame(1, 1);
+    EXPECT_THROW(lose(), FileError);
 }
 
 TEST_F(Practice, ADamagedRecordIsKeptAsideAtStartUpWithANoticeOnce) {
