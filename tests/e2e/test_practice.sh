@@ -10,7 +10,6 @@ NOWA_GRA_BUTTON=(16 8 73 57)
 ZAKONCZ_BUTTON=(376 8 65 57)
 CATEGORY_HEADING=(24 86 90 24)
 MAIN=""
-WANT=""
 SEEN=""
 
 # menu_entry DOWNS LABEL: opens the category menu by a click on the heading, keeps a shot of
@@ -27,12 +26,16 @@ menu_entry() {
     e2e_park_pointer
 }
 
+shows_slots() {
+    e2e_shown_slots "$MAIN"
+    ((SHOWN == $1))
+}
+
 # new_game SLOTS WHAT: "Nowa gra" shows a word of SLOTS letters.
 new_game() {
-    WANT=$1
     e2e_click_box "$MAIN" "${NOWA_GRA_BUTTON[@]}"
     e2e_park_pointer
-    e2e_wait 5 eval 'e2e_shown_slots "$MAIN"; ((SHOWN == WANT))' ||
+    e2e_wait 5 shows_slots "$1" ||
         e2e_fail "$2: a word of $1 letters" "$SHOWN slots"
     e2e_ok "$2: a word of $1 letters"
 }
