@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     quellmar::GameFolders folders = quellmar::chooseGameFolders(
         programDir, sharedDir, quellmar::playerKatDir(), quellmar::folderWritable, sharedKats);
     folders.sharedSettingsFile = quellmar::SharedSettings::defaultFilePath();
+    folders.recordFile = quellmar::playerRecordFile();
     app.start(folders);
     const int code = app.exec();
     if (app.musicStillLoading()) {

@@ -124,7 +124,8 @@ QString copyFailedNotice(const QString& playerKat, const QString& why, bool play
 }  // namespace
 
 GameFolders GameFolders::besideProgram(const QString& programDir) {
-    return {programDir, programDir + QStringLiteral("/Kat"), programDir + QStringLiteral("/Data"), {}, {}};
+    return {programDir, programDir + QStringLiteral("/Kat"),       programDir + QStringLiteral("/Data"), {},
+            {},         programDir + QStringLiteral("/Wyniki.txt")};
 }
 
 bool folderWritable(const QString& folder) {
@@ -137,6 +138,10 @@ QString playerKatDir() {
         base = underFolder(homeFolder(), QStringLiteral("/.local/share"));
     }
     return base + QStringLiteral("/Brenvale/Quellmar/Kat");
+}
+
+QString playerRecordFile() {
+    return QFileInfo(playerKatDir()).absolutePath() + QStringLiteral("/Wyniki.txt");
 }
 
 namespace {

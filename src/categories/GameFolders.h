@@ -17,6 +17,9 @@ struct GameFolders {
     QString notice;
     // The administrator's settings for every player (see SharedSettings); empty for none.
     QString sharedSettingsFile;
+    // The player's record of games (see PlayerRecord); beside the program until start-up names
+    // the player's own (playerRecordFile).
+    QString recordFile;
 
     // Kat and Data beside the executable: a build folder, or a folder copied to a USB stick.
     static GameFolders besideProgram(const QString& programDir);
@@ -28,6 +31,9 @@ bool folderWritable(const QString& folder);
 // The folder the player's own categories go in: $XDG_DATA_HOME/Brenvale/Quellmar/Kat, where
 // XDG_DATA_HOME defaults to ~/.local/share.
 QString playerKatDir();
+// The player's record of games, beside the player's own categories:
+// $XDG_DATA_HOME/Brenvale/Quellmar/Wyniki.txt.
+QString playerRecordFile();
 
 // A writable Kat beside the executable is used as it is. Otherwise the categories are the
 // player's own copy in `playerKat`, made at the first start from the shipped ones: those beside

@@ -10,6 +10,7 @@
 #include "categories/WordList.h"
 #include "errors/Errors.h"
 #include "model/FileNameText.h"
+#include "model/RecordModel.h"
 #include "settings/Settings.h"
 #include "sound/MediaPlayer.h"
 #include "sound/MusicLoadGuard.h"
@@ -46,11 +47,13 @@ GameModel::GameModel(const GameFolders& folders, const QString& settingsFile, Au
       m_store(folders.katDir),
       m_categories(new SortedList(this)),
       m_words(new WordList(this)),
-      m_chosen(new SortedList(this)) {
+      m_chosen(new SortedList(this)),
+      m_record(nullptr) {
     m_musicPlayer->setObjectName(QStringLiteral("musicPlayer"));
     connect(m_musicPlayer, &MediaPlayer::notify, this, &GameModel::onMusicFinished);
     m_keptAsideSettings = m_settings.keepAsideIfUnreadable(QDateTime::currentDateTime());
     loadStoredSwitches();
+    m_record = new RecordModel(*this, folders.recordFile);
 }
 
 void GameModel::loadStoredSwitches() {
@@ -271,6 +274,7 @@ void GameModel::chooseCategory(const QString& file) {
     if (isCategoryChoiceLocked()) {
         return;
     }
+    m_record->choosePractice(false);
     m_settings.writeString(settings::kChosenCategory, file);
 }
 

@@ -17,6 +17,7 @@ namespace quellmar {
 
 class AudioSystem;
 class MediaPlayer;
+class RecordModel;
 class SortedList;
 class WordList;
 
@@ -132,6 +133,9 @@ class GameModel : public QObject {
     const SortedList& categoriesBesides(const QString& file);
     static inline const QString kAllCategories = QStringLiteral("Wszystkie kategorie");
 
+    // --- The player's record of games and the practice of the words lost.
+    RecordModel& record() const { return *m_record; }
+
   Q_SIGNALS:
     void switchChanged(quellmar::GameModel::Switch which, bool on);
     void musicFileChanged(const QString& file);
@@ -140,6 +144,7 @@ class GameModel : public QObject {
     // The game session and the editor's session work on the folder and its lists themselves.
     friend class GameSession;
     friend class EditorSession;
+    friend class RecordModel;
     const CategoryStore& store() const { return m_store; }
     WordList& wordsToEdit() { return *m_words; }
 
@@ -163,6 +168,7 @@ class GameModel : public QObject {
     WordList* m_words;
     QString m_currentFile;
     SortedList* m_chosen;  // the one chosen category, to draw from
+    RecordModel* m_record;
 };
 
 }  // namespace quellmar

@@ -7,6 +7,7 @@
 #include "errors/Errors.h"
 #include "model/GameModel.h"
 #include "model/Makers.h"
+#include "model/RecordModel.h"
 #include "model/SoundEffects.h"
 #include "text/PolishText.h"
 
@@ -85,7 +86,25 @@ void GameSession::startNewGame() {
     drawWord();
 }
 
+bool GameSession::drawPracticeWord() {
+    RecordModel& record = m_model.record();
+    const std::optional<PracticeWord> practice =
+        record.drawPractice(m_game.puzzleWord(), m_clock(), *m_random);
+    if (!practice) {
+        return false;
+    }
+    Q_EMIT categoryShown(record.categoryName(practice->file));
+    m_wordFile = practice->file;
+    m_game.setPuzzleWord(practice->word);
+    Q_EMIT wordLaidOut(practice->word);
+    return true;
+}
+
 void GameSession::drawWord() {
+    m_wordFile.clear();
+    if (drawPracticeWord()) {
+        return;
+    }
     WordDraw draw(m_model.store(), m_clock, *m_random);
     DrawResult result;
     try {
@@ -114,6 +133,7 @@ void GameSession::drawWord() {
         throw;
     }
     if (result.kind == DrawResult::Accepted) {
+        m_wordFile = result.file;
         m_game.setPuzzleWord(result.word);
         Q_EMIT wordLaidOut(result.word);
         return;
@@ -132,10 +152,16 @@ void GameSession::guess(const QString& letter) {
     if (outcome.won) {
         enter(State::Won);
         wantSound(kWinSound);
+        recordGame(true);
     } else if (outcome.lost) {
         enter(State::Lost);
         wantSound(kLoseSound);
+        recordGame(false);
     }
+}
+
+void GameSession::recordGame(bool won) {
+    m_model.record().addGame(m_wordFile, m_game.puzzleWord(), won);
 }
 
 void GameSession::wantSound(const QString& fileName) {

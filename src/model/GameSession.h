@@ -79,6 +79,9 @@ class GameSession : public QObject {
     void enterNoCategories(NoCategories why);
     void drawWord();
     void wantSound(const QString& fileName);
+    // Lays out the next practice word while the practice is chosen; false when none.
+    bool drawPracticeWord();
+    void recordGame(bool won);
 
     GameModel& m_model;
     SoundEffects& m_effects;
@@ -88,6 +91,7 @@ class GameSession : public QObject {
     State m_state = State::Start;
     QSet<QString> m_guessed;  // the letters of this game's guesses
     NoCategories m_noCategories = NoCategories::FolderMissing;
+    QString m_wordFile;  // the word file of the word at play
 };
 
 }  // namespace quellmar

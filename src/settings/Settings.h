@@ -26,10 +26,17 @@ inline const QString kLowerCase = QStringLiteral("LowerCase");
 // The end panel speaks to a girl: "Odgadłaś", "przegrałaś".
 inline const QString kGirlForms = QStringLiteral("GirlForms");
 
+// Whether the game keeps each player's record of games (non-zero, the default) or none (zero).
+inline const QString kKeepRecord = QStringLiteral("Record");
+// Non-zero while the player practises the words lost: the practice is played instead of the
+// chosen category.
+inline const QString kPractice = QStringLiteral("Practice");
+
 // The values an administrator's settings can lock (see SharedSettings).
-inline const std::array<QString, 8> kLockableValues = {
+inline const std::array<QString, 9> kLockableValues = {
     kAllowWordDeletion, kAllowCategoryDeletion, kPlaySounds, kPlayMusic,
-    kMusicFile,         kChosenCategory,        kLowerCase,  kGirlForms};
+    kMusicFile,         kChosenCategory,        kLowerCase,  kGirlForms,
+    kKeepRecord};
 
 inline const QString kVersionText = QStringLiteral("2.0");
 

@@ -16,6 +16,7 @@
 #include "model/GameModel.h"
 #include "model/GameNarration.h"
 #include "model/GameSession.h"
+#include "model/RecordModel.h"
 #include "windows/AfterFirstPaint.h"
 #include "windows/Announcer.h"
 #include "windows/BevelPanel.h"
@@ -25,6 +26,7 @@
 #include "windows/Palette.h"
 #include "windows/Picture.h"
 #include "windows/Placement.h"
+#include "windows/RecordMenu.h"
 #include "windows/WaylandRules.h"
 
 namespace quellmar {
@@ -320,6 +322,11 @@ void MainWindow::showOptions() {
     Q_EMIT optionsWanted();
 }
 
+void MainWindow::showRecord() {
+    setInputEnabled(false);
+    Q_EMIT recordWanted();
+}
+
 // --- New game and the end panel ------------------------------------------------------------
 
 void MainWindow::startNewGame() {
@@ -516,6 +523,9 @@ void MainWindow::startMusicWithTheWindow() {
     if (const std::optional<QString> notice = m_model.takeKeptAsideNotice()) {
         showNotice(this, *notice);
     }
+    if (const std::optional<QString> notice = m_model.record().takeKeptAsideNotice()) {
+        showNotice(this, *notice);
+    }
     guarded([this] {
         if (const std::optional<QString> notice = m_model.startLaunchMusic()) {
             showNotice(this, *notice);
@@ -557,6 +567,7 @@ void MainWindow::openCategoryMenu() {
     const QFontMetrics metrics(categoryMenu->font());
     // A choice the computer's administrator locked is shown, greyed, and cannot change.
     const bool locked = m_model.isCategoryChoiceLocked();
+    bool practice = false;
     for (const GameModel::CategoryChoice& choice : m_model.categoryChoices()) {
         // Shown as written: a menu takes "&" for a shortcut mark and a tab for the start of a
         // shortcut's text.
@@ -571,13 +582,17 @@ void MainWindow::openCategoryMenu() {
         action->setEnabled(!locked);
         group->addAction(action);
         // A choice that names no listed category plays all of them, and shows so.
-        const bool isChosen = choice.file == chosen;
+        const bool isChosen = !practice && choice.file == chosen;
         action->setChecked(isChosen);
         marked = marked || isChosen;
         const QString file = choice.file;
         connect(action, &QAction::triggered, this,
                 [this, file] { guarded([this, file] { m_model.chooseCategory(file); }); });
         if (choice.file.isEmpty()) {
+            practice = addRecordEntries(
+                *categoryMenu, *group, m_model.record(), [this] { m_model.record().choosePractice(true); },
+                [this] { showRecord(); });
+            marked = marked || practice;
             categoryMenu->addSeparator();
         }
     }

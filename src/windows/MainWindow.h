@@ -51,6 +51,8 @@ class MainWindow : public QWidget {
     void onToolClosed();
     // A click on the category heading or name: the menu of what to play opens below it.
     void openCategoryMenu();
+    // "Wyniki…" in that menu: the player's record opens over this window.
+    void showRecord();
 
     // A guess with a keyboard letter, as a click on its button makes it.
     void checkLetter(const QString& letter);
@@ -97,6 +99,7 @@ class MainWindow : public QWidget {
     void aboutWanted();
     void categoryEditorWanted();
     void optionsWanted();
+    void recordWanted();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -9,6 +9,7 @@
 #include "windows/HelpWindow.h"
 #include "windows/MainWindow.h"
 #include "windows/OptionsWindow.h"
+#include "windows/RecordWindow.h"
 
 namespace quellmar {
 WindowSet::WindowSet(const GameFolders& folders, const QString& settingsFile, AudioSystem& audio, Clock clock,
@@ -38,6 +39,10 @@ WindowSet::WindowSet(const GameFolders& folders, const QString& settingsFile, Au
         makeToolWindows();
         optionsWindow->showTool();
     });
+    QObject::connect(main, &MainWindow::recordWanted, main, [this] {
+        makeToolWindows();
+        recordWindow->showTool();
+    });
     if (toolWindows == ToolWindows::WithMainWindow) {
         makeToolWindows();
     } else {
@@ -53,8 +58,10 @@ void WindowSet::makeToolWindows() {
     categoryEditor = new CategoryEditor(*model, *main);
     aboutWindow = new AboutWindow(*main);
     optionsWindow = new OptionsWindow(*model, *main);
-    for (ToolWindow* tool : {static_cast<ToolWindow*>(categoryEditor), static_cast<ToolWindow*>(aboutWindow),
-                             static_cast<ToolWindow*>(optionsWindow)}) {
+    recordWindow = new RecordWindow(model->record(), *main);
+    for (ToolWindow* tool :
+         {static_cast<ToolWindow*>(categoryEditor), static_cast<ToolWindow*>(aboutWindow),
+          static_cast<ToolWindow*>(optionsWindow), static_cast<ToolWindow*>(recordWindow)}) {
         QObject::connect(tool, &ToolWindow::closed, main, &MainWindow::onToolClosed);
         addHelpKey(*tool);
     }

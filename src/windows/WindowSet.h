@@ -17,6 +17,7 @@ class MainWindow;
 class CategoryEditor;
 class AboutWindow;
 class OptionsWindow;
+class RecordWindow;
 
 // The model, the game session and the four windows over them, created in their fixed order: the main window
 // first, then the category editor, the about window and the options window, all hidden until shown. Only this
@@ -48,6 +49,7 @@ struct WindowSet {
     CategoryEditor* categoryEditor = nullptr;
     AboutWindow* aboutWindow = nullptr;
     OptionsWindow* optionsWindow = nullptr;
+    RecordWindow* recordWindow = nullptr;  // "Wyniki"
 };
 
 }  // namespace quellmar

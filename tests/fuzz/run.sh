@@ -9,7 +9,7 @@ seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
 seeds=$here/corpus
 targets=(fuzz_word_file fuzz_kat_index fuzz_settings fuzz_settings_key fuzz_typed_names fuzz_file_name_edit fuzz_sound_loaders
-  fuzz_category_scan fuzz_first_copy fuzz_word_import)
+  fuzz_category_scan fuzz_first_copy fuzz_word_import fuzz_player_record)
 
 # The longest input each target is given, fit for what its files weigh (libFuzzer's own default,
 # 4 KB, is below a word list or a settings file of a few KB). A word file of several KB takes

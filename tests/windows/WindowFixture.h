@@ -20,6 +20,7 @@
 #include "windows/MainWindow.h"
 #include "windows/OptionsWindow.h"
 #include "windows/Picture.h"
+#include "windows/RecordWindow.h"
 #include "windows/WindowSet.h"
 #include "windows/WordListView.h"
 
@@ -45,6 +46,7 @@ class WindowTest : public ::testing::Test {
     CategoryEditor& categoryEditor() { return *m_windows->categoryEditor; }
     AboutWindow& aboutWindow() { return *m_windows->aboutWindow; }
     OptionsWindow& optionsWindow() { return *m_windows->optionsWindow; }
+    RecordWindow& recordWindow() { return *m_windows->recordWindow; }
     ScriptedRandom& random() { return *m_random; }
 
     // Clicks through the top-level window, as a player's click arrives: whatever lies on top
