@@ -57,7 +57,7 @@ DrawResult WordDraw::draw(const SortedList& categories, const QString& previousW
         if (candidate == previousWord || !rules::isPlayableWord(candidate)) {
             continue;
         }
-        return {DrawResult::Accepted, candidate};
+        return {DrawResult::Accepted, candidate, file};
     }
     return checkEveryCategory(categories, previousWord, showCategory);
 }
@@ -93,12 +93,12 @@ DrawResult WordDraw::checkEveryCategory(const SortedList& categories, const QStr
             playable.at(static_cast<qsizetype>(pick(static_cast<std::uint64_t>(playable.size()))));
         showCategory(index.value(p.file, CategoryStore::kUnknownName));
         return {DrawResult::Accepted,
-                p.words.at(static_cast<qsizetype>(pick(static_cast<std::uint64_t>(p.words.size()))))};
+                p.words.at(static_cast<qsizetype>(pick(static_cast<std::uint64_t>(p.words.size())))), p.file};
     }
     if (!repeatFile.isEmpty()) {
         // The only playable word is the one just played: playing it again beats ending the game.
         showCategory(index.value(repeatFile, CategoryStore::kUnknownName));
-        return {DrawResult::Accepted, previousWord};
+        return {DrawResult::Accepted, previousWord, repeatFile};
     }
     return {};
 }

@@ -66,6 +66,10 @@ void GameSession::startNewGame() {
     }
     m_game.reset();
     m_guessed.clear();
+    // The category's hints stay until the next word is drawn: the hint strip does not come and
+    // go between two words of one category.
+    m_hint.clear();
+    m_hintShown = false;
     enter(State::Playing);
     Q_EMIT gameReset();
     m_model.scanCategories();
@@ -106,9 +110,14 @@ void GameSession::drawWord() {
     }
     if (result.kind == DrawResult::Accepted) {
         m_game.setPuzzleWord(result.word);
+        m_hints = hints::read(m_model.store().katDir() + u'/' + hints::fileNameFor(result.file));
+        m_hint = m_hints.hintOf(result.word);
         Q_EMIT wordLaidOut(result.word);
+        Q_EMIT hintChanged();
         return;
     }
+    m_hints = {};
+    Q_EMIT hintChanged();
     Q_EMIT categoryShown(QString());
     enterNoCategories(NoCategories::NoWords);
 }
@@ -120,6 +129,9 @@ void GameSession::guess(const QString& letter) {
     m_guessed.insert(letter);
     const GuessOutcome outcome = m_game.checkLetter(letter);
     Q_EMIT guessed(outcome);
+    if (outcome.miss && !m_hint.isEmpty() && outcome.missCount == m_hints.freeAfterMisses) {
+        Q_EMIT hintChanged();
+    }
     if (outcome.won) {
         enter(State::Won);
         wantSound(kWinSound);
@@ -127,6 +139,32 @@ void GameSession::guess(const QString& letter) {
         enter(State::Lost);
         wantSound(kLoseSound);
     }
+}
+
+GameSession::HintOffer GameSession::hintOffer() const {
+    HintOffer offer;
+    offer.categoryHasHints = !m_hints.isEmpty();
+    offer.shown = m_hintShown;
+    offer.freeAfter = m_hints.freeAfterMisses;
+    offer.free = m_game.missCount() >= m_hints.freeAfterMisses;
+    offer.available = m_state == State::Playing && !m_hint.isEmpty() && !m_hintShown;
+    if (m_hintShown) {
+        offer.text = m_hint;
+    }
+    return offer;
+}
+
+bool GameSession::askForHint() {
+    if (!hintOffer().available) {
+        return false;
+    }
+    const bool free = hintOffer().free;
+    m_hintShown = true;
+    if (!free) {
+        Q_EMIT guessed(m_game.countMiss());
+    }
+    Q_EMIT hintChanged();
+    return true;
 }
 
 void GameSession::wantSound(const QString& fileName) {

@@ -19,6 +19,7 @@
 #include "windows/BevelPanel.h"
 #include "windows/ErrorReport.h"
 #include "windows/FlatButton.h"
+#include "windows/HintPanel.h"
 #include "windows/Notices.h"
 #include "windows/Palette.h"
 #include "windows/Picture.h"
@@ -82,6 +83,7 @@ MainWindow::MainWindow(GameModel& model, GameSession& session)
     connect(&m_session, &GameSession::wordLaidOut, this, &MainWindow::showWord);
     connect(&m_session, &GameSession::guessed, this, &MainWindow::showGuess);
     connect(&m_session, &GameSession::stateChanged, this, &MainWindow::showState);
+    hintPanel = new HintPanel(*this, m_session);
     guarded([this] { m_model.initialiseSettings(); });
     // The music starts with the window, right after its first frame: reading the settings and
     // storing the music file's name then never holds up what the player sees first.

@@ -15,6 +15,7 @@ class BevelPanel;
 class GameModel;
 class GameSession;
 struct GuessOutcome;
+class HintPanel;
 class Picture;
 class FlatButton;
 
@@ -83,7 +84,8 @@ class MainWindow : public QWidget {
     Picture* gallowsPicture = nullptr;
     std::array<Picture*, rules::kMaxMisses> stagePictures{};  // stagePictures[k - 1] appears at the k-th miss
     Picture* winPicture = nullptr;
-    QMenu* categoryMenu = nullptr;  // "Wszystkie kategorie" and each category
+    QMenu* categoryMenu = nullptr;   // "Wszystkie kategorie" and each category
+    HintPanel* hintPanel = nullptr;  // below the letters while the category holds hints
 
   Q_SIGNALS:
     // The player asked for a tool window; it opens over this one, which waits meanwhile.
