@@ -30,7 +30,7 @@ TEST(HintImport, ALineCarriesItsHintAfterATabOrASemicolon) {
         QString text;
         QStringList words;
         Hints hints;
-        qsizetype notLetters = 0, empty = 0;
+        qsizetype notLetters = 0, empty = 0, notOnKeyboard = 0;
     };
     const Case cases[] = {
         {"a tab", QStringLiteral("kot\tmiauczy\npies"), {"KOT", "PIES"}, {{"KOT", "miauczy"}}},
@@ -51,6 +51,8 @@ TEST(HintImport, ALineCarriesItsHintAfterATabOrASemicolon) {
          QStringLiteral("ala ma;zdanie\nxylofon;instrument\nkot;miauczy"),
          {"KOT"},
          {{"KOT", "miauczy"}},
+         1,
+         0,
          1},
         {"a hint with no word gives no word", QStringLiteral("\tsama podpowiedź\n;też"), {}, {}, 2},
         {"a separator alone is an empty line", QStringLiteral(";\n\t"), {}, {}, 0, 2},
@@ -67,8 +69,8 @@ TEST(HintImport, ALineCarriesItsHintAfterATabOrASemicolon) {
         EXPECT_EQ(taken.hints, c.hints);
         EXPECT_EQ(taken.notLetters, c.notLetters);
         EXPECT_EQ(taken.empty, c.empty);
-        EXPECT_EQ(taken.notOnKeyboard + taken.tooLong,
-                  c.what == std::string("a word that breaks a rule takes its hint along") ? 1 : 0);
+        EXPECT_EQ(taken.notOnKeyboard, c.notOnKeyboard);
+        EXPECT_EQ(taken.tooLong, 0);
     }
 }
 
