@@ -9,7 +9,7 @@ seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
 seeds=$here/corpus
 targets=(fuzz_word_file fuzz_kat_index fuzz_settings fuzz_settings_key fuzz_typed_names fuzz_file_name_edit fuzz_sound_loaders
-  fuzz_category_scan fuzz_first_copy fuzz_word_import)
+  fuzz_category_scan fuzz_first_copy fuzz_word_import fuzz_hint_file fuzz_kvtml)
 
 # The longest input each target is given, fit for what its files weigh (libFuzzer's own default,
 # 4 KB, is below a word list or a settings file of a few KB). A word file of several KB takes
@@ -19,6 +19,7 @@ targets=(fuzz_word_file fuzz_kat_index fuzz_settings fuzz_settings_key fuzz_type
 declare -A max_len=(
   [fuzz_word_file]=16384
   [fuzz_word_import]=65536
+  [fuzz_kvtml]=65536
   [fuzz_kat_index]=16384
   [fuzz_settings]=16384
   [fuzz_settings_key]=16384
