@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QSpinBox>
+#include <algorithm>
 
 #include "game/Hints.h"
 #include "model/EditorSession.h"
@@ -91,6 +93,7 @@ void HintColumn::build() {
                                           QStringLiteral("Zapisz podpowiedź"), FlatButton::Layout::GlyphLeft),
                            56, 70, 145, 25);
     saveHintButton->setToolTip(QStringLiteral("Zapisz podpowiedź do wybranego wyrazu"));
+    saveHintButton->setGlyph(QStringLiteral(":/glyphs/ok.png"));
     place(new Bevel(parent, QStringLiteral("freeAfterRule"), Bevel::Shape::HorizontalLine, true), 0, 104,
           width, 1);
     freeAfterLabel =
@@ -128,6 +131,22 @@ void HintColumn::setOpen(bool open) {
     m_open = open;
     toggleButton->setText(open ? kClose : kOpen);
     const int extra = open ? kWidth : 0;
+    if (open) {
+        // A window that would grow past the screen's right edge moves left until it fits, and
+        // goes back to its place when the column closes.
+        m_closedAt = m_editor.pos();
+        if (const QScreen* screen = m_editor.screen()) {
+            const int over = m_editor.frameGeometry().right() + extra - screen->availableGeometry().right();
+            if (over > 0) {
+                m_editor.move(std::max(screen->availableGeometry().left(), m_editor.x() - over),
+                              m_editor.y());
+                m_moved = true;
+            }
+        }
+    } else if (m_moved) {
+        m_editor.move(m_closedAt);
+        m_moved = false;
+    }
     m_editor.setFixedSize(m_closedSize.width() + extra, m_closedSize.height());
     m_buttonPanel.resize(m_closedPanelWidth + extra, m_buttonPanel.height());
     if (open && column == nullptr) {

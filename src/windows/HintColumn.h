@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QSize>
 #include <functional>
 
@@ -59,6 +60,8 @@ class HintColumn : public QObject {
     QWidget& m_buttonPanel;
     std::function<void(QWidget*)> m_watchKeys;
     QSize m_closedSize;
+    QPoint m_closedAt;
+    bool m_moved = false;  // moved left to fit the screen while open
     int m_closedPanelWidth;
     bool m_open = false;
     bool m_refreshing = false;

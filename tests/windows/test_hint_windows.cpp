@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScreen>
 #include <QSpinBox>
 #include <QUrl>
 
@@ -104,6 +105,7 @@ TEST_F(HintWindows, TheEditorsHintColumnOpensBesideItAndWritesTheSelectedWordsHi
     CategoryEditor& e = editor();
     const QSize own(508, 449);
     EXPECT_EQ(e.size(), own);
+    const QPoint place = e.pos();
     EXPECT_EQ(e.hintColumn->column, nullptr);
     EXPECT_EQ(e.hintColumn->toggleButton->text(), QStringLiteral("Podpowiedzi »"));
 
@@ -111,6 +113,8 @@ TEST_F(HintWindows, TheEditorsHintColumnOpensBesideItAndWritesTheSelectedWordsHi
     HintColumn& c = *e.hintColumn;
     ASSERT_NE(c.column, nullptr);
     EXPECT_EQ(e.size(), own + QSize(HintColumn::kWidth, 0));
+    // Grown, it still fits the screen.
+    EXPECT_LE(e.frameGeometry().right(), e.screen()->availableGeometry().right());
     EXPECT_TRUE(e.rect().contains(c.column->geometry()));
     EXPECT_TRUE(e.rect().contains(e.buttonPanel->geometry()));
     // The editor's own controls stay where they are.
@@ -139,6 +143,7 @@ TEST_F(HintWindows, TheEditorsHintColumnOpensBesideItAndWritesTheSelectedWordsHi
 
     click(c.toggleButton);
     EXPECT_EQ(e.size(), own);
+    EXPECT_EQ(e.pos(), place);
     EXPECT_EQ(c.column, nullptr);
     EXPECT_EQ(e.buttonPanel->geometry(), QRect(0, 402, 505, 47));
 }
