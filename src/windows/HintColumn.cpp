@@ -115,7 +115,8 @@ void HintColumn::build() {
     hintCountLabel = textLabel(parent, QStringLiteral("hintCountLabel"), kHintCount, 8, 368, 193, 13);
 
     connect(saveHintButton, &FlatButton::clicked, this, [this] { guarded([this] { saveHint(); }); });
-    connect(hintEdit, &QLineEdit::returnPressed, this, [this] { guarded([this] { saveHint(); }); });
+    // Enter, or leaving the edit for another word or control, keeps what was typed.
+    connect(hintEdit, &QLineEdit::editingFinished, this, [this] { guarded([this] { saveHint(); }); });
     connect(freeAfterSpin, &QSpinBox::valueChanged, this, [this](int n) {
         if (!m_refreshing) {
             guarded([this, n] { saveFreeAfter(n); });
@@ -153,6 +154,9 @@ void HintColumn::setOpen(bool open) {
         build();
         refresh();
     } else if (!open && column != nullptr) {
+        // What was typed is kept, and the edit, once going, saves nothing more.
+        guarded([this] { saveHint(); });
+        hintEdit->blockSignals(true);
         delete column;
         column = nullptr;
         hintWordLabel = selectedWordLabel = freeAfterLabel = freeAfterNote = hintCountLabel = nullptr;

@@ -141,9 +141,14 @@ TEST_F(HintWindows, TheEditorsHintColumnOpensBesideItAndWritesTheSelectedWordsHi
     EXPECT_TRUE(c.hintEdit->text().isEmpty());
     EXPECT_EQ(c.freeAfterSpin->value(), CategoryHints::kDefaultFreeAfter);
 
+    // A hint typed and not yet saved is kept when the column closes.
+    c.hintEdit->setText(QStringLiteral("stoi na dachu"));
     click(c.toggleButton);
     EXPECT_EQ(e.size(), own);
     EXPECT_EQ(e.pos(), place);
+    EXPECT_EQ(
+        hints::read(dir.kat(QStringLiteral("uzytkownik.kat.podpowiedzi"))).hintOf(QStringLiteral("DOM")),
+        QStringLiteral("stoi na dachu"));
     EXPECT_EQ(c.column, nullptr);
     EXPECT_EQ(e.buttonPanel->geometry(), QRect(0, 402, 505, 47));
 }
