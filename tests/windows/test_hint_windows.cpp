@@ -1,6 +1,8 @@
 #include <QAccessible>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScreen>
@@ -151,6 +153,28 @@ TEST_F(HintWindows, TheEditorsHintColumnOpensBesideItAndWritesTheSelectedWordsHi
         QStringLiteral("stoi na dachu"));
     EXPECT_EQ(c.column, nullptr);
     EXPECT_EQ(e.buttonPanel->geometry(), QRect(0, 402, 505, 47));
+}
+
+TEST_F(HintWindows, APastedListBringsItsHintsAndTheWordFileGetsOnlyTheWords) {
+    start();
+    openEditor();
+    typeInCombo(QStringLiteral("Zwierzęta"));
+    MessageBoxes boxes;
+    QGuiApplication::clipboard()->setText(QStringLiteral("sowa;huka nocą\r\npies\tszczeka\r\nmysz\r\n"));
+    editor().newWordEdit->setFocus();
+    QTest::keyClick(editor().newWordEdit, Qt::Key_V, Qt::ControlModifier);
+    for (int i = 0; i < 50 && boxes.seen.empty(); ++i) {
+        QTest::qWait(20);
+    }
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_TRUE(boxes.seen[0].text.startsWith(QStringLiteral("Dodano do kategorii wyrazów: 3")));
+    EXPECT_TRUE(editor().newWordEdit->text().isEmpty());
+    const CategoryHints stored = hints::read(dir.kat(QStringLiteral("zwierzeta.kat.podpowiedzi")));
+    EXPECT_EQ(stored.hintOf(QStringLiteral("SOWA")), QStringLiteral("huka nocą"));
+    EXPECT_EQ(stored.hintOf(QStringLiteral("PIES")), QStringLiteral("szczeka"));
+    EXPECT_EQ(stored.byWord.size(), 2);
+    EXPECT_EQ(dir.readKatFile(QStringLiteral("zwierzeta.kat")),
+              cp1250(QStringLiteral("KOT\r\nMYSZ\r\nPIES\r\nSOWA\r\n")));
 }
 
 TEST_F(HintWindows, AKvtmlFileDroppedOnTheListBringsItsWordsAndHints) {
