@@ -77,13 +77,13 @@ MainWindow::MainWindow(GameModel& model, GameSession& session)
     endPanel = place(new BevelPanel(this, QStringLiteral("endPanel")), 8, 144, 449, 169);
     endPanel->setFont(fonts::sans(13, true));
     buildEndPanel();
+    hintPanel = new HintPanel(*this, m_session);
 
     connect(&m_session, &GameSession::gameReset, this, &MainWindow::resetBoard);
     connect(&m_session, &GameSession::categoryShown, categoryName, &QLabel::setText);
     connect(&m_session, &GameSession::wordLaidOut, this, &MainWindow::showWord);
     connect(&m_session, &GameSession::guessed, this, &MainWindow::showGuess);
     connect(&m_session, &GameSession::stateChanged, this, &MainWindow::showState);
-    hintPanel = new HintPanel(*this, m_session);
     guarded([this] { m_model.initialiseSettings(); });
     // The music starts with the window, right after its first frame: reading the settings and
     // storing the music file's name then never holds up what the player sees first.

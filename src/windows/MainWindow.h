@@ -64,6 +64,8 @@ class MainWindow : public QWidget {
     BevelPanel* letterStrip = nullptr;
     BevelPanel* endPanel = nullptr;
     BevelPanel* slotCover = nullptr;
+    // Below the letters while the category of the word in play holds hints.
+    HintPanel* hintPanel = nullptr;
     std::array<BevelPanel*, rules::kMaxWordLength> letterSlots{};  // left to right
     FlatButton* newGameButton = nullptr;
     FlatButton* aboutButton = nullptr;
@@ -84,8 +86,7 @@ class MainWindow : public QWidget {
     Picture* gallowsPicture = nullptr;
     std::array<Picture*, rules::kMaxMisses> stagePictures{};  // stagePictures[k - 1] appears at the k-th miss
     Picture* winPicture = nullptr;
-    QMenu* categoryMenu = nullptr;   // "Wszystkie kategorie" and each category
-    HintPanel* hintPanel = nullptr;  // below the letters while the category holds hints
+    QMenu* categoryMenu = nullptr;  // "Wszystkie kategorie" and each category
 
   Q_SIGNALS:
     // The player asked for a tool window; it opens over this one, which waits meanwhile.
