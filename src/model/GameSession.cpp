@@ -164,6 +164,7 @@ bool GameSession::askForHint() {
         Q_EMIT guessed(m_game.countMiss());
     }
     Q_EMIT hintChanged();
+    Q_EMIT hintShown(m_hint);
     return true;
 }
 

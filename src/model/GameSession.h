@@ -91,6 +91,8 @@ class GameSession : public QObject {
     void stateChanged(quellmar::GameSession::State state);
     // What the hint offer is changed: a new word, a hint shown, a miss that makes it free.
     void hintChanged();
+    // The child asked, and the hint is now shown: what a screen reader is to say.
+    void hintShown(const QString& hint);
 
   private:
     void enter(State state);

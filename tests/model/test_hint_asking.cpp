@@ -40,6 +40,8 @@ class HintAsking : public ::testing::Test {
             model, sounds, [] { return 1000u; },
             std::make_unique<test::ScriptedRandom>(std::deque<std::uint64_t>{0}));
         QObject::connect(session.get(), &GameSession::hintChanged, [this] { ++hintChanges; });
+        QObject::connect(session.get(), &GameSession::hintShown,
+                         [this](const QString& h) { shownHints.append(h); });
         QObject::connect(session.get(), &GameSession::guessed,
                          [this](const GuessOutcome& o) { outcomes.append(o); });
         session->startNewGame();
@@ -58,6 +60,7 @@ class HintAsking : public ::testing::Test {
     NoSounds sounds;
     std::unique_ptr<GameSession> session;
     int hintChanges = 0;
+    QStringList shownHints;  // told once each, when asked for
     QList<GuessOutcome> outcomes;
 };
 
@@ -96,9 +99,11 @@ TEST_F(HintAsking, AHintCostsOneMissBeforeTheFreeCountAndNothingFromThen) {
         EXPECT_TRUE(after.shown);
         EXPECT_FALSE(after.available);
         EXPECT_EQ(after.text, QStringLiteral("miauczy"));
-        // Asked again: nothing more is shown or paid.
+        // Asked again: nothing more is shown, told or paid.
         EXPECT_FALSE(session->askForHint());
         EXPECT_EQ(session->game().missCount(), c.missesAfter);
+        EXPECT_EQ(shownHints, QStringList{QStringLiteral("miauczy")});
+        shownHints.clear();
     }
 }
 
@@ -108,6 +113,7 @@ TEST_F(HintAsking, TheOfferFollowsTheWordItsCategoryAndTheGame) {
     EXPECT_FALSE(session->hintOffer().categoryHasHints);
     EXPECT_FALSE(session->askForHint());
     EXPECT_EQ(session->game().missCount(), 0);
+    EXPECT_TRUE(shownHints.isEmpty());
 
     // The category holds a hint, but not for this word.
     CategoryHints other;
