@@ -161,7 +161,7 @@ bool GameSession::askForHint() {
     const bool free = hintOffer().free;
     m_hintShown = true;
     if (!free) {
-        Q_EMIT guessed(m_game.countMiss());
+        Q_EMIT missCounted(m_game.countMiss());
     }
     Q_EMIT hintChanged();
     Q_EMIT hintShown(m_hint);

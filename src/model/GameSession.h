@@ -93,6 +93,8 @@ class GameSession : public QObject {
     void hintChanged();
     // The child asked, and the hint is now shown: what a screen reader is to say.
     void hintShown(const QString& hint);
+    // The miss a hint cost, which no letter made: shown as a guess's miss is.
+    void missCounted(const quellmar::GuessOutcome& outcome);
 
   private:
     void enter(State state);

@@ -78,6 +78,7 @@ MainWindow::MainWindow(GameModel& model, GameSession& session)
     endPanel->setFont(fonts::sans(13, true));
     buildEndPanel();
     hintPanel = new HintPanel(*this, m_session);
+    connect(&m_session, &GameSession::missCounted, this, &MainWindow::showGuess);
 
     connect(&m_session, &GameSession::gameReset, this, &MainWindow::resetBoard);
     connect(&m_session, &GameSession::categoryShown, categoryName, &QLabel::setText);

@@ -42,8 +42,9 @@ class HintAsking : public ::testing::Test {
         QObject::connect(session.get(), &GameSession::hintChanged, [this] { ++hintChanges; });
         QObject::connect(session.get(), &GameSession::hintShown,
                          [this](const QString& h) { shownHints.append(h); });
-        QObject::connect(session.get(), &GameSession::guessed,
-                         [this](const GuessOutcome& o) { outcomes.append(o); });
+        QObject::connect(session.get(), &GameSession::missCounted,
+                         [this](const GuessOutcome& o) { paid.append(o); });
+        QObject::connect(session.get(), &GameSession::guessed, [this](const GuessOutcome&) { ++guesses; });
         session->startNewGame();
         ASSERT_TRUE(session->isPlaying());
     }
@@ -60,8 +61,9 @@ class HintAsking : public ::testing::Test {
     NoSounds sounds;
     std::unique_ptr<GameSession> session;
     int hintChanges = 0;
-    QStringList shownHints;  // told once each, when asked for
-    QList<GuessOutcome> outcomes;
+    QStringList shownHints;    // told once each, when asked for
+    QList<GuessOutcome> paid;  // the misses hints cost
+    int guesses = 0;           // the letters' guesses told
 };
 
 // Asking is never refused: before the free count of misses it costs one, from then on nothing.
@@ -90,10 +92,18 @@ TEST_F(HintAsking, AHintCostsOneMissBeforeTheFreeCountAndNothingFromThen) {
         EXPECT_TRUE(before.available);
         EXPECT_EQ(before.free, c.missesBefore == c.missesAfter);
         EXPECT_TRUE(before.text.isEmpty());  // not shown before it is asked for
-        outcomes.clear();
+        paid.clear();
+        const int guessesBefore = guesses;
         EXPECT_TRUE(session->askForHint());
         EXPECT_EQ(session->game().missCount(), c.missesAfter);
-        EXPECT_EQ(outcomes.size(), c.missesAfter - c.missesBefore);
+        EXPECT_EQ(paid.size(), c.missesAfter - c.missesBefore);
+        for (const GuessOutcome& o : paid) {
+            EXPECT_TRUE(o.miss);
+            EXPECT_EQ(o.missCount, c.missesAfter);
+            EXPECT_FALSE(o.lost);
+        }
+        // A paid miss is no letter's guess: nothing tells it as one.
+        EXPECT_EQ(guesses, guessesBefore);
         EXPECT_TRUE(session->isPlaying());
         const GameSession::HintOffer after = session->hintOffer();
         EXPECT_TRUE(after.shown);
