@@ -40,7 +40,7 @@ struct DrawResult {
     };
     Kind kind = NoWords;
     QString word;
-    QString file;  // the word file it came from
+    QString file;  // the word file `word` came from
 };
 
 // Picks the next puzzle word: a random category, a random line of its word file, as the game

@@ -23,7 +23,10 @@ QString blanks(int n) {
 
 GameSession::GameSession(GameModel& model, SoundEffects& effects, Clock clock,
                          std::unique_ptr<DrawRandom> random)
-    : m_model(model), m_effects(effects), m_clock(std::move(clock)), m_random(std::move(random)) {}
+    : m_model(model), m_effects(effects), m_clock(std::move(clock)), m_random(std::move(random)) {
+    // However the word came, its hints come with it.
+    connect(this, &GameSession::wordLaidOut, this, &GameSession::takeHints);
+}
 
 GameSession::~GameSession() = default;
 
@@ -47,6 +50,39 @@ GameSession::EndTexts GameSession::endTexts() const {
             break;
     }
     return {};
+}
+
+void GameSession::takeHints(const QString& word) {
+    m_hints = hints::read(m_model.store().katDir() + u'/' + hints::fileNameFor(m_wordFile));
+    m_hint = m_hints.hintOf(word);
+    Q_EMIT hintChanged();
+}
+
+GameSession::HintOffer GameSession::hintOffer() const {
+    HintOffer offer;
+    offer.categoryHasHints = !m_hints.isEmpty();
+    offer.shown = m_hintShown;
+    offer.freeAfter = m_hints.freeAfterMisses;
+    offer.free = m_game.missCount() >= m_hints.freeAfterMisses;
+    offer.available = m_state == State::Playing && !m_hint.isEmpty() && !m_hintShown;
+    if (m_hintShown) {
+        offer.text = m_hint;
+    }
+    return offer;
+}
+
+bool GameSession::askForHint() {
+    if (!hintOffer().available) {
+        return false;
+    }
+    const bool free = hintOffer().free;
+    m_hintShown = true;
+    if (!free) {
+        Q_EMIT missCounted(m_game.countMiss());
+    }
+    Q_EMIT hintChanged();
+    Q_EMIT hintShown(m_hint);
+    return true;
 }
 
 void GameSession::enter(State state) {
@@ -109,15 +145,11 @@ void GameSession::drawWord() {
         throw;
     }
     if (result.kind == DrawResult::Accepted) {
+        m_wordFile = result.file;
         m_game.setPuzzleWord(result.word);
-        m_hints = hints::read(m_model.store().katDir() + u'/' + hints::fileNameFor(result.file));
-        m_hint = m_hints.hintOf(result.word);
         Q_EMIT wordLaidOut(result.word);
-        Q_EMIT hintChanged();
         return;
     }
-    m_hints = {};
-    Q_EMIT hintChanged();
     Q_EMIT categoryShown(QString());
     enterNoCategories(NoCategories::NoWords);
 }
@@ -139,33 +171,6 @@ void GameSession::guess(const QString& letter) {
         enter(State::Lost);
         wantSound(kLoseSound);
     }
-}
-
-GameSession::HintOffer GameSession::hintOffer() const {
-    HintOffer offer;
-    offer.categoryHasHints = !m_hints.isEmpty();
-    offer.shown = m_hintShown;
-    offer.freeAfter = m_hints.freeAfterMisses;
-    offer.free = m_game.missCount() >= m_hints.freeAfterMisses;
-    offer.available = m_state == State::Playing && !m_hint.isEmpty() && !m_hintShown;
-    if (m_hintShown) {
-        offer.text = m_hint;
-    }
-    return offer;
-}
-
-bool GameSession::askForHint() {
-    if (!hintOffer().available) {
-        return false;
-    }
-    const bool free = hintOffer().free;
-    m_hintShown = true;
-    if (!free) {
-        Q_EMIT missCounted(m_game.countMiss());
-    }
-    Q_EMIT hintChanged();
-    Q_EMIT hintShown(m_hint);
-    return true;
 }
 
 void GameSession::wantSound(const QString& fileName) {

@@ -97,6 +97,8 @@ class GameSession : public QObject {
     void missCounted(const quellmar::GuessOutcome& outcome);
 
   private:
+    // The hints of the word just laid out, from its category's hint file.
+    void takeHints(const QString& word);
     void enter(State state);
     void enterNoCategories(NoCategories why);
     void drawWord();
@@ -107,12 +109,13 @@ class GameSession : public QObject {
     Clock m_clock;
     std::unique_ptr<DrawRandom> m_random;
     Game m_game;
+    CategoryHints m_hints;  // of the category of the word at play
+    QString m_hint;         // of the word at play
+    bool m_hintShown = false;
     State m_state = State::Start;
     QSet<QString> m_guessed;  // the letters of this game's guesses
     NoCategories m_noCategories = NoCategories::FolderMissing;
-    CategoryHints m_hints;  // of the drawn word's category
-    QString m_hint;         // of the drawn word
-    bool m_hintShown = false;
+    QString m_wordFile;  // the word file of the word at play
 };
 
 }  // namespace quellmar

@@ -9,7 +9,7 @@ seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
 seeds=$here/corpus
 targets=(fuzz_word_file fuzz_kat_index fuzz_settings fuzz_settings_key fuzz_typed_names fuzz_file_name_edit fuzz_sound_loaders
-  fuzz_category_scan fuzz_first_copy fuzz_word_import fuzz_hint_file fuzz_kvtml)
+  fuzz_category_scan fuzz_first_copy fuzz_word_import)
 
 # The longest input each target is given, fit for what its files weigh (libFuzzer's own default,
 # 4 KB, is below a word list or a settings file of a few KB). A word file of several KB takes
@@ -19,7 +19,6 @@ targets=(fuzz_word_file fuzz_kat_index fuzz_settings fuzz_settings_key fuzz_type
 declare -A max_len=(
   [fuzz_word_file]=16384
   [fuzz_word_import]=65536
-  [fuzz_kvtml]=65536
   [fuzz_kat_index]=16384
   [fuzz_settings]=16384
   [fuzz_settings_key]=16384
@@ -28,6 +27,9 @@ declare -A max_len=(
   [fuzz_file_name_edit]=4096
 )
 default_max_len=16384
+# A category's hint file and a dropped KVTML vocabulary, which runs to tens of KB as a list does.
+targets+=(fuzz_hint_file fuzz_kvtml)
+max_len[fuzz_kvtml]=65536
 
 mkdir -p "$build/findings"
 export QT_QPA_PLATFORM=offscreen
