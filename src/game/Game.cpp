@@ -30,4 +30,15 @@ GuessOutcome Game::checkLetter(const QString& letter) {
     return out;
 }
 
+GuessOutcome Game::countMiss() {
+    GuessOutcome out;
+    if (m_missCount < rules::kMaxMisses - 1) {
+        ++m_missCount;
+        out.miss = true;
+    }
+    out.missCount = m_missCount;
+    out.remaining = remaining();
+    return out;
+}
+
 }  // namespace quellmar

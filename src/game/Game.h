@@ -30,6 +30,9 @@ class Game {
     void reset();
     void setPuzzleWord(const QString& word) { m_puzzleWord = word; }
     GuessOutcome checkLetter(const QString& letter);
+    // One miss that no letter made (a hint paid for), with what it changed. Never the last one:
+    // at 12 misses nothing is counted and the outcome says no miss.
+    GuessOutcome countMiss();
 
   private:
     QString m_puzzleWord;

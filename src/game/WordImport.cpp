@@ -13,6 +13,8 @@
 #include "errors/Errors.h"
 #include "files/SafeRead.h"
 #include "files/SystemReasons.h"
+#include "game/Hints.h"
+#include "game/KvtmlImport.h"
 #include "game/Rules.h"
 #include "text/PolishOrder.h"
 #include "text/PolishText.h"
@@ -23,6 +25,9 @@ namespace quellmar {
 
 void ImportedWords::append(const ImportedWords& more) {
     words.append(more.words);
+    for (auto it = more.hints.cbegin(); it != more.hints.cend(); ++it) {
+        hints.insert(it.key(), it.value());
+    }
     tooLong += more.tooLong;
     notLetters += more.notLetters;
     notOnKeyboard += more.notOnKeyboard;
@@ -33,32 +38,11 @@ namespace wordimport {
 namespace {
 
 void takeLine(QStringView text, ImportedWords& taken) {
-    // A letter copied with its mark kept apart is the letter the keyboard has.
-    const QString whole = rules::composed(text.toString());
-    QStringView line(whole);
-    // Marks left at the start of text copied from files, one per file joined on, are no
-    // characters of the word, as blanks around it are not.
-    while (!line.isEmpty() && (line.front() == QChar(0xFEFF) || line.front().isSpace())) {
-        line = line.sliced(1);
+    qsizetype cut = 0;
+    while (cut < text.size() && text[cut] != u'\t' && text[cut] != u';') {
+        ++cut;
     }
-    line = line.trimmed();
-    if (line.isEmpty()) {
-        ++taken.empty;
-        return;
-    }
-    if (!std::all_of(line.begin(), line.end(), rules::isWordLetter)) {
-        ++taken.notLetters;
-        return;
-    }
-    if (!std::all_of(line.begin(), line.end(), rules::isKeyboardLetter)) {
-        ++taken.notOnKeyboard;
-        return;
-    }
-    if (line.size() > rules::kMaxWordLength) {
-        ++taken.tooLong;
-        return;
-    }
-    taken.words.append(polishUpper(line.toString()));
+    takeWord(text.first(cut), cut < text.size() ? text.sliced(cut + 1) : QStringView(), taken);
 }
 
 // The end of the line that starts at `from` and where the next one starts, by the game's one
@@ -205,6 +189,41 @@ QString count(const QString& what, qsizetype n) {
 
 }  // namespace
 
+void takeWord(QStringView text, QStringView hint, ImportedWords& taken) {
+    // A letter copied with its mark kept apart is the letter the keyboard has.
+    const QString whole = rules::composed(text.toString());
+    QStringView line(whole);
+    // Marks left at the start of text copied from files, one per file joined on, are no
+    // characters of the word, as blanks around it are not.
+    while (!line.isEmpty() && (line.front() == QChar(0xFEFF) || line.front().isSpace())) {
+        line = line.sliced(1);
+    }
+    line = line.trimmed();
+    const QString cleanHint = hints::cleanHint(hint);
+    if (line.isEmpty()) {
+        // A hint with no word before it is a line that gives no word, not an empty one.
+        ++(cleanHint.isEmpty() ? taken.empty : taken.notLetters);
+        return;
+    }
+    if (!std::all_of(line.begin(), line.end(), rules::isWordLetter)) {
+        ++taken.notLetters;
+        return;
+    }
+    if (!std::all_of(line.begin(), line.end(), rules::isKeyboardLetter)) {
+        ++taken.notOnKeyboard;
+        return;
+    }
+    if (line.size() > rules::kMaxWordLength) {
+        ++taken.tooLong;
+        return;
+    }
+    const QString word = polishUpper(line.toString());
+    if (!cleanHint.isEmpty()) {
+        taken.hints.insert(word, cleanHint);
+    }
+    taken.words.append(word);
+}
+
 bool holdsSeveralLines(QStringView text) {
     // A second line starts where the first one's end is not the end of the text.
     return lineIn(text, 0).next < text.size();
@@ -243,6 +262,9 @@ ImportedWords fromText(QStringView text, ImportProgress* progress) {
 }
 
 ImportedWords fromFile(const QString& path, ImportProgress* progress, const FileReading& reading) {
+    if (kvtml::isVocabularyFile(path)) {
+        return kvtml::fromFile(path, progress);
+    }
     const auto pause = [&](int attempt) {
         if (reading.pause) {
             reading.pause(attempt);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -17,12 +18,18 @@ class WordList;
 // their marks (rules::composed) and turned into upper case, at most 17 of them. Blanks around a
 // line, and byte-order marks before it, do not count; a line that breaks a rule is skipped and
 // counted by why. Pasted text and a file's text go through the same rule, line by line.
+//
+// A line may carry a hint after its word: "WORD<TAB>hint" (cells copied from a spreadsheet) or
+// "WORD;hint" (a spreadsheet saved as CSV with a Polish locale, whose list separator is ';').
+// Both are taken: a word never holds a tab or a semicolon, so the first of them ends the word
+// and the rest of the line is its hint.
 struct ImportedWords {
-    WordBatch words;              // in the order of the text
-    qsizetype tooLong = 0;        // more letters than a word may have
-    qsizetype notLetters = 0;     // a character that is no word letter: a blank inside, a NUL...
-    qsizetype notOnKeyboard = 0;  // a word letter the keyboard lacks (Q, V, X)
-    qsizetype empty = 0;          // nothing but blanks
+    WordBatch words;                // in the order of the text
+    QHash<QString, QString> hints;  // a word (as in `words`) -> its hint; the last line's wins
+    qsizetype tooLong = 0;          // more letters than a word may have
+    qsizetype notLetters = 0;       // a character that is no word letter: a blank inside, a NUL...
+    qsizetype notOnKeyboard = 0;    // a word letter the keyboard lacks (Q, V, X)
+    qsizetype empty = 0;            // nothing but blanks
     // How many of the words the category they go to held already (alreadyInCategory), once
     // counted while the list was read; -1 before.
     qsizetype repeated = -1;
@@ -89,6 +96,10 @@ QString categoryNameOf(const QString& path);
 // held already (`repeated`), how many lines were skipped and why. Two sentences separated by two
 // carriage returns, like every editor notice.
 QString resultText(const ImportedWords& taken, qsizetype added, qsizetype repeated = 0);
+
+// Takes one line's word and hint into `taken` by the rules above: what a line of a text gives,
+// and what an entry of a vocabulary file gives (game/KvtmlImport.h).
+void takeWord(QStringView word, QStringView hint, ImportedWords& taken);
 
 }  // namespace wordimport
 }  // namespace quellmar

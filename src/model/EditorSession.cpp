@@ -1,5 +1,6 @@
 #include "model/EditorSession.h"
 
+#include <QFile>
 #include <QStringListModel>
 #include <new>
 
@@ -7,7 +8,9 @@
 #include "categories/SortedList.h"
 #include "categories/WordList.h"
 #include "errors/Errors.h"
+#include "game/Rules.h"
 #include "model/GameModel.h"
+#include "text/PolishOrder.h"
 #include "text/PolishText.h"
 
 namespace quellmar {
@@ -61,7 +64,97 @@ QString EditorSession::emptyCategoryNotice() {
 }
 
 void EditorSession::openCategory(const QString& fileName) {
+    m_hintsRead = false;
     m_model.openCategory(fileName);
+}
+
+namespace {
+
+// Whether `words` still hold an entry played as `played`: equal entries but for letter case
+// stand in one run of the sorted list.
+bool holdsWord(const WordList& words, const QString& played) {
+    const PolishOrder order;
+    qsizetype low = 0;
+    qsizetype high = words.count();
+    while (low < high) {
+        const qsizetype mid = low + (high - low) / 2;
+        if (order.less(words.at(mid), played)) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    for (qsizetype i = low; i < words.count() && order.compare(words.at(i), played) == 0; ++i) {
+        if (rules::wordAsPlayed(words.at(i)) == played) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+QString EditorSession::hintPath(const QString& fileName) const {
+    return m_model.store().katDir() + u'/' + hints::fileNameFor(fileName);
+}
+
+QString EditorSession::hintsNotSavedNotice(const QString& why) {
+    return QStringLiteral("Nie udało się zapisać podpowiedzi !!!\r\r") + why;
+}
+
+const CategoryHints& EditorSession::hints() const {
+    if (!m_hintsRead || m_hintsFile != currentFile()) {
+        m_hintsFile = currentFile();
+        m_hints = m_hintsFile.isEmpty() ? CategoryHints() : hints::read(hintPath(m_hintsFile));
+        m_hintsRead = true;
+    }
+    return m_hints;
+}
+
+std::optional<QString> EditorSession::saveHints(const CategoryHints& changed) {
+    if (changed == hints()) {
+        return std::nullopt;
+    }
+    try {
+        hints::write(hintPath(currentFile()), changed);
+    } catch (const FileError& e) {
+        return hintsNotSavedNotice(e.text());
+    }
+    m_hints = changed;
+    return std::nullopt;
+}
+
+QString EditorSession::hintOf(qsizetype row) const {
+    if (!m_hasCategory || row < 0 || row >= m_model.wordList().count()) {
+        return {};
+    }
+    return hints().hintOf(m_model.wordList().at(row));
+}
+
+std::optional<QString> EditorSession::setHint(qsizetype row, const QString& hint) {
+    if (!m_hasCategory || row < 0 || row >= m_model.wordList().count()) {
+        return std::nullopt;
+    }
+    CategoryHints changed = hints();
+    changed.setHint(m_model.wordList().at(row), hint);
+    return saveHints(changed);
+}
+
+qsizetype EditorSession::hintCount() const {
+    return m_hasCategory ? hints().byWord.size() : 0;
+}
+
+int EditorSession::freeHintAfter() const {
+    return m_hasCategory ? hints().freeAfterMisses : CategoryHints::kDefaultFreeAfter;
+}
+
+std::optional<QString> EditorSession::setFreeHintAfter(int misses) {
+    if (!m_hasCategory) {
+        return std::nullopt;
+    }
+    CategoryHints changed = hints();
+    changed.setFreeAfter(misses);
+    return saveHints(changed);
 }
 
 EditorSession::Overview EditorSession::showFirst() {
@@ -126,7 +219,7 @@ bool EditorSession::wordsEmpty() const {
     return m_model.wordList().isEmpty();
 }
 
-std::optional<QString> EditorSession::addWord(const QString& word) {
+std::optional<QString> EditorSession::addWord(const QString& word, const QString& hint) {
     if (!m_hasCategory || word.isEmpty()) {
         return std::nullopt;
     }
@@ -137,16 +230,29 @@ std::optional<QString> EditorSession::addWord(const QString& word) {
     } catch (const PartlyReadFileError& e) {
         return e.text();
     }
-    return std::nullopt;
+    if (hints::cleanHint(hint).isEmpty()) {
+        return std::nullopt;
+    }
+    CategoryHints changed = hints();
+    changed.setHint(word, hint);
+    return saveHints(changed);
 }
 
 EditorSession::Deletion EditorSession::deleteWord(qsizetype row) {
     Deletion done;
     // The stored right holds whatever asks: a disabled button is not the only guard.
     if (m_hasCategory && mayDeleteWords()) {
+        const QString played = row >= 0 && row < m_model.wordList().count()
+                                   ? rules::wordAsPlayed(m_model.wordList().at(row))
+                                   : QString();
         try {
             if (!editing::deleteWord(m_model.store(), m_model.wordsToEdit(), currentFile(), row)) {
                 done.notice = editing::noticeText(editing::Notice::WordNotDeleted);
+            } else if (hints().byWord.contains(played) && !holdsWord(m_model.wordList(), played)) {
+                // The hint goes with the last entry of its word; a word entered twice keeps it.
+                CategoryHints changed = hints();
+                changed.byWord.remove(played);
+                done.notice = saveHints(changed);
             }
         } catch (const PartlyReadFileError& e) {
             done.notice = e.text();
@@ -160,9 +266,11 @@ std::optional<QString> EditorSession::deleteCategory() {
     if (!m_hasCategory || !mayDeleteCategories()) {
         return std::nullopt;
     }
-    if (!editing::deleteCategory(m_model.store(), currentFile())) {
+    const QString file = currentFile();
+    if (!editing::deleteCategory(m_model.store(), file)) {
         return editing::noticeText(editing::Notice::CategoryNotDeleted);
     }
+    removeHintFile(file);
     return std::nullopt;
 }
 
@@ -170,7 +278,14 @@ std::optional<QString> EditorSession::removeEmptyCategory(const QString& fileNam
     if (!editing::deleteCategory(m_model.store(), fileName)) {
         return editing::noticeText(editing::Notice::CategoryNotDeleted);
     }
+    removeHintFile(fileName);
     return std::nullopt;
+}
+
+void EditorSession::removeHintFile(const QString& fileName) {
+    // A category made again under the name starts without the old one's hints.
+    QFile::remove(hintPath(fileName));
+    m_hintsRead = false;
 }
 
 EditorSession::Creation EditorSession::createCategory(const QString& name, const QString& description,
@@ -208,8 +323,26 @@ EditorSession::Creation EditorSession::createCategory(const QString& name, const
     held.words = {};
     forgetHeldWords();
     Creation made{name + QStringLiteral(".kat"), std::nullopt};
+    std::optional<QString> hintsNotice;
+    // A file of the name left by hand belongs to no category: the new one starts from its own.
+    QFile::remove(hintPath(made.created));
+    m_hintsRead = false;
+    if (fromList && !held.hints.isEmpty()) {
+        CategoryHints brought;
+        for (auto it = held.hints.cbegin(); it != held.hints.cend(); ++it) {
+            brought.setHint(it.key(), it.value());
+        }
+        try {
+            hints::write(hintPath(made.created), brought);
+        } catch (const FileError& e) {
+            hintsNotice = hintsNotSavedNotice(e.text());
+        }
+    }
     if (fromList) {
         made.notice = wordimport::resultText(held, heldCount);
+    }
+    if (hintsNotice) {
+        made.notice = made.notice ? *made.notice + QStringLiteral("\r\r") + *hintsNotice : *hintsNotice;
     }
     return made;
 }
@@ -226,6 +359,8 @@ EditorSession::Addition EditorSession::addImported(ImportedWords taken) {
     const qsizetype count = taken.words.size();
     const qsizetype repeated =
         taken.repeated >= 0 ? taken.repeated : wordimport::alreadyInCategory(m_model.wordList(), taken);
+    const QHash<QString, QString> broughtHints = std::move(taken.hints);
+    taken.hints = {};
     bool saved = false;
     try {
         saved =
@@ -235,7 +370,18 @@ EditorSession::Addition EditorSession::addImported(ImportedWords taken) {
     } catch (const std::bad_alloc&) {
         return {kNoMemory, true};
     }
-    return {saved ? wordimport::resultText(taken, count, repeated)
+    QString hintsNotice;
+    if (saved && !broughtHints.isEmpty()) {
+        // A hint the list brings replaces the one the word had; words without one keep theirs.
+        CategoryHints changed = hints();
+        for (auto it = broughtHints.cbegin(); it != broughtHints.cend(); ++it) {
+            changed.setHint(it.key(), it.value());
+        }
+        if (const std::optional<QString> notice = saveHints(changed)) {
+            hintsNotice = QStringLiteral("\r\r") + *notice;
+        }
+    }
+    return {saved ? wordimport::resultText(taken, count, repeated) + hintsNotice
                   : editing::noticeText(editing::Notice::WordNotSaved) +
                         QStringLiteral("\r\rKategoria została bez zmian: nie dodano żadnego z %1 "
                                        "wyrazów z listy.")

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "game/Hints.h"
 #include "game/WordImport.h"
 
 class QAbstractItemModel;
@@ -65,7 +66,7 @@ class EditorSession : public QObject {
     static QString emptyCategoryNotice();
 
     // Each returns the notice to show, if any.
-    std::optional<QString> addWord(const QString& word);
+    std::optional<QString> addWord(const QString& word, const QString& hint = QString());
     // The word in `row` of the category at hand, when deleting words is allowed. `nowEmpty`
     // says the category is left empty, to be removed.
     struct Deletion {
@@ -105,14 +106,38 @@ class EditorSession : public QObject {
 
     static const QString kNoMemory;
 
+    // --- Hints of the category at hand, kept in its hint file (game/Hints.h), which every word
+    // operation above keeps in step: a deleted word takes its hint along, a deleted category its
+    // file, and words brought in bring theirs.
+    // The hint of the word in `row`; empty when it has none.
+    QString hintOf(qsizetype row) const;
+    // Sets (or, when empty, removes) the hint of the word in `row`: every entry of that word
+    // shares it. The notice when the hint file could not be written; the hint is then as before.
+    std::optional<QString> setHint(qsizetype row, const QString& hint);
+    qsizetype hintCount() const;
+    int freeHintAfter() const;
+    std::optional<QString> setFreeHintAfter(int misses);
+    // The hint file of the category whose word file is `fileName`.
+    QString hintPath(const QString& fileName) const;
+    static QString hintsNotSavedNotice(const QString& why);
+
   private:
     void openCategory(const QString& fileName);
+    // The hints of the category at hand, read when another category came to hand.
+    const CategoryHints& hints() const;
+    // Writes `changed` as the hints of the category at hand; the notice when that failed.
+    std::optional<QString> saveHints(const CategoryHints& changed);
+    // After a category was deleted: its hint file goes too.
+    void removeHintFile(const QString& fileName);
 
     GameModel& m_model;
     QStringListModel* m_names;
     bool m_hasCategory = false;
     int m_chosen = -1;  // the row choose() found
     ImportedWords m_held;
+    mutable CategoryHints m_hints;
+    mutable QString m_hintsFile;  // the word file m_hints belong to
+    mutable bool m_hintsRead = false;
 };
 
 }  // namespace quellmar

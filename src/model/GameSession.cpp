@@ -25,7 +25,10 @@ QString blanks(int n) {
 
 GameSession::GameSession(GameModel& model, SoundEffects& effects, Clock clock,
                          std::unique_ptr<DrawRandom> random)
-    : m_model(model), m_effects(effects), m_clock(std::move(clock)), m_random(std::move(random)) {}
+    : m_model(model), m_effects(effects), m_clock(std::move(clock)), m_random(std::move(random)) {
+    // However the word came, its hints come with it.
+    connect(this, &GameSession::wordLaidOut, this, &GameSession::takeHints);
+}
 
 GameSession::~GameSession() = default;
 
@@ -59,6 +62,39 @@ GameSession::EndTexts GameSession::endTexts() const {
     return {};
 }
 
+void GameSession::takeHints(const QString& word) {
+    m_hints = hints::read(m_model.store().katDir() + u'/' + hints::fileNameFor(m_wordFile));
+    m_hint = m_hints.hintOf(word);
+    Q_EMIT hintChanged();
+}
+
+GameSession::HintOffer GameSession::hintOffer() const {
+    HintOffer offer;
+    offer.categoryHasHints = !m_hints.isEmpty();
+    offer.shown = m_hintShown;
+    offer.freeAfter = m_hints.freeAfterMisses;
+    offer.free = m_game.missCount() >= m_hints.freeAfterMisses;
+    offer.available = m_state == State::Playing && !m_hint.isEmpty() && !m_hintShown;
+    if (m_hintShown) {
+        offer.text = m_hint;
+    }
+    return offer;
+}
+
+bool GameSession::askForHint() {
+    if (!hintOffer().available) {
+        return false;
+    }
+    const bool free = hintOffer().free;
+    m_hintShown = true;
+    if (!free) {
+        Q_EMIT missCounted(m_game.countMiss());
+    }
+    Q_EMIT hintChanged();
+    Q_EMIT hintShown(m_hint);
+    return true;
+}
+
 void GameSession::enter(State state) {
     m_state = state;
     Q_EMIT stateChanged(state);
@@ -76,6 +112,10 @@ void GameSession::startNewGame() {
     }
     m_game.reset();
     m_guessed.clear();
+    // The category's hints stay until the next word is drawn: the hint strip does not come and
+    // go between two words of one category.
+    m_hint.clear();
+    m_hintShown = false;
     enter(State::Playing);
     Q_EMIT gameReset();
     m_model.scanCategories();
@@ -149,6 +189,9 @@ void GameSession::guess(const QString& letter) {
     m_guessed.insert(letter);
     const GuessOutcome outcome = m_game.checkLetter(letter);
     Q_EMIT guessed(outcome);
+    if (outcome.miss && !m_hint.isEmpty() && outcome.missCount == m_hints.freeAfterMisses) {
+        Q_EMIT hintChanged();
+    }
     if (outcome.won) {
         enter(State::Won);
         wantSound(kWinSound);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game/Game.h"
+#include "game/Hints.h"
 #include "game/WordDraw.h"
 
 namespace quellmar {
@@ -61,6 +62,22 @@ class GameSession : public QObject {
     void guess(const QString& letter);
     bool wasGuessed(const QString& letter) const { return m_guessed.contains(letter); }
 
+    // --- The hint of the word in play, which the teacher wrote in the editor.
+    struct HintOffer {
+        bool categoryHasHints = false;  // the drawn word's category holds any hint
+        bool available = false;         // this word has one and it can be asked for now
+        bool shown = false;             // asked for already in this game
+        bool free = false;              // asking now costs no miss
+        int freeAfter = CategoryHints::kDefaultFreeAfter;
+        QString text;  // the hint, once shown
+    };
+    HintOffer hintOffer() const;
+    // The child asks for the hint (F3 or the hint button): it is shown at once, never refused,
+    // costing one miss before the category's free count of misses and nothing from then on. The
+    // free count is at most 12, so asking never loses a game. False when there was nothing to
+    // show (no game in play, no hint, or shown already).
+    bool askForHint();
+
     static inline const QString kWinSound = QStringLiteral("win.wav");
     static inline const QString kLoseSound = QStringLiteral("kill.wav");
 
@@ -73,8 +90,16 @@ class GameSession : public QObject {
     // A guess, with the letters it revealed or the miss it counted.
     void guessed(const quellmar::GuessOutcome& outcome);
     void stateChanged(quellmar::GameSession::State state);
+    // What the hint offer is changed: a new word, a hint shown, a miss that makes it free.
+    void hintChanged();
+    // The child asked, and the hint is now shown: what a screen reader is to say.
+    void hintShown(const QString& hint);
+    // The miss a hint cost, which no letter made: shown as a guess's miss is.
+    void missCounted(const quellmar::GuessOutcome& outcome);
 
   private:
+    // The hints of the word just laid out, from its category's hint file.
+    void takeHints(const QString& word);
     void enter(State state);
     void enterNoCategories(NoCategories why);
     void drawWord();
@@ -88,6 +113,9 @@ class GameSession : public QObject {
     Clock m_clock;
     std::unique_ptr<DrawRandom> m_random;
     Game m_game;
+    CategoryHints m_hints;  // of the category of the word at play
+    QString m_hint;         // of the word at play
+    bool m_hintShown = false;
     State m_state = State::Start;
     QSet<QString> m_guessed;  // the letters of this game's guesses
     NoCategories m_noCategories = NoCategories::FolderMissing;

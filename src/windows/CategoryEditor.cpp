@@ -27,6 +27,7 @@
 #include "windows/BevelPanel.h"
 #include "windows/ErrorReport.h"
 #include "windows/FlatButton.h"
+#include "windows/HintColumn.h"
 #include "windows/Notices.h"
 #include "windows/Palette.h"
 #include "windows/Placement.h"
@@ -108,6 +109,8 @@ CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
     buildCountsAndButtons();
     setUpKeysAndDrops();
     connectControls();
+    hintColumn = new HintColumn(*this, m_session, *wordListView, *buttonPanel,
+                                [this](QWidget* control) { watchKeys(control); });
 }
 
 void CategoryEditor::buildWordPanel() {

@@ -18,6 +18,7 @@ class Bevel;
 class BevelPanel;
 class FlatButton;
 class GameModel;
+class HintColumn;
 class WordListView;
 
 // The category editor over the model's category list and word list. Every change is written to
@@ -82,6 +83,7 @@ class CategoryEditor : public ToolWindow {
     QLabel* wordCountLabel = nullptr;
     BevelPanel* buttonPanel = nullptr;
     FlatButton* okButton = nullptr;
+    HintColumn* hintColumn = nullptr;  // opened from the button panel
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -22,6 +22,7 @@
 #include "windows/BevelPanel.h"
 #include "windows/ErrorReport.h"
 #include "windows/FlatButton.h"
+#include "windows/HintPanel.h"
 #include "windows/Notices.h"
 #include "windows/Palette.h"
 #include "windows/Picture.h"
@@ -82,6 +83,8 @@ MainWindow::MainWindow(GameModel& model, GameSession& session)
     endPanel = place(new BevelPanel(this, QStringLiteral("endPanel")), 8, 144, 449, 169);
     endPanel->setFont(fonts::sans(13, true));
     buildEndPanel();
+    hintPanel = new HintPanel(*this, m_session);
+    connect(&m_session, &GameSession::missCounted, this, &MainWindow::showGuess);
 
     connect(&m_session, &GameSession::gameReset, this, &MainWindow::resetBoard);
     connect(&m_session, &GameSession::categoryShown, categoryName, &QLabel::setText);

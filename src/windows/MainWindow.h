@@ -17,6 +17,7 @@ class GameModel;
 class GameNarration;
 class GameSession;
 struct GuessOutcome;
+class HintPanel;
 class Picture;
 class FlatButton;
 
@@ -68,6 +69,8 @@ class MainWindow : public QWidget {
     BevelPanel* letterStrip = nullptr;
     BevelPanel* endPanel = nullptr;
     BevelPanel* slotCover = nullptr;
+    // Below the letters while the category of the word in play holds hints.
+    HintPanel* hintPanel = nullptr;
     std::array<BevelPanel*, rules::kMaxWordLength> letterSlots{};  // left to right
     FlatButton* newGameButton = nullptr;
     FlatButton* aboutButton = nullptr;

@@ -27,6 +27,9 @@ declare -A max_len=(
   [fuzz_file_name_edit]=4096
 )
 default_max_len=16384
+# A category's hint file and a dropped KVTML vocabulary, which runs to tens of KB as a list does.
+targets+=(fuzz_hint_file fuzz_kvtml)
+max_len[fuzz_kvtml]=65536
 
 mkdir -p "$build/findings"
 export QT_QPA_PLATFORM=offscreen
