@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include "WindowFixture.h"
+#include "game/Hints.h"
 #include "model/GameNarration.h"
 #include "windows/Announcer.h"
 
@@ -195,6 +196,23 @@ TEST_F(ScreenReader, EachGameEventIsShownAsOneNotificationWithItsText) {
         EXPECT_EQ(takeSpoken().join(u'|').toStdString(), step.spoken.join(u'|').toStdString());
     }
     EXPECT_EQ(mainWindow().session().state(), GameSession::State::Playing);
+}
+
+TEST_F(ScreenReader, AHintAskedForIsSaidWithTheMissesItLeaves) {
+    dir.writeIndex({QStringLiteral("[KATEGORIE]"), QStringLiteral("uzytkownik.kat=Owoce")});
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("ANANAS")});
+    CategoryHints hints;
+    hints.byWord.insert(QStringLiteral("ANANAS"), QStringLiteral("owoc z koroną liści"));
+    hints::write(dir.kat(hints::fileNameFor(QStringLiteral("uzytkownik.kat"))), hints);
+    start();
+    click(mainWindow().newGameButton);
+    takeSpoken();
+    press(Qt::Key_F3);
+    // Asked before any miss, it costs one.
+    EXPECT_EQ(takeSpoken().join(u'|').toStdString(),
+              QStringLiteral("Podpowiedź: owoc z koroną liści. Błędy: 1/13").toStdString());
+    press(Qt::Key_F3);
+    EXPECT_EQ(takeSpoken().join(u'|').toStdString(), "");
 }
 
 TEST_F(ScreenReader, AGuessedLetterSaysWhetherItWasAHitOrAMiss) {
