@@ -68,7 +68,8 @@ struct SoundVerdict {
 // - Ogg Vorbis, Opus: their signature; MP3: nothing more (its decoder resynchronises).
 // - ID3v2 tags (of MP3, and in WAV and AIFF chunks): the title, artist, album and copyright
 //   frames the mixer decodes fit its buffer and their tag, and hold no UTF-16 text of an odd
-//   number of bytes; no APE tag in an MP3 file.
+//   number of bytes nor any whose conversion to UTF-8 loses its terminating NUL (after a lone
+//   surrogate); no APE tag in an MP3 file.
 //
 // `file` must be open for reading and seekable; it is read from its start and left anywhere.
 class SoundFileCheck {
