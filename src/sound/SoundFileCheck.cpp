@@ -1069,6 +1069,65 @@ bool isApeHeader(const QByteArray& b) {
     return (version == 1000 || version == 2000) && b.mid(24, 8) == QByteArray(8, '\0');
 }
 
+// The size a Lyrics3v2 footer gives in its first six bytes, read as strtol reads decimal digits
+// (the marker after them ends the number).
+qint64 lyricsSize(const QByteArray& digits) {
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    qsizetype at = 0;
+    while (at < digits.size() && space(digits[at])) {
+        ++at;
+    }
+    const bool negative = at < digits.size() && digits[at] == '-';
+    if (at < digits.size() && (digits[at] == '-' || digits[at] == '+')) {
+        ++at;
+    }
+    qint64 size = 0;
+    for (; at < digits.size() && digits[at] >= '0' && digits[at] <= '9'; ++at) {
+        size = size * 10 + (digits[at] - '0');
+    }
+    return negative ? -size : size;
+}
+
+// The tags the mixer's reader takes off the end of an MP3 file, as it takes them: an ID3v1 tag,
+// then a Lyrics3 tag, then whatever is at the new end. A tag it fails on fails the whole file,
+// and by then it may hold the texts of the tags read before, which it never frees; so does a
+// file of nothing but tags. A MusicMatch tag, which it measures from offsets of its own, is
+// refused wherever it ends, and so is an APE tag.
+void checkMp3TagsAtTheEnd(Source& in) {
+    qint64 length = in.size();
+    // `count` bytes from `back` bytes before the end (`back` at most the length).
+    const auto last = [&](qint64 back, qint64 count) {
+        in.seek(length - back);
+        return *in.bytes(std::min(back, count));
+    };
+    const auto otherTagsAtTheEnd = [&] {
+        require(length < 68 || !last(48, 48).startsWith("Brava Software Inc.             "),
+                QStringLiteral("znacznik MusicMatch"));
+        require(length < 32 || !isApeHeader(last(32, 32)), QStringLiteral("znacznik APE"));
+    };
+    otherTagsAtTheEnd();
+    if (length >= 128 && last(128, 3) == "TAG") {
+        length -= 128;
+    }
+    const QString lyrics = QStringLiteral("znacznik Lyrics3");
+    if (length >= 15) {
+        const QByteArray footer = last(15, 15);
+        if (footer.mid(6) == "LYRICS200") {
+            const qint64 size = lyricsSize(footer.left(6)) + 15;
+            require(size >= 15 && size < length && last(size, 11) == "LYRICSBEGIN", lyrics);
+            length -= size;
+        } else if (footer.mid(6) == "LYRICSEND") {
+            require(length >= 20, lyrics);
+            const QByteArray searched = last(std::min<qint64>(length, 5120), 5120).chopped(9);
+            const qsizetype begin = searched.indexOf("LYRICSBEGIN");
+            require(begin >= 0, lyrics);
+            length -= searched.size() - begin + 9;
+        }
+    }
+    otherTagsAtTheEnd();
+    require(length > 0, QStringLiteral("same znaczniki, bez dźwięku"));
+}
+
 // The mixer reads an MP3 file's tags itself before the decoder sees it.
 void checkMp3(Source& in) {
     in.seek(0);
@@ -1086,6 +1145,7 @@ void checkMp3(Source& in) {
         }
     }
     require(!ape, QStringLiteral("znacznik APE"));
+    checkMp3TagsAtTheEnd(in);
 }
 
 // --- Choosing the loader -------------------------------------------------------------------------

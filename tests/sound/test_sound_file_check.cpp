@@ -98,6 +98,18 @@ QByteArray mp3Frames(int count) {
     return (QByteArray("\xff\xfb\x90\x64", 4) + QByteArray(413, '\0')).repeated(count);
 }
 
+// An MP3 file with a title, and the tags that may end one.
+const QByteArray kTitled = id3Tag("TIT2", 6, QByteArray("\0Title", 6)) + mp3Frames(8);
+const QByteArray kLyrics = "LYRICSBEGINla la laLYRICSEND";
+const QByteArray kId3v1 = "TAG" + QByteArray("Song").leftJustified(30, '\0') + QByteArray(95, '\0');
+const QByteArray kApeFooter = "APETAGEX" + le32(2000) + le32(32) + le32(0) + le32(0) + QByteArray(8, '\0');
+
+// Lyrics3v2: the size before its end mark counts from its beginning mark, off by `error`.
+QByteArray lyrics3v2(int error) {
+    const QByteArray fields = "LYRICSBEGININD00002" + QByteArray("10");
+    return fields + QByteArray::number(fields.size() + error).rightJustified(6, '0') + "LYRICS200";
+}
+
 // The 80-bit rate of AIFF.
 QByteArray extendedRate(quint32 rate) {
     int exponent = 31;
@@ -332,6 +344,19 @@ const std::vector<Case>& cases() {
         {"Mp3WithAnApeTag",
          mp3Frames(8) + "APETAGEX" + le32(2000) + le32(32) + le32(0) + le32(0) + QByteArray(8, '\0'),
          QStringLiteral("music.mp3"), R, R},
+        // Found by fuzzing: the tag reader fails on a tag at the end after it took the title, which
+        // it then keeps.
+        {"Mp3WithLyrics", kTitled + kLyrics, QStringLiteral("music.mp3"), A, A},
+        {"Mp3WithLyricsWithoutTheirBeginning", kTitled + "la la la LYRICSEND", QStringLiteral("music.mp3"), R, R},
+        {"Mp3WithLyricsOfTheSecondKind", kTitled + lyrics3v2(0), QStringLiteral("music.mp3"), A, A},
+        {"Mp3WithLyricsOfTheSecondKindOfAWrongSize", kTitled + lyrics3v2(1), QStringLiteral("music.mp3"), R, R},
+        {"Mp3WithLyricsBeforeAnId3v1Tag", kTitled + kLyrics + kId3v1, QStringLiteral("music.mp3"), A, A},
+        {"Mp3WithLyricsWithoutTheirBeginningBeforeAnId3v1Tag", mp3Frames(8) + "la la la LYRICSEND" + kId3v1,
+         QStringLiteral("music.mp3"), R, R},
+        {"Id3v1TagAlone", kId3v1, QStringLiteral("music.mp3"), R, R},
+        {"Mp3WithAMusicMatchTag", kTitled + "Brava Software Inc.             3.00" + QByteArray(12, ' '),
+         QStringLiteral("music.mp3"), R, R},
+        {"Mp3WithAnApeTagBeforeItsLyrics", kTitled + kApeFooter + kLyrics, QStringLiteral("music.mp3"), R, R},
         {"OggNamedAsOggWithoutItsSignature", QByteArray(64, 'x'), QStringLiteral("music.ogg"), R, R},
         // AIFF: the WAV music loader reads it too.
         {"Aiff", aiff(1, 8000, 200), QStringLiteral("music.aiff"), A, A},
@@ -480,6 +505,8 @@ TEST(SoundFileCheck, ARefusalNamesTheFieldInPolish) {
                     QStringLiteral("music.mp3"), SoundUse::Effect)
                   .refusal,
               QStringLiteral("plik jest uszkodzony (ramka ID3 TIT2 z niesparowanym surogatem UTF-16)"));
+    EXPECT_EQ(check(kTitled + "la la la LYRICSEND", QStringLiteral("music.mp3"), SoundUse::Music).refusal,
+              QStringLiteral("plik jest uszkodzony (znacznik Lyrics3)"));
 }
 
 TEST(SoundFileCheck, NamesTheLoaderTheMixerWouldChoose) {
