@@ -156,6 +156,58 @@ qint64 id3v2Length(const QByteArray& head) {
     return size;
 }
 
+// Whether the mixer's conversion of UTF-16 text `text` (after its encoding and byte-order bytes)
+// to UTF-8 gives a string that ends in a NUL. The text is converted with two zero bytes after it
+// into a buffer as long as that input, doubled each time it is full. A lone surrogate stops the
+// converter, and one byte is skipped past it: the pairs after it are then read one byte out of
+// step, so the two zero bytes at the end may never make a pair, and a lone byte left at the end
+// ends the conversion. A buffer that is full right after such a skip ends it too, before any more
+// is converted. Only the first four bytes of the buffer, and four after each doubling, are zeroed
+// beforehand; what the converter leaves unwritten is otherwise unset, and the mixer's copy of an
+// unterminated string reads past it.
+bool utf16ConvertsWithItsEnd(const QByteArray& text, bool bigEndian) {
+    const QByteArray in = text + QByteArray(2, '\0');
+    const qint64 length = in.size();
+    qint64 capacity = std::max<qint64>(length, 4);
+    qint64 pos = 0;
+    qint64 written = 0;
+    qint64 zeroed = 0;  // where the last four zeroed bytes begin
+    while (pos < length) {
+        const qint64 callStart = pos;
+        bool full = false;
+        while (length - pos >= 2) {
+            const quint8 first = quint8(in[pos]);
+            const quint8 second = quint8(in[pos + 1]);
+            const quint16 unit = bigEndian ? quint16(first << 8 | second) : quint16(second << 8 | first);
+            if (unit >= 0xd800 && unit < 0xe000) {
+                break;
+            }
+            const qint64 utf8 = unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+            if (capacity - written < utf8) {
+                full = true;
+                break;
+            }
+            if (unit == 0) {
+                return true;
+            }
+            written += utf8;
+            pos += 2;
+        }
+        if (full) {
+            capacity *= 2;
+            zeroed = written;
+            if (pos == callStart) {
+                break;
+            }
+        } else if (length - pos >= 2) {
+            ++pos;  // past the first byte of the lone surrogate
+        } else {
+            break;  // a lone byte, or nothing, left
+        }
+    }
+    return written - zeroed < 4 && written < capacity;
+}
+
 // Walks the frames of a tag that fills `tag` from its first byte, as the reader does: through
 // a source bounded by the tag's holder (the whole MP3 file, or a WAV or AIFF chunk).
 void checkId3v2Frames(Source& tag) {
@@ -230,6 +282,17 @@ void checkId3v2Frames(Source& tag) {
                                                                 : 0;
             require(utf16 % 2 == 0,
                     QStringLiteral("ramka ID3 %1 z nieparzystą liczbą bajtów UTF-16").arg(name));
+            if (utf16 > 0) {
+                const QByteArray frame = *tag.bytes(decoded);
+                tag.seek(at);
+                const bool withOrder = encoding == 1;
+                const QByteArray order = frame.mid(1, 2);
+                if (!withOrder || order == "\xfe\xff" || order == "\xff\xfe") {
+                    require(utf16ConvertsWithItsEnd(frame.mid(withOrder ? 3 : 1),
+                                                    !withOrder || order == "\xfe\xff"),
+                            QStringLiteral("ramka ID3 %1 z niesparowanym surogatem UTF-16").arg(name));
+                }
+            }
         }
         if (size < kId3Buffer) {
             tag.seek(tag.pos() + std::min<qint64>(size, tag.left()));
@@ -1006,6 +1069,65 @@ bool isApeHeader(const QByteArray& b) {
     return (version == 1000 || version == 2000) && b.mid(24, 8) == QByteArray(8, '\0');
 }
 
+// The size a Lyrics3v2 footer gives in its first six bytes, read as strtol reads decimal digits
+// (the marker after them ends the number).
+qint64 lyricsSize(const QByteArray& digits) {
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    qsizetype at = 0;
+    while (at < digits.size() && space(digits[at])) {
+        ++at;
+    }
+    const bool negative = at < digits.size() && digits[at] == '-';
+    if (at < digits.size() && (digits[at] == '-' || digits[at] == '+')) {
+        ++at;
+    }
+    qint64 size = 0;
+    for (; at < digits.size() && digits[at] >= '0' && digits[at] <= '9'; ++at) {
+        size = size * 10 + (digits[at] - '0');
+    }
+    return negative ? -size : size;
+}
+
+// The tags the mixer's reader takes off the end of an MP3 file, as it takes them: an ID3v1 tag,
+// then a Lyrics3 tag, then whatever is at the new end. A tag it fails on fails the whole file,
+// and by then it may hold the texts of the tags read before, which it never frees; so does a
+// file of nothing but tags. A MusicMatch tag, which it measures from offsets of its own, is
+// refused wherever it ends, and so is an APE tag.
+void checkMp3TagsAtTheEnd(Source& in) {
+    qint64 length = in.size();
+    // `count` bytes from `back` bytes before the end (`back` at most the length).
+    const auto last = [&](qint64 back, qint64 count) {
+        in.seek(length - back);
+        return *in.bytes(std::min(back, count));
+    };
+    const auto otherTagsAtTheEnd = [&] {
+        require(length < 68 || !last(48, 48).startsWith("Brava Software Inc.             "),
+                QStringLiteral("znacznik MusicMatch"));
+        require(length < 32 || !isApeHeader(last(32, 32)), QStringLiteral("znacznik APE"));
+    };
+    otherTagsAtTheEnd();
+    if (length >= 128 && last(128, 3) == "TAG") {
+        length -= 128;
+    }
+    const QString lyrics = QStringLiteral("znacznik Lyrics3");
+    if (length >= 15) {
+        const QByteArray footer = last(15, 15);
+        if (footer.mid(6) == "LYRICS200") {
+            const qint64 size = lyricsSize(footer.left(6)) + 15;
+            require(size >= 15 && size < length && last(size, 11) == "LYRICSBEGIN", lyrics);
+            length -= size;
+        } else if (footer.mid(6) == "LYRICSEND") {
+            require(length >= 20, lyrics);
+            const QByteArray searched = last(std::min<qint64>(length, 5120), 5120).chopped(9);
+            const qsizetype begin = searched.indexOf("LYRICSBEGIN");
+            require(begin >= 0, lyrics);
+            length -= searched.size() - begin + 9;
+        }
+    }
+    otherTagsAtTheEnd();
+    require(length > 0, QStringLiteral("same znaczniki, bez dźwięku"));
+}
+
 // The mixer reads an MP3 file's tags itself before the decoder sees it.
 void checkMp3(Source& in) {
     in.seek(0);
@@ -1023,6 +1145,7 @@ void checkMp3(Source& in) {
         }
     }
     require(!ape, QStringLiteral("znacznik APE"));
+    checkMp3TagsAtTheEnd(in);
 }
 
 // --- Choosing the loader -------------------------------------------------------------------------

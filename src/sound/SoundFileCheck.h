@@ -68,7 +68,10 @@ struct SoundVerdict {
 // - Ogg Vorbis, Opus: their signature; MP3: nothing more (its decoder resynchronises).
 // - ID3v2 tags (of MP3, and in WAV and AIFF chunks): the title, artist, album and copyright
 //   frames the mixer decodes fit its buffer and their tag, and hold no UTF-16 text of an odd
-//   number of bytes; no APE tag in an MP3 file.
+//   number of bytes nor any whose conversion to UTF-8 loses its terminating NUL (after a lone
+//   surrogate); no APE tag in an MP3 file. The tags at an MP3 file's end (ID3v1, then Lyrics3)
+//   are taken off as the mixer's reader takes them, which must not fail and must leave sound
+//   before them; no MusicMatch tag, and no APE tag at the end that leaves.
 //
 // `file` must be open for reading and seekable; it is read from its start and left anywhere.
 class SoundFileCheck {

@@ -98,6 +98,18 @@ QByteArray mp3Frames(int count) {
     return (QByteArray("\xff\xfb\x90\x64", 4) + QByteArray(413, '\0')).repeated(count);
 }
 
+// An MP3 file with a title, and the tags that may end one.
+const QByteArray kTitled = id3Tag("TIT2", 6, QByteArray("\0Title", 6)) + mp3Frames(8);
+const QByteArray kLyrics = "LYRICSBEGINla la laLYRICSEND";
+const QByteArray kId3v1 = "TAG" + QByteArray("Song").leftJustified(30, '\0') + QByteArray(95, '\0');
+const QByteArray kApeFooter = "APETAGEX" + le32(2000) + le32(32) + le32(0) + le32(0) + QByteArray(8, '\0');
+
+// Lyrics3v2: the size before its end mark counts from its beginning mark, off by `error`.
+QByteArray lyrics3v2(int error) {
+    const QByteArray fields = "LYRICSBEGININD00002" + QByteArray("10");
+    return fields + QByteArray::number(fields.size() + error).rightJustified(6, '0') + "LYRICS200";
+}
+
 // The 80-bit rate of AIFF.
 QByteArray extendedRate(quint32 rate) {
     int exponent = 31;
@@ -297,9 +309,54 @@ const std::vector<Case>& cases() {
         {"Mp3WithAUtf16TitleWithItsByteOrderOfAnOddLength",
          id3Tag("TPE1", 16, QByteArray("\x01\xfe\xff\0H\0e\0l\0l\0o\0!A", 16)) + mp3Frames(8), QStringLiteral("music.mp3"),
          R, R},
+        // Found by fuzzing: past a lone surrogate the mixer's converter reads the pairs one byte out
+        // of step, so the two zero bytes after the text never make a NUL and its copy of the string
+        // reads past the end.
+        {"Mp3WithAUtf16CopyrightOutOfStepAfterALoneSurrogate",
+         QByteArray::fromHex("494433042b000000002c54434f500000002708000282008000d988888888fffffff7"
+                             "8888888854888888888888888288888820a688888897979797979797979797979797"
+                             "9797979797979797978800"),
+         QStringLiteral("music.s3m"), R, R},
+        {"Mp3WithAUtf16TitleOutOfStepAfterALoneSurrogate",
+         id3Tag("TIT2", 9, QByteArray::fromHex("020048d9880065006c")) + mp3Frames(8), QStringLiteral("music.mp3"),
+         R, R},
+        {"Mp3WithAUtf16TitleInStepAgainAfterTwoLoneSurrogates",
+         id3Tag("TIT2", 9, QByteArray::fromHex("020048d9dc0065006c")) + mp3Frames(8), QStringLiteral("music.mp3"),
+         A, A},
+        // The pair made of the text's own last byte and a zero byte is not a NUL in little-endian order.
+        {"Mp3WithAUtf16LittleEndianArtistOutOfStepAfterALoneSurrogate",
+         id3Tag("TPE1", 11, QByteArray::fromHex("01fffe480000d941004201")) + mp3Frames(8), QStringLiteral("music.mp3"),
+         R, R},
+        {"Mp3WithAUtf16LittleEndianArtistEndingInAsciiAfterALoneSurrogate",
+         id3Tag("TPE1", 11, QByteArray::fromHex("01fffe4800d98865006c00")) + mp3Frames(8), QStringLiteral("music.mp3"),
+         A, A},
+        // The converter's buffer is full right after the skip: it stops there, at bytes it zeroed.
+        {"Mp3WithAUtf16AlbumStoppingWhereItsBufferIsFull",
+         id3Tag("TALB", 9, QByteArray::fromHex("024ed9880165d9dc01")) + mp3Frames(8), QStringLiteral("music.mp3"),
+         A, A},
+        // Text of neither byte order is not converted at all.
+        {"Mp3WithAUtf16TitleOfNoByteOrderAndALoneSurrogate",
+         id3Tag("TIT2", 11, QByteArray::fromHex("0141420048d9880065006c")) + mp3Frames(8),
+         QStringLiteral("music.mp3"), A, A},
+        {"Id3ChunkWithAUtf16TitleOutOfStepAfterALoneSurrogate",
+         wave(kPcm16Mono, chunk("id3 ", id3Tag("TIT2", 9, QByteArray::fromHex("020048d9880065006c")))), kWav, R,
+         A},
         {"Mp3WithAnApeTag",
          mp3Frames(8) + "APETAGEX" + le32(2000) + le32(32) + le32(0) + le32(0) + QByteArray(8, '\0'),
          QStringLiteral("music.mp3"), R, R},
+        // Found by fuzzing: the tag reader fails on a tag at the end after it took the title, which
+        // it then keeps.
+        {"Mp3WithLyrics", kTitled + kLyrics, QStringLiteral("music.mp3"), A, A},
+        {"Mp3WithLyricsWithoutTheirBeginning", kTitled + "la la la LYRICSEND", QStringLiteral("music.mp3"), R, R},
+        {"Mp3WithLyricsOfTheSecondKind", kTitled + lyrics3v2(0), QStringLiteral("music.mp3"), A, A},
+        {"Mp3WithLyricsOfTheSecondKindOfAWrongSize", kTitled + lyrics3v2(1), QStringLiteral("music.mp3"), R, R},
+        {"Mp3WithLyricsBeforeAnId3v1Tag", kTitled + kLyrics + kId3v1, QStringLiteral("music.mp3"), A, A},
+        {"Mp3WithLyricsWithoutTheirBeginningBeforeAnId3v1Tag", mp3Frames(8) + "la la la LYRICSEND" + kId3v1,
+         QStringLiteral("music.mp3"), R, R},
+        {"Id3v1TagAlone", kId3v1, QStringLiteral("music.mp3"), R, R},
+        {"Mp3WithAMusicMatchTag", kTitled + "Brava Software Inc.             3.00" + QByteArray(12, ' '),
+         QStringLiteral("music.mp3"), R, R},
+        {"Mp3WithAnApeTagBeforeItsLyrics", kTitled + kApeFooter + kLyrics, QStringLiteral("music.mp3"), R, R},
         {"OggNamedAsOggWithoutItsSignature", QByteArray(64, 'x'), QStringLiteral("music.ogg"), R, R},
         // AIFF: the WAV music loader reads it too.
         {"Aiff", aiff(1, 8000, 200), QStringLiteral("music.aiff"), A, A},
@@ -444,6 +501,12 @@ TEST(SoundFileCheck, ARefusalNamesTheFieldInPolish) {
               QStringLiteral("plik jest uszkodzony (liczba kanałów: 0)"));
     EXPECT_EQ(check(wave(fmt(1, 1, 0, 2, 16)), kWav, SoundUse::Effect).refusal,
               QStringLiteral("plik jest uszkodzony (częstotliwość próbkowania: 0 Hz)"));
+    EXPECT_EQ(check(id3Tag("TIT2", 9, QByteArray::fromHex("020048d9880065006c")) + mp3Frames(8),
+                    QStringLiteral("music.mp3"), SoundUse::Effect)
+                  .refusal,
+              QStringLiteral("plik jest uszkodzony (ramka ID3 TIT2 z niesparowanym surogatem UTF-16)"));
+    EXPECT_EQ(check(kTitled + "la la la LYRICSEND", QStringLiteral("music.mp3"), SoundUse::Music).refusal,
+              QStringLiteral("plik jest uszkodzony (znacznik Lyrics3)"));
 }
 
 TEST(SoundFileCheck, NamesTheLoaderTheMixerWouldChoose) {
