@@ -58,6 +58,11 @@ AboutWindow::AboutWindow(QWidget& owner)
     okButton->setGlyph(QStringLiteral(":/glyphs/ok.png"));
     connect(okButton, &FlatButton::clicked, this, &QWidget::close);
     setFocusPolicy(Qt::StrongFocus);
+    // Tab goes from the links to OK; the window opens with OK focused, so Enter closes it as
+    // before and never opens a link unasked.
+    setTabOrder(emailLink, webLink);
+    setTabOrder(webLink, okButton);
+    okButton->setFocus();
 }
 
 QUrl AboutWindow::mailUrl() {
@@ -85,7 +90,7 @@ void AboutWindow::openWebSite() {
     QDesktopServices::openUrl(webUrl());
 }
 
-// Nothing in the window takes the focus, so the window itself hears Esc.
+// Esc reaches the window from the links and the button, which ignore it.
 void AboutWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         close();

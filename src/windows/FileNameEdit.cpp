@@ -25,7 +25,7 @@ FileNameEdit::FileNameEdit(QWidget* parent, const QString& name) : QLineEdit(par
     m_browse->setObjectName(name + QStringLiteral("Browse"));
     m_browse->setIcon(QIcon(readGlyph(QStringLiteral(":/glyphs/folder.png"))));
     m_browse->setCursor(Qt::ArrowCursor);
-    m_browse->setFocusPolicy(Qt::NoFocus);
+    m_browse->setFocusPolicy(Qt::TabFocus);
     m_browse->setAutoRaise(true);
     m_browse->setAccessibleName(QStringLiteral("Przeglądaj"));
     setTextMargins(0, 0, kButtonWidth, 0);
@@ -68,8 +68,14 @@ void FileNameEdit::browse() {
     } else if (!m_dialogFolder.isEmpty()) {
         dialog.setDirectory(m_dialogFolder);
     }
+    // The focus comes back to the button when the keyboard pressed it, else to the edit.
+    const bool fromKeyboard = m_browse->hasFocus();
     const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    setFocus();
+    if (fromKeyboard) {
+        m_browse->setFocus(Qt::OtherFocusReason);
+    } else {
+        setFocus();
+    }
     if (!chosen) {
         return;
     }

@@ -1,9 +1,11 @@
 #include "windows/FlatButton.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 
+#include "windows/FocusFrame.h"
 #include "windows/Glyph.h"
 #include "windows/Palette.h"
 #include "windows/Twins.h"
@@ -14,7 +16,7 @@ FlatButton::FlatButton(QWidget* parent, const QString& name, const QString& capt
     : QAbstractButton(parent), m_layout(layout) {
     setObjectName(name);
     setText(caption);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
 }
 
@@ -58,6 +60,7 @@ QPointer<FlatButton> lastPressed;
 
 void FlatButton::mousePressEvent(QMouseEvent* e) {
     lastPressed = this;
+    hideFocusFrames(*this);
     QAbstractButton::mousePressEvent(e);
 }
 
@@ -67,6 +70,18 @@ void FlatButton::mouseDoubleClickEvent(QMouseEvent* e) {
         return;
     }
     QAbstractButton::mouseDoubleClickEvent(e);
+}
+
+void FlatButton::keyPressEvent(QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!e->isAutoRepeat()) {
+            click();
+        }
+        e->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
 }
 
 void FlatButton::enterEvent(QEnterEvent* e) {
@@ -159,6 +174,9 @@ void FlatButton::paintEvent(QPaintEvent*) {
             p.setPen(colors::btnShadow);
             p.drawText(textRect, flags, caption);
         }
+    }
+    if (showsFocusFrame(*this)) {
+        drawFocusFrame(p, rect().adjusted(2, 2, -2, -2));
     }
 }
 

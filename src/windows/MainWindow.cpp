@@ -19,6 +19,7 @@
 #include "windows/BevelPanel.h"
 #include "windows/ErrorReport.h"
 #include "windows/FlatButton.h"
+#include "windows/KeyboardReach.h"
 #include "windows/Notices.h"
 #include "windows/Palette.h"
 #include "windows/Picture.h"
@@ -76,6 +77,7 @@ MainWindow::MainWindow(GameModel& model, GameSession& session)
     endPanel = place(new BevelPanel(this, QStringLiteral("endPanel")), 8, 144, 449, 169);
     endPanel->setFont(fonts::sans(13, true));
     buildEndPanel();
+    setUpMainWindowKeys(*this);
 
     connect(&m_session, &GameSession::gameReset, this, &MainWindow::resetBoard);
     connect(&m_session, &GameSession::categoryShown, categoryName, &QLabel::setText);
@@ -211,6 +213,8 @@ void MainWindow::buildKeyboard() {
         letterButtons[size_t(i)] = b;
         connect(b, &FlatButton::clicked, this, [this, b] { guarded([this, b] { guessLetter(b); }); });
     }
+    // Under the start panel until the first game: no click reaches the letters, nor any other press.
+    keyboard->setEnabled(false);
 }
 
 void MainWindow::buildLetterStrip() {
@@ -352,6 +356,7 @@ void MainWindow::showState() {
     };
     switch (state) {
         case State::Start:
+            keyboard->setEnabled(false);
             showTexts();
             yesButton->hide();
             noButton->hide();

@@ -84,6 +84,7 @@ class MainWindow : public QWidget {
     std::array<Picture*, rules::kMaxMisses> stagePictures{};  // stagePictures[k - 1] appears at the k-th miss
     Picture* winPicture = nullptr;
     QMenu* categoryMenu = nullptr;  // "Wszystkie kategorie" and each category
+    QWidget* categoryChoice = nullptr;  // the keyboard's way to the category menu
 
   Q_SIGNALS:
     // The player asked for a tool window; it opens over this one, which waits meanwhile.

@@ -1,0 +1,114 @@
+#include "windows/KeyboardReach.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QShortcut>
+
+#include "model/GameSession.h"
+#include "windows/BevelPanel.h"
+#include "windows/ErrorReport.h"
+#include "windows/FlatButton.h"
+#include "windows/FocusFrame.h"
+#include "windows/MainWindow.h"
+
+namespace quellmar {
+namespace {
+
+// A focus spot reads as a button that opens a menu, pressed through its action as by Space.
+class FocusSpotAccessible : public QAccessibleWidget {
+  public:
+    explicit FocusSpotAccessible(FocusSpot* spot) : QAccessibleWidget(spot, QAccessible::ButtonMenu) {}
+
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == showMenuAction() || action == pressAction()) {
+            if (widget()->isEnabled()) {
+                Q_EMIT static_cast<FocusSpot*>(widget())->pressed();
+            }
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* focusSpotInterface(const QString& className, QObject* object) {
+    if (className == QLatin1String(FocusSpot::staticMetaObject.className()) && object->isWidgetType()) {
+        return new FocusSpotAccessible(static_cast<FocusSpot*>(object));
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+FocusSpot::FocusSpot(QWidget* parent, const QString& name) : QWidget(parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(focusSpotInterface);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    setObjectName(name);
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void FocusSpot::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool press = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    if (press && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat()) {
+            Q_EMIT pressed();
+        }
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FocusSpot::paintEvent(QPaintEvent*) {
+    if (showsFocusFrame(*this)) {
+        QPainter p(this);
+        drawFocusFrame(p, rect());
+    }
+}
+
+void setUpMainWindowKeys(MainWindow& window) {
+    for (FlatButton* letter : window.letterButtons) {
+        letter->setFocusPolicy(Qt::NoFocus);
+    }
+    // Over the heading and the name, which open the menu of what to play on a click.
+    auto* choice = new FocusSpot(window.categoryPanel, QStringLiteral("categoryChoice"));
+    choice->setGeometry(4, 3, 314, 51);
+    // Read as the player sees it: the heading and the category being played.
+    const auto nameChoice = [choice, &window](const QString& category) {
+        choice->setAccessibleName((window.categoryHeading->text() + u' ' + category).trimmed());
+    };
+    nameChoice(window.categoryName->text());
+    QObject::connect(&window.session(), &GameSession::categoryShown, choice, nameChoice);
+    window.categoryChoice = choice;
+    QObject::connect(choice, &FocusSpot::pressed, &window, [&window] {
+        if (window.inputEnabled()) {
+            guarded([&window] { window.openCategoryMenu(); });
+        }
+    });
+
+    QWidget* const order[] = {window.newGameButton, window.aboutButton,   window.categoriesButton,
+                              window.optionsButton, window.quitButton,    choice,
+                              window.yesButton,     window.noButton};
+    for (size_t i = 1; i < std::size(order); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    }
+
+    const auto pressOnKey = [&window](QKeySequence keys, FlatButton* button) {
+        auto* shortcut = new QShortcut(keys, &window);
+        QObject::connect(shortcut, &QShortcut::activated, button, [button] { button->click(); });
+    };
+    pressOnKey(QKeySequence(Qt::CTRL | Qt::Key_N), window.newGameButton);
+    pressOnKey(QKeySequence(Qt::CTRL | Qt::Key_Q), window.quitButton);
+}
+
+}  // namespace quellmar
