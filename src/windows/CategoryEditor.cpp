@@ -218,9 +218,10 @@ void CategoryEditor::setUpKeysAndDrops() {
         edit->installEventFilter(this);
     }
     // Top to bottom down the controls, each button after the field it acts on.
-    QWidget* const order[] = {wordListView,     categoryCombo,     deleteCategoryButton, newWordEdit,
-                              deleteWordButton, addWordButton,     categoryNameEdit,     descriptionEdit,
-                              firstWordEdit,    addCategoryButton, okButton};
+    QWidget* const order[] = {wordListView,      categoryCombo,    deleteCategoryButton,
+                              newWordEdit,       deleteWordButton, addWordButton,
+                              categoryNameEdit,  descriptionEdit,  firstWordEdit,
+                              addCategoryButton, okButton};
     for (size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }

@@ -7,6 +7,7 @@
 
 #include "windows/FocusFrame.h"
 #include "windows/Glyph.h"
+#include "windows/KeyboardReach.h"
 #include "windows/Palette.h"
 #include "windows/Twins.h"
 
@@ -18,6 +19,7 @@ FlatButton::FlatButton(QWidget* parent, const QString& name, const QString& capt
     setText(caption);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
+    guardAssistivePresses();
 }
 
 void FlatButton::setGlyph(const QString& resource, const QString& disabled) {

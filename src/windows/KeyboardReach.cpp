@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -17,6 +18,21 @@
 namespace quellmar {
 namespace {
 
+// Another window holds the input while it is open (a tool window over the main window, a message
+// over a tool window): the mouse cannot reach this one.
+bool waitsForAnotherWindow(const QWidget& control) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) {
+        return false;
+    }
+    for (const QWidget* w = control.window(); w; w = w->parentWidget()) {
+        if (w == modal) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A focus spot reads as a button that opens a menu, pressed through its action as by Space.
 class FocusSpotAccessible : public QAccessibleWidget {
   public:
@@ -27,7 +43,7 @@ class FocusSpotAccessible : public QAccessibleWidget {
     }
     void doAction(const QString& action) override {
         if (action == showMenuAction() || action == pressAction()) {
-            if (widget()->isEnabled()) {
+            if (widget()->isEnabled() && widget()->isVisible() && !waitsForAnotherWindow(*widget())) {
                 Q_EMIT static_cast<FocusSpot*>(widget())->pressed();
             }
             return;
@@ -35,6 +51,56 @@ class FocusSpotAccessible : public QAccessibleWidget {
         QAccessibleWidget::doAction(action);
     }
 };
+
+class FlatButtonAccessible : public QAccessibleWidget {
+  public:
+    explicit FlatButtonAccessible(FlatButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return button()->text();
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.pressed = button()->isDown();
+        if (!reachable()) {
+            s.disabled = true;
+            s.focusable = false;
+        }
+        return s;
+    }
+    QStringList actionNames() const override {
+        if (!reachable()) {
+            return {};
+        }
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (!reachable()) {
+            return;
+        }
+        if (action == pressAction()) {
+            button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+  private:
+    FlatButton* button() const { return static_cast<FlatButton*>(widget()); }
+    bool reachable() const {
+        return button()->isEnabled() && button()->isVisible() && !waitsForAnotherWindow(*button());
+    }
+};
+
+QAccessibleInterface* flatButtonInterface(const QString& className, QObject* object) {
+    if (className == QLatin1String(FlatButton::staticMetaObject.className()) && object->isWidgetType()) {
+        return new FlatButtonAccessible(static_cast<FlatButton*>(object));
+    }
+    return nullptr;
+}
 
 QAccessibleInterface* focusSpotInterface(const QString& className, QObject* object) {
     if (className == QLatin1String(FocusSpot::staticMetaObject.className()) && object->isWidgetType()) {
@@ -44,6 +110,14 @@ QAccessibleInterface* focusSpotInterface(const QString& className, QObject* obje
 }
 
 }  // namespace
+
+void guardAssistivePresses() {
+    static const bool installed = [] {
+        QAccessible::installFactory(flatButtonInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
 
 FocusSpot::FocusSpot(QWidget* parent, const QString& name) : QWidget(parent) {
     static const bool factoryInstalled = [] {
@@ -96,8 +170,8 @@ void setUpMainWindowKeys(MainWindow& window) {
         }
     });
 
-    QWidget* const order[] = {window.newGameButton, window.aboutButton,   window.categoriesButton,
-                              window.optionsButton, window.quitButton,    choice,
+    QWidget* const order[] = {window.newGameButton, window.aboutButton, window.categoriesButton,
+                              window.optionsButton, window.quitButton,  choice,
                               window.yesButton,     window.noButton};
     for (size_t i = 1; i < std::size(order); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);

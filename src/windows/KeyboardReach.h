@@ -22,6 +22,11 @@ class FocusSpot : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 };
 
+// A press through a screen reader or any other assistive technology reaches a flat button only
+// where a click could: the button is enabled, shown, and its window waits for no other. A button that
+// a click cannot reach reads as disabled. Installed once, by the first flat button.
+void guardAssistivePresses();
+
 // The main window's keys: the focus order of the toolbar, the category choice and the end panel's
 // buttons, Ctrl+N for "Nowa gra" and Ctrl+Q for "Zakończ". The letter buttons stay out of the
 // focus order: letters are typed.

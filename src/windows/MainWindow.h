@@ -83,7 +83,7 @@ class MainWindow : public QWidget {
     Picture* gallowsPicture = nullptr;
     std::array<Picture*, rules::kMaxMisses> stagePictures{};  // stagePictures[k - 1] appears at the k-th miss
     Picture* winPicture = nullptr;
-    QMenu* categoryMenu = nullptr;  // "Wszystkie kategorie" and each category
+    QMenu* categoryMenu = nullptr;      // "Wszystkie kategorie" and each category
     QWidget* categoryChoice = nullptr;  // the keyboard's way to the category menu
 
   Q_SIGNALS:
