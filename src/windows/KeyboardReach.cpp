@@ -183,6 +183,9 @@ void setUpMainWindowKeys(MainWindow& window) {
     };
     pressOnKey(QKeySequence(Qt::CTRL | Qt::Key_N), window.newGameButton);
     pressOnKey(QKeySequence(Qt::CTRL | Qt::Key_Q), window.quitButton);
+    // The window itself has the focus when it opens, as before: Space or Enter press nothing until
+    // Tab has shown where the focus is.
+    window.setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace quellmar

@@ -1,0 +1,276 @@
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+#include "WindowFixture.h"
+#include "windows/FileNameEdit.h"
+#include "windows/LinkLabel.h"
+
+namespace quellmar::test {
+namespace {
+
+class Keyboard : public WindowTest {
+  public:
+    void startWith(const QStringList& words) {
+        dir.writeWords(QStringLiteral("uzytkownik.kat"), words);
+        start();
+        activate(mainWindow());
+    }
+    static void activate(QWidget& window) {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    // A key as the player presses it: it goes where the focus is.
+    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+        QCoreApplication::processEvents();
+    }
+    static void type(const QString& text) {
+        for (QChar c : text) {
+            QWidget* target = QApplication::focusWidget();
+            ASSERT_NE(target, nullptr);
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        QCoreApplication::processEvents();
+    }
+    static QString focusName() {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName() : QStringLiteral("<none>");
+    }
+    // The names the focus visits, Tab after Tab, until it comes back to where it began.
+    static QStringList tabCycle(Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const QString first = focusName();
+        QStringList visited;
+        for (int i = 0; i < 40; ++i) {
+            press(Qt::Key_Tab, modifiers);
+            if (focusName() == first) {
+                break;
+            }
+            visited.append(focusName());
+        }
+        return visited;
+    }
+    GameSession::State state() { return mainWindow().session().state(); }
+};
+
+// A second game of the test's own, for a case that needs a fresh start.
+class Rig : public Keyboard {
+    void TestBody() override {}
+};
+
+TEST_F(Keyboard, TabVisitsTheToolbarTheCategoryChoiceAndTheEndPanelButStopsAtNoLetter) {
+    startWith({QStringLiteral("DOM")});
+    const QStringList toolbar = {QStringLiteral("newGameButton"), QStringLiteral("aboutButton"),
+                                 QStringLiteral("categoriesButton"), QStringLiteral("optionsButton"),
+                                 QStringLiteral("quitButton"), QStringLiteral("categoryChoice")};
+    struct Case {
+        const char* when;
+        std::function<void()> reach;
+        QStringList visits;
+    };
+    const QStringList playing = {QStringLiteral("newGameButton"), QStringLiteral("aboutButton"),
+                                 QStringLiteral("optionsButton"), QStringLiteral("quitButton"),
+                                 QStringLiteral("categoryChoice")};
+    const QStringList won = toolbar + QStringList{QStringLiteral("yesButton"), QStringLiteral("noButton")};
+    const std::vector<Case> cases = {
+        {"before the first game", [] {}, toolbar},
+        {"while playing", [] { press(Qt::Key_N, Qt::ControlModifier); }, playing},
+        {"after a win", [] { type(QStringLiteral("dom")); }, won},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        c.reach();
+        mainWindow().setFocus(Qt::OtherFocusReason);
+        QStringList visits = tabCycle();
+        EXPECT_EQ(visits, c.visits);
+        mainWindow().setFocus(Qt::OtherFocusReason);
+        QStringList back = tabCycle(Qt::ShiftModifier);
+        std::reverse(back.begin(), back.end());
+        EXPECT_EQ(back, c.visits);
+    }
+    EXPECT_EQ(state(), GameSession::State::Won);
+}
+
+TEST_F(Keyboard, SpaceAndEnterPressTheFocusedButton) {
+    startWith({QStringLiteral("DOM")});
+    // The window opens with the focus on itself: until Tab shows a focused button they press nothing.
+    EXPECT_EQ(focusName(), QStringLiteral("mainWindow"));
+    press(Qt::Key_Space);
+    press(Qt::Key_Return);
+    EXPECT_EQ(state(), GameSession::State::Start);
+    for (const auto& [name, key, modifiers] : {std::tuple{"Space", Qt::Key_Space, Qt::NoModifier},
+                                              std::tuple{"Return", Qt::Key_Return, Qt::NoModifier},
+                                              std::tuple{"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}}) {
+        SCOPED_TRACE(name);
+        type(QStringLiteral("dom"));
+        ASSERT_NE(state(), GameSession::State::Playing);
+        mainWindow().setFocus(Qt::OtherFocusReason);
+        press(Qt::Key_Tab);
+        ASSERT_EQ(focusName(), QStringLiteral("newGameButton"));
+        press(key, modifiers);
+        EXPECT_EQ(state(), GameSession::State::Playing);
+    }
+    // Enter on "NIE" answers it: the game ends.
+    type(QStringLiteral("dom"));
+    mainWindow().noButton->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(mainWindow().isVisible());
+}
+
+TEST_F(Keyboard, LettersTypedWhileAButtonHasTheFocusGuessAndLeaveTheFocusThere) {
+    startWith({QStringLiteral("DĄB")});
+    press(Qt::Key_N, Qt::ControlModifier);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focusName(), QStringLiteral("aboutButton"));
+    type(QStringLiteral("ąż"));
+    EXPECT_EQ(revealed(), QStringLiteral("_Ą_"));
+    EXPECT_EQ(mainWindow().session().game().missCount(), 1);
+    EXPECT_EQ(focusName(), QStringLiteral("aboutButton"));
+    EXPECT_FALSE(aboutWindow().isVisible());
+    // The category choice passes letters on too.
+    mainWindow().categoryChoice->setFocus(Qt::TabFocusReason);
+    type(QStringLiteral("d"));
+    EXPECT_EQ(revealed(), QStringLiteral("DĄ_"));
+    EXPECT_EQ(focusName(), QStringLiteral("categoryChoice"));
+    EXPECT_FALSE(mainWindow().categoryMenu->isVisible());
+}
+
+TEST_F(Keyboard, CtrlNStartsAGameWhereNowaGraWouldAndCtrlQQuits) {
+    struct Case {
+        const char* when;
+        QStringList words;  // none: no category at all
+        std::function<void(Rig&)> before;
+        GameSession::State after;
+    };
+    const std::vector<Case> cases = {
+        {"before the first game", {QStringLiteral("DOM")}, [](Rig&) {}, GameSession::State::Playing},
+        {"after a win", {QStringLiteral("DOM")},
+         [](Rig&) {
+             press(Qt::Key_N, Qt::ControlModifier);
+             type(QStringLiteral("dom"));
+         },
+         GameSession::State::Playing},
+        {"with no category", {}, [](Rig& t) { t.mainWindow().newGameButton->click(); },
+         GameSession::State::NoCategories},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        Rig t;
+        if (!c.words.isEmpty()) {
+            t.dir.writeWords(QStringLiteral("uzytkownik.kat"), c.words);
+        }
+        t.start();
+        activate(t.mainWindow());
+        c.before(t);
+        press(Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(t.state(), c.after);
+        if (c.after == GameSession::State::Playing) {
+            EXPECT_EQ(t.revealed(), QStringLiteral("___"));
+        }
+        press(Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_FALSE(t.mainWindow().isVisible());
+    }
+}
+
+TEST_F(Keyboard, TheMainWindowsKeysWaitWhileAToolWindowIsOpen) {
+    startWith({QStringLiteral("DOM")});
+    click(mainWindow().optionsButton);
+    activate(optionsWindow());
+    for (int key : {Qt::Key_N, Qt::Key_Q}) {
+        press(key, Qt::ControlModifier);
+    }
+    EXPECT_EQ(state(), GameSession::State::Start);
+    EXPECT_TRUE(mainWindow().isVisible());
+    EXPECT_TRUE(optionsWindow().isVisible());
+}
+
+// The dotted navy frame along the inside of a button's edge, as pixels.
+int framePixels(QWidget* w) {
+    const QImage shot = w->grab().toImage();
+    int n = 0;
+    for (int x = 0; x < shot.width(); ++x) {
+        n += shot.pixelColor(x, 2) == QColor(0, 0, 0x80) ? 1 : 0;
+    }
+    return n;
+}
+
+TEST_F(Keyboard, TheFocusFrameShowsAfterTabAndGoesWithTheMouse) {
+    startWith({QStringLiteral("DOM")});
+    FlatButton* newGame = mainWindow().newGameButton;
+    // A click gives a flat button no focus and shows no frame.
+    click(newGame);
+    EXPECT_FALSE(newGame->hasFocus());
+    EXPECT_EQ(framePixels(newGame), 0);
+    mainWindow().setFocus(Qt::OtherFocusReason);
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(newGame->hasFocus());
+    EXPECT_GT(framePixels(newGame), newGame->width() / 4);
+    // A click in the window takes the focus back to the window itself, and the frame goes.
+    clickLetter(QStringLiteral("D"));
+    EXPECT_EQ(focusName(), QStringLiteral("mainWindow"));
+    EXPECT_EQ(framePixels(newGame), 0);
+    press(Qt::Key_Tab);
+    EXPECT_GT(framePixels(newGame), newGame->width() / 4);
+    // Focus given by the program, not by the keyboard, shows none either.
+    Rig fresh;
+    fresh.dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("DOM")});
+    fresh.start();
+    fresh.mainWindow().aboutButton->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(framePixels(fresh.mainWindow().aboutButton), 0);
+}
+
+TEST_F(Keyboard, TheCategoryChoiceOpensTheMenuByKeyAndThroughItsAction) {
+    startWith({QStringLiteral("DOM")});
+    QWidget* choice = mainWindow().categoryChoice;
+    QMenu* menu = mainWindow().categoryMenu;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(choice);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::ButtonMenu);
+    press(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Kategoria: ") + mainWindow().categoryName->text());
+    EXPECT_FALSE(mainWindow().categoryName->text().isEmpty());
+    struct Case {
+        const char* how;
+        std::function<void()> open;
+    };
+    const std::vector<Case> cases = {
+        {"Space", [] { press(Qt::Key_Space); }},
+        {"Enter", [] { press(Qt::Key_Return); }},
+        {"its action", [face] { face->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        choice->setFocus(Qt::TabFocusReason);
+        c.open();
+        EXPECT_TRUE(menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        EXPECT_FALSE(menu->isVisible());
+    }
+    // Choosing from the menu by the keyboard plays the chosen category.
+    choice->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(model().chosenCategory(), QStringLiteral("uzytkownik.kat"));
+    // Clicks still go through it to the labels beneath.
+    EXPECT_TRUE(choice->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // While a tool window is open its action opens nothing, as a click would not.
+    click(mainWindow().aboutButton);
+    face->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_FALSE(menu->isVisible());
+}
+
+}  // namespace
+}  // namespace quellmar::test
