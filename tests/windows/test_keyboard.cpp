@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -11,6 +12,7 @@
 #include "WindowFixture.h"
 #include "windows/FileNameEdit.h"
 #include "windows/LinkLabel.h"
+#include "windows/ToolWindow.h"
 
 namespace quellmar::test {
 namespace {
@@ -68,9 +70,9 @@ class Rig : public Keyboard {
 
 TEST_F(Keyboard, TabVisitsTheToolbarTheCategoryChoiceAndTheEndPanelButStopsAtNoLetter) {
     startWith({QStringLiteral("DOM")});
-    const QStringList toolbar = {QStringLiteral("newGameButton"), QStringLiteral("aboutButton"),
+    const QStringList toolbar = {QStringLiteral("newGameButton"),    QStringLiteral("aboutButton"),
                                  QStringLiteral("categoriesButton"), QStringLiteral("optionsButton"),
-                                 QStringLiteral("quitButton"), QStringLiteral("categoryChoice")};
+                                 QStringLiteral("quitButton"),       QStringLiteral("categoryChoice")};
     struct Case {
         const char* when;
         std::function<void()> reach;
@@ -106,9 +108,10 @@ TEST_F(Keyboard, SpaceAndEnterPressTheFocusedButton) {
     press(Qt::Key_Space);
     press(Qt::Key_Return);
     EXPECT_EQ(state(), GameSession::State::Start);
-    for (const auto& [name, key, modifiers] : {std::tuple{"Space", Qt::Key_Space, Qt::NoModifier},
-                                              std::tuple{"Return", Qt::Key_Return, Qt::NoModifier},
-                                              std::tuple{"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}}) {
+    for (const auto& [name, key, modifiers] :
+         {std::tuple{"Space", Qt::Key_Space, Qt::NoModifier},
+          std::tuple{"Return", Qt::Key_Return, Qt::NoModifier},
+          std::tuple{"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}}) {
         SCOPED_TRACE(name);
         type(QStringLiteral("dom"));
         ASSERT_NE(state(), GameSession::State::Playing);
@@ -153,13 +156,16 @@ TEST_F(Keyboard, CtrlNStartsAGameWhereNowaGraWouldAndCtrlQQuits) {
     };
     const std::vector<Case> cases = {
         {"before the first game", {QStringLiteral("DOM")}, [](Rig&) {}, GameSession::State::Playing},
-        {"after a win", {QStringLiteral("DOM")},
+        {"after a win",
+         {QStringLiteral("DOM")},
          [](Rig&) {
              press(Qt::Key_N, Qt::ControlModifier);
              type(QStringLiteral("dom"));
          },
          GameSession::State::Playing},
-        {"with no category", {}, [](Rig& t) { t.mainWindow().newGameButton->click(); },
+        {"with no category",
+         {},
+         [](Rig& t) { t.mainWindow().newGameButton->click(); },
          GameSession::State::NoCategories},
     };
     for (const Case& c : cases) {
@@ -236,7 +242,8 @@ TEST_F(Keyboard, TheCategoryChoiceOpensTheMenuByKeyAndThroughItsAction) {
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->role(), QAccessible::ButtonMenu);
     press(Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Kategoria: ") + mainWindow().categoryName->text());
+    EXPECT_EQ(face->text(QAccessible::Name),
+              QStringLiteral("Kategoria: ") + mainWindow().categoryName->text());
     EXPECT_FALSE(mainWindow().categoryName->text().isEmpty());
     struct Case {
         const char* how;
@@ -245,7 +252,8 @@ TEST_F(Keyboard, TheCategoryChoiceOpensTheMenuByKeyAndThroughItsAction) {
     const std::vector<Case> cases = {
         {"Space", [] { press(Qt::Key_Space); }},
         {"Enter", [] { press(Qt::Key_Return); }},
-        {"its action", [face] { face->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction()); }},
+        {"its action",
+         [face] { face->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -270,6 +278,250 @@ TEST_F(Keyboard, TheCategoryChoiceOpensTheMenuByKeyAndThroughItsAction) {
     click(mainWindow().aboutButton);
     face->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
     EXPECT_FALSE(menu->isVisible());
+}
+
+// The control the focus is on, named as the window names it: a combo box's own edit is the box.
+QString controlName(QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        if (!p->objectName().isEmpty() && !qobject_cast<QComboBox*>(p->parentWidget())) {
+            return p->objectName();
+        }
+    }
+    return QStringLiteral("<unnamed>");
+}
+
+// Every tool window: its controls in Tab order with all of them enabled, and the button that opens it.
+struct ToolCase {
+    const char* window;
+    std::function<ToolWindow&(Keyboard&)> tool;
+    std::function<FlatButton*(Keyboard&)> opener;
+    std::function<void(Keyboard&)> enableAll;
+    QStringList order;
+};
+
+std::vector<ToolCase> toolCases() {
+    return {
+        {"editor",
+         [](Keyboard& t) -> ToolWindow& { return t.categoryEditor(); },
+         [](Keyboard& t) { return t.mainWindow().categoriesButton; },
+         [](Keyboard& t) {
+             CategoryEditor& e = t.categoryEditor();
+             e.wordListView->setCurrentIndex(e.wordListView->model()->index(0, 0));
+             e.newWordEdit->setText(QStringLiteral("KOT"));
+             e.categoryNameEdit->setText(QStringLiteral("Nowa"));
+             e.descriptionEdit->setText(QStringLiteral("Opis"));
+             e.firstWordEdit->setText(QStringLiteral("LAS"));
+         },
+         {QStringLiteral("wordListView"), QStringLiteral("categoryCombo"),
+          QStringLiteral("deleteCategoryButton"), QStringLiteral("newWordEdit"),
+          QStringLiteral("deleteWordButton"), QStringLiteral("addWordButton"),
+          QStringLiteral("categoryNameEdit"), QStringLiteral("descriptionEdit"),
+          QStringLiteral("firstWordEdit"), QStringLiteral("addCategoryButton"), QStringLiteral("okButton")}},
+        {"options",
+         [](Keyboard& t) -> ToolWindow& { return t.optionsWindow(); },
+         [](Keyboard& t) { return t.mainWindow().optionsButton; },
+         [](Keyboard& t) { t.optionsWindow().musicBox->setChecked(true); },
+         {QStringLiteral("soundBox"), QStringLiteral("deleteWordsBox"), QStringLiteral("deleteCategoriesBox"),
+          QStringLiteral("musicBox"), QStringLiteral("musicFileEdit"), QStringLiteral("musicFileEditBrowse"),
+          QStringLiteral("okButton")}},
+        {"about",
+         [](Keyboard& t) -> ToolWindow& { return t.aboutWindow(); },
+         [](Keyboard& t) { return t.mainWindow().aboutButton; },
+         [](Keyboard&) {},
+         {QStringLiteral("emailLink"), QStringLiteral("webLink"), QStringLiteral("okButton")}},
+    };
+}
+
+TEST_F(Keyboard, TabReachesEveryControlOfEveryToolWindowInOrder) {
+    startWith({QStringLiteral("DOM"), QStringLiteral("LAS")});
+    for (const ToolCase& c : toolCases()) {
+        SCOPED_TRACE(c.window);
+        ToolWindow& tool = c.tool(*this);
+        click(c.opener(*this));
+        ASSERT_TRUE(tool.isVisible());
+        activate(tool);
+        c.enableAll(*this);
+        tool.findChild<QWidget*>(c.order.first())->setFocus(Qt::TabFocusReason);
+        QStringList visits{focusName()};
+        for (int i = 1; i < 2 * c.order.size() && visits.size() < c.order.size(); ++i) {
+            press(Qt::Key_Tab);
+            if (controlName(QApplication::focusWidget()) != visits.last()) {
+                visits.append(controlName(QApplication::focusWidget()));
+            }
+        }
+        EXPECT_EQ(visits, c.order);
+        // Shift+Tab walks back the same way.
+        QStringList back{controlName(QApplication::focusWidget())};
+        for (int i = 1; i < 2 * c.order.size() && back.size() < c.order.size(); ++i) {
+            press(Qt::Key_Tab, Qt::ShiftModifier);
+            if (controlName(QApplication::focusWidget()) != back.last()) {
+                back.append(controlName(QApplication::focusWidget()));
+            }
+        }
+        std::reverse(back.begin(), back.end());
+        EXPECT_EQ(back, c.order);
+        tool.close();
+    }
+}
+
+TEST_F(Keyboard, EscClosesEachToolWindowFromEveryControlAndTheFocusGoesBackToItsButton) {
+    startWith({QStringLiteral("DOM"), QStringLiteral("LAS")});
+    for (const ToolCase& c : toolCases()) {
+        for (const QString& control : c.order) {
+            SCOPED_TRACE(std::string(c.window) + "/" + control.toStdString());
+            ToolWindow& tool = c.tool(*this);
+            // Opened from the keyboard: Tab to its button, Space.
+            c.opener(*this)->setFocus(Qt::TabFocusReason);
+            press(Qt::Key_Space);
+            ASSERT_TRUE(tool.isVisible());
+            activate(tool);
+            c.enableAll(*this);
+            QWidget* w = tool.findChild<QWidget*>(control);
+            ASSERT_NE(w, nullptr);
+            w->setFocus(Qt::TabFocusReason);
+            press(Qt::Key_Escape);
+            EXPECT_FALSE(tool.isVisible());
+            EXPECT_TRUE(mainWindow().inputEnabled());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow()));
+            EXPECT_EQ(focusName(), c.opener(*this)->objectName());
+        }
+    }
+}
+
+TEST_F(Keyboard, AfterTheFileDialogTheFocusIsOnBrowseAndEscClosesTheOptions) {
+    startWith({QStringLiteral("DOM")});
+    click(mainWindow().optionsButton);
+    activate(optionsWindow());
+    optionsWindow().musicBox->setChecked(true);
+    QWidget* browse = optionsWindow().findChild<QWidget*>(QStringLiteral("musicFileEditBrowse"));
+    browse->setFocus(Qt::TabFocusReason);
+    bool opened = false;
+    whenModalOpens([&](QWidget* modal) { opened = qobject_cast<QFileDialog*>(modal) != nullptr; });
+    press(Qt::Key_Space);
+    EXPECT_TRUE(opened);
+    activate(optionsWindow());
+    EXPECT_EQ(focusName(), QStringLiteral("musicFileEditBrowse"));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(optionsWindow().isVisible());
+}
+
+QAccessibleInterface* face(QWidget* w) {
+    return QAccessible::queryAccessibleInterface(w);
+}
+
+// A press through assistive technology, as a screen reader's "activate" sends it.
+void pressThroughAccessibility(QWidget* w) {
+    QAccessibleActionInterface* actions = face(w)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+}
+
+// What a press may have changed.
+struct Board {
+    GameSession::State state;
+    int misses;
+    QString revealed;
+    bool shown;
+    bool operator==(const Board&) const = default;
+};
+
+TEST_F(Keyboard, WhatNoClickReachesIsDisabledToAssistiveTechnologyAndItsPressChangesNothing) {
+    struct Case {
+        const char* when;
+        QStringList words;
+        std::function<void(Keyboard&)> reach;
+        std::function<std::vector<FlatButton*>(Keyboard&)> unreachable;
+    };
+    const auto letters = [](Keyboard& t) {
+        return std::vector<FlatButton*>(t.mainWindow().letterButtons.begin(),
+                                        t.mainWindow().letterButtons.end());
+    };
+    const auto everyButton = [](Keyboard& t) {
+        std::vector<FlatButton*> own;
+        for (FlatButton* b : t.mainWindow().findChildren<FlatButton*>()) {
+            if (b->window() == &t.mainWindow()) {
+                own.push_back(b);
+            }
+        }
+        return own;
+    };
+    const std::vector<Case> cases = {
+        {"before the first game", {QStringLiteral("DOM")}, [](Keyboard&) {}, letters},
+        {"after a win",
+         {QStringLiteral("DOM")},
+         [](Keyboard& t) {
+             t.mainWindow().newGameButton->click();
+             t.playLetters(QStringLiteral("DOM"));
+         },
+         letters},
+        {"after a loss",
+         {QStringLiteral("DOM")},
+         [](Keyboard& t) {
+             t.mainWindow().newGameButton->click();
+             t.playLetters(QStringLiteral("ABCEFGHIJKLNP"));
+         },
+         letters},
+        {"with no category", {}, [](Keyboard& t) { t.mainWindow().newGameButton->click(); }, letters},
+        {"while playing, under the hidden end panel",
+         {QStringLiteral("DOM")},
+         [](Keyboard& t) { t.mainWindow().newGameButton->click(); },
+         [](Keyboard& t) {
+             return std::vector<FlatButton*>{t.mainWindow().yesButton, t.mainWindow().noButton};
+         }},
+        {"while a tool window is open",
+         {QStringLiteral("DOM")},
+         [](Keyboard& t) {
+             t.mainWindow().newGameButton->click();
+             t.click(t.mainWindow().optionsButton);
+         },
+         everyButton},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        Rig t;
+        if (!c.words.isEmpty()) {
+            t.dir.writeWords(QStringLiteral("uzytkownik.kat"), c.words);
+        }
+        t.start();
+        c.reach(t);
+        const auto board = [&t] {
+            return Board{t.state(), t.mainWindow().session().game().missCount(), t.revealed(),
+                         t.mainWindow().isVisible()};
+        };
+        const Board before = board();
+        for (FlatButton* b : c.unreachable(t)) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            const QAccessible::State s = face(b)->state();
+            EXPECT_TRUE(s.disabled);
+            EXPECT_TRUE(face(b)->actionInterface()->actionNames().isEmpty());
+            pressThroughAccessibility(b);
+            ASSERT_EQ(board(), before);
+        }
+    }
+}
+
+TEST_F(Keyboard, WhatAClickReachesIsPressedThroughAssistiveTechnology) {
+    startWith({QStringLiteral("DOM")});
+    FlatButton* newGame = mainWindow().newGameButton;
+    EXPECT_FALSE(face(newGame)->state().disabled);
+    EXPECT_EQ(face(newGame)->text(QAccessible::Name), QStringLiteral("Nowa gra"));
+    pressThroughAccessibility(newGame);
+    ASSERT_EQ(state(), GameSession::State::Playing);
+    FlatButton* d = mainWindow().letterButton(QStringLiteral("D"));
+    EXPECT_FALSE(face(d)->state().disabled);
+    EXPECT_EQ(face(d)->text(QAccessible::Name), QStringLiteral("Litera D"));
+    pressThroughAccessibility(d);
+    EXPECT_EQ(revealed(), QStringLiteral("D__"));
+    // A guessed letter is disabled as its button is, and a second press counts nothing.
+    EXPECT_TRUE(face(d)->state().disabled);
+    pressThroughAccessibility(mainWindow().letterButton(QStringLiteral("Z")));
+    pressThroughAccessibility(mainWindow().letterButton(QStringLiteral("Z")));
+    EXPECT_EQ(mainWindow().session().game().missCount(), 1);
+    playLetters(QStringLiteral("OM"));
+    pressThroughAccessibility(mainWindow().yesButton);
+    EXPECT_EQ(state(), GameSession::State::Playing);
+    EXPECT_EQ(revealed(), QStringLiteral("___"));
 }
 
 }  // namespace
