@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
@@ -104,6 +105,41 @@ TEST_F(AboutWindowTest, LinksTurnRedWhileHeldAndOpenOnALeftClick) {
     EXPECT_EQ(catcher.urls[1], QUrl(makers::kWebUrl));
     EXPECT_NE(catcher.urls[1].toString(), web->text());  // a URL of its own, not the shown text
     EXPECT_TRUE(aboutWindow().isVisible());
+}
+
+TEST_F(AboutWindowTest, EnterOrSpaceOnAFocusedLinkOpensItAndTheWindowOpensWithOkFocused) {
+    start();
+    click(mainWindow().aboutButton);
+    AboutWindow& a = aboutWindow();
+    a.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
+    // Enter as the window opens closes it, as it did before the links took the focus.
+    EXPECT_EQ(QApplication::focusWidget(), a.okButton);
+    struct Case {
+        LinkLabel* link;
+        Qt::Key key;
+        QUrl url;
+    };
+    const Case cases[] = {{a.emailLink, Qt::Key_Return, AboutWindow::mailUrl()},
+                          {a.webLink, Qt::Key_Enter, QUrl(makers::kWebUrl)},
+                          {a.webLink, Qt::Key_Space, QUrl(makers::kWebUrl)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link->objectName().toStdString());
+        catcher.urls.clear();
+        c.link->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(c.link, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        ASSERT_EQ(catcher.urls.size(), 1);
+        EXPECT_EQ(catcher.urls[0], c.url);
+        EXPECT_TRUE(a.isVisible());
+    }
+    // Other keys open nothing.
+    catcher.urls.clear();
+    QTest::keyClick(a.webLink, Qt::Key_A);
+    EXPECT_TRUE(catcher.urls.isEmpty());
+    a.okButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(a.okButton, Qt::Key_Return);
+    EXPECT_FALSE(a.isVisible());
+    EXPECT_TRUE(catcher.urls.isEmpty());
 }
 
 TEST_F(AboutWindowTest, MailLinkCarriesThePolishSubjectAndBody) {
