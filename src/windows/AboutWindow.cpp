@@ -57,9 +57,10 @@ AboutWindow::AboutWindow(QWidget& owner)
                      272, 171, 89, 30);
     okButton->setGlyph(QStringLiteral(":/glyphs/ok.png"));
     connect(okButton, &FlatButton::clicked, this, &QWidget::close);
-    setFocusPolicy(Qt::StrongFocus);
-    // Tab goes from the links to OK; the window opens with OK focused, so Enter closes it as
-    // before and never opens a link unasked.
+    // A click on the window gives it the focus, where Esc still closes it; Tab stops only at the
+    // links and OK. The window opens with OK focused, so Enter closes it and never opens a link
+    // unasked.
+    setFocusPolicy(Qt::ClickFocus);
     setTabOrder(emailLink, webLink);
     setTabOrder(webLink, okButton);
     okButton->setFocus();

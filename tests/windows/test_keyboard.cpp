@@ -350,6 +350,10 @@ TEST_F(Keyboard, TabReachesEveryControlOfEveryToolWindowInOrder) {
             }
         }
         EXPECT_EQ(visits, c.order);
+        // From the last control Tab comes round to the first.
+        press(Qt::Key_Tab);
+        EXPECT_EQ(controlName(QApplication::focusWidget()), c.order.first());
+        press(Qt::Key_Tab, Qt::ShiftModifier);
         // Shift+Tab walks back the same way.
         QStringList back{controlName(QApplication::focusWidget())};
         for (int i = 1; i < 2 * c.order.size() && back.size() < c.order.size(); ++i) {
