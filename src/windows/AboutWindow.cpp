@@ -58,12 +58,12 @@ AboutWindow::AboutWindow(QWidget& owner)
     okButton->setGlyph(QStringLiteral(":/glyphs/ok.png"));
     connect(okButton, &FlatButton::clicked, this, &QWidget::close);
     // A click on the window gives it the focus, where Esc still closes it; Tab stops only at the
-    // links and OK. The window opens with OK focused, so Enter closes it and never opens a link
-    // unasked.
+    // links and OK. The window opens with the focus on itself, so Space and Enter press nothing
+    // until Tab has shown where the focus is.
     setFocusPolicy(Qt::ClickFocus);
     setTabOrder(emailLink, webLink);
     setTabOrder(webLink, okButton);
-    okButton->setFocus();
+    setFocus(Qt::OtherFocusReason);
 }
 
 QUrl AboutWindow::mailUrl() {

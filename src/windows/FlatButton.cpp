@@ -15,11 +15,13 @@ namespace quellmar {
 
 FlatButton::FlatButton(QWidget* parent, const QString& name, const QString& caption, Layout layout)
     : QAbstractButton(parent), m_layout(layout) {
+    // Before the caption is set: with a screen reader running, setting it makes the interface of
+    // this button, which must be ours.
+    guardAssistivePresses();
     setObjectName(name);
     setText(caption);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
-    guardAssistivePresses();
 }
 
 void FlatButton::setGlyph(const QString& resource, const QString& disabled) {

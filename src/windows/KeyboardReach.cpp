@@ -13,6 +13,7 @@
 #include "windows/ErrorReport.h"
 #include "windows/FlatButton.h"
 #include "windows/FocusFrame.h"
+#include "windows/LinkLabel.h"
 #include "windows/MainWindow.h"
 
 namespace quellmar {
@@ -95,9 +96,58 @@ class FlatButtonAccessible : public QAccessibleWidget {
     }
 };
 
+// A link reads as a link, with its text for a name, and is pressed as by a click or Enter.
+class LinkLabelAccessible : public QAccessibleWidget {
+  public:
+    explicit LinkLabelAccessible(LinkLabel* link) : QAccessibleWidget(link, QAccessible::Link) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return link()->text();
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (!reachable()) {
+            s.disabled = true;
+            s.focusable = false;
+        }
+        return s;
+    }
+    QStringList actionNames() const override {
+        if (!reachable()) {
+            return {};
+        }
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (!reachable()) {
+            return;
+        }
+        if (action == pressAction()) {
+            Q_EMIT link()->clicked();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+  private:
+    LinkLabel* link() const { return static_cast<LinkLabel*>(widget()); }
+    bool reachable() const {
+        return link()->isEnabled() && link()->isVisible() && !waitsForAnotherWindow(*link());
+    }
+};
+
 QAccessibleInterface* flatButtonInterface(const QString& className, QObject* object) {
-    if (className == QLatin1String(FlatButton::staticMetaObject.className()) && object->isWidgetType()) {
+    if (!object->isWidgetType()) {
+        return nullptr;
+    }
+    if (className == QLatin1String(FlatButton::staticMetaObject.className())) {
         return new FlatButtonAccessible(static_cast<FlatButton*>(object));
+    }
+    if (className == QLatin1String(LinkLabel::staticMetaObject.className())) {
+        return new LinkLabelAccessible(static_cast<LinkLabel*>(object));
     }
     return nullptr;
 }

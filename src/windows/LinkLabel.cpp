@@ -5,11 +5,15 @@
 #include <QPainter>
 
 #include "windows/FocusFrame.h"
+#include "windows/KeyboardReach.h"
 #include "windows/Palette.h"
 
 namespace quellmar {
 
-LinkLabel::LinkLabel(QWidget* parent, const QString& name, const QString& text) : QLabel(text, parent) {
+LinkLabel::LinkLabel(QWidget* parent, const QString& name, const QString& text) : QLabel(parent) {
+    // Before the text is set, which with a screen reader running makes this label's interface.
+    guardAssistivePresses();
+    setText(text);
     setObjectName(name);
     setTextFormat(Qt::PlainText);
     setFont(fonts::base());

@@ -20,6 +20,9 @@ ABOUT_TITLE='^About$'
 BROWSE_TITLE='^Browse$'
 SETTINGS=""
 OPCJE=""
+ABOUT=""
+# OK in the client area, below the caption bar and border the window draws itself.
+ABOUT_OK=(274 189 89 30)
 
 keys() {
     e2e_x xdotool key --delay 80 "$@" || e2e_fail "xdotool presses $*" "xdotool failed"
@@ -235,12 +238,15 @@ keys Escape
 expect_gone "$OPCJE_TITLE" "Opcje" "Esc after the file dialog"
 expect_frame "\"Opcje\" again" "$MAIN" "${OPCJE_BUTTON[@]}"
 
-e2e_step "About opens by Space and closes by Enter"
+e2e_step "About opens by Space; Tab goes over both links to OK, and Enter closes it"
 keys shift+Tab shift+Tab
 expect_frame "\"About\"" "$MAIN" "${ABOUT_BUTTON[@]}"
 keys space
 expect_window "$ABOUT_TITLE" "About"
-e2e_keep "about-open"
+ABOUT=$E2E_WIN
+keys Tab Tab Tab
+expect_frame "About's OK" "$ABOUT" "${ABOUT_OK[@]}"
+e2e_keep "about-ok-focused"
 keys Return
 expect_gone "$ABOUT_TITLE" "About" "Enter on its OK"
 

@@ -1,3 +1,5 @@
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -107,14 +109,24 @@ TEST_F(AboutWindowTest, LinksTurnRedWhileHeldAndOpenOnALeftClick) {
     EXPECT_TRUE(aboutWindow().isVisible());
 }
 
-TEST_F(AboutWindowTest, EnterOrSpaceOnAFocusedLinkOpensItAndTheWindowOpensWithOkFocused) {
+TEST_F(AboutWindowTest, EnterOrSpaceOnAFocusedLinkOpensItAndTabReachesBothLinksAndOk) {
     start();
     click(mainWindow().aboutButton);
     AboutWindow& a = aboutWindow();
     a.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
-    // Enter as the window opens closes it, as it did before the links took the focus.
-    EXPECT_EQ(QApplication::focusWidget(), a.okButton);
+    // The window opens with the focus on itself: Enter there neither closes it nor opens a link.
+    EXPECT_EQ(QApplication::focusWidget(), &a);
+    QTest::keyClick(&a, Qt::Key_Return);
+    EXPECT_TRUE(a.isVisible());
+    EXPECT_TRUE(catcher.urls.isEmpty());
+    // Tab goes round the links and OK, and nowhere else.
+    std::vector<QWidget*> visited;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(visited, (std::vector<QWidget*>{a.emailLink, a.webLink, a.okButton, a.emailLink}));
     struct Case {
         LinkLabel* link;
         Qt::Key key;
@@ -132,6 +144,14 @@ TEST_F(AboutWindowTest, EnterOrSpaceOnAFocusedLinkOpensItAndTheWindowOpensWithOk
         EXPECT_EQ(catcher.urls[0], c.url);
         EXPECT_TRUE(a.isVisible());
     }
+    // A screen reader's press opens it as well, and reads it as a link named by its text.
+    catcher.urls.clear();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(a.webLink);
+    EXPECT_EQ(face->role(), QAccessible::Link);
+    EXPECT_EQ(face->text(QAccessible::Name), a.webLink->text());
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0], QUrl(makers::kWebUrl));
     // Other keys open nothing.
     catcher.urls.clear();
     QTest::keyClick(a.webLink, Qt::Key_A);
