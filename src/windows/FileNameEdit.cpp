@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QToolButton>
 
@@ -26,6 +27,7 @@ FileNameEdit::FileNameEdit(QWidget* parent, const QString& name) : QLineEdit(par
     m_browse->setIcon(QIcon(readGlyph(QStringLiteral(":/glyphs/folder.png"))));
     m_browse->setCursor(Qt::ArrowCursor);
     m_browse->setFocusPolicy(Qt::TabFocus);
+    m_browse->installEventFilter(this);
     m_browse->setAutoRaise(true);
     m_browse->setAccessibleName(QStringLiteral("Przeglądaj"));
     setTextMargins(0, 0, kButtonWidth, 0);
@@ -123,6 +125,20 @@ void FileNameEdit::onTextEdited(const QString& text) {
 void FileNameEdit::resizeEvent(QResizeEvent* event) {
     QLineEdit::resizeEvent(event);
     m_browse->setGeometry(width() - kButtonWidth - 1, 1, kButtonWidth, height() - 2);
+}
+
+bool FileNameEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_browse && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!key->isAutoRepeat()) {
+                m_browse->click();
+            }
+            return true;
+        }
+    }
+    return QLineEdit::eventFilter(watched, event);
 }
 
 void FileNameEdit::changeEvent(QEvent* event) {

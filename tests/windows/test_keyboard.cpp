@@ -392,19 +392,22 @@ TEST_F(Keyboard, EscClosesEachToolWindowFromEveryControlAndTheFocusGoesBackToIts
     }
 }
 
-TEST_F(Keyboard, AfterTheFileDialogTheFocusIsOnBrowseAndEscClosesTheOptions) {
+TEST_F(Keyboard, SpaceOrEnterOpensTheFileDialogAfterWhichTheFocusIsOnBrowseAndEscCloses) {
     startWith({QStringLiteral("DOM")});
     click(mainWindow().optionsButton);
     activate(optionsWindow());
     optionsWindow().musicBox->setChecked(true);
     QWidget* browse = optionsWindow().findChild<QWidget*>(QStringLiteral("musicFileEditBrowse"));
-    browse->setFocus(Qt::TabFocusReason);
-    bool opened = false;
-    whenModalOpens([&](QWidget* modal) { opened = qobject_cast<QFileDialog*>(modal) != nullptr; });
-    press(Qt::Key_Space);
-    EXPECT_TRUE(opened);
-    activate(optionsWindow());
-    EXPECT_EQ(focusName(), QStringLiteral("musicFileEditBrowse"));
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(int(key));
+        browse->setFocus(Qt::TabFocusReason);
+        bool opened = false;
+        whenModalOpens([&](QWidget* modal) { opened = qobject_cast<QFileDialog*>(modal) != nullptr; });
+        press(key);
+        EXPECT_TRUE(opened);
+        activate(optionsWindow());
+        EXPECT_EQ(focusName(), QStringLiteral("musicFileEditBrowse"));
+    }
     press(Qt::Key_Escape);
     EXPECT_FALSE(optionsWindow().isVisible());
 }
