@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QShortcut>
 
 #include "model/GameSession.h"
 #include "windows/BevelPanel.h"
@@ -77,6 +76,12 @@ class FlatButtonAccessible : public QAccessibleWidget {
             return {};
         }
         return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        if (action == pressAction() && !button()->shortcut().isEmpty()) {
+            return {button()->shortcut().toString(QKeySequence::NativeText)};
+        }
+        return QAccessibleWidget::keyBindingsForAction(action);
     }
     void doAction(const QString& action) override {
         if (!reachable()) {
@@ -227,12 +232,10 @@ void setUpMainWindowKeys(MainWindow& window) {
         QWidget::setTabOrder(order[i - 1], order[i]);
     }
 
-    const auto pressOnKey = [&window](QKeySequence keys, FlatButton* button) {
-        auto* shortcut = new QShortcut(keys, &window);
-        QObject::connect(shortcut, &QShortcut::activated, button, [button] { button->click(); });
-    };
-    pressOnKey(QKeySequence(Qt::CTRL | Qt::Key_N), window.newGameButton);
-    pressOnKey(QKeySequence(Qt::CTRL | Qt::Key_Q), window.quitButton);
+    // The buttons' own shortcuts: one works only while its button could be clicked, shows it
+    // pressed, and a screen reader names it with the button.
+    window.newGameButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    window.quitButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     // The window itself has the focus when it opens, as before: Space or Enter press nothing until
     // Tab has shown where the focus is.
     window.setFocus(Qt::OtherFocusReason);

@@ -35,6 +35,11 @@ class Keyboard : public WindowTest {
         QTest::keyClick(target, Qt::Key(key), modifiers);
         QCoreApplication::processEvents();
     }
+    // Ctrl with a letter: the button it stands for is pressed as by a click, shown down for a moment.
+    static void shortcut(int key) {
+        press(key, Qt::ControlModifier);
+        QTest::qWait(300);
+    }
     static void type(const QString& text) {
         for (QChar c : text) {
             QWidget* target = QApplication::focusWidget();
@@ -84,7 +89,7 @@ TEST_F(Keyboard, TabVisitsTheToolbarTheCategoryChoiceAndTheEndPanelButStopsAtNoL
     const QStringList won = toolbar + QStringList{QStringLiteral("yesButton"), QStringLiteral("noButton")};
     const std::vector<Case> cases = {
         {"before the first game", [] {}, toolbar},
-        {"while playing", [] { press(Qt::Key_N, Qt::ControlModifier); }, playing},
+        {"while playing", [] { shortcut(Qt::Key_N); }, playing},
         {"after a win", [] { type(QStringLiteral("dom")); }, won},
     };
     for (const Case& c : cases) {
@@ -130,7 +135,7 @@ TEST_F(Keyboard, SpaceAndEnterPressTheFocusedButton) {
 
 TEST_F(Keyboard, LettersTypedWhileAButtonHasTheFocusGuessAndLeaveTheFocusThere) {
     startWith({QStringLiteral("DĄB")});
-    press(Qt::Key_N, Qt::ControlModifier);
+    shortcut(Qt::Key_N);
     press(Qt::Key_Tab);
     press(Qt::Key_Tab);
     ASSERT_EQ(focusName(), QStringLiteral("aboutButton"));
@@ -159,7 +164,7 @@ TEST_F(Keyboard, CtrlNStartsAGameWhereNowaGraWouldAndCtrlQQuits) {
         {"after a win",
          {QStringLiteral("DOM")},
          [](Rig&) {
-             press(Qt::Key_N, Qt::ControlModifier);
+             shortcut(Qt::Key_N);
              type(QStringLiteral("dom"));
          },
          GameSession::State::Playing},
@@ -177,12 +182,12 @@ TEST_F(Keyboard, CtrlNStartsAGameWhereNowaGraWouldAndCtrlQQuits) {
         t.start();
         activate(t.mainWindow());
         c.before(t);
-        press(Qt::Key_N, Qt::ControlModifier);
+        shortcut(Qt::Key_N);
         EXPECT_EQ(t.state(), c.after);
         if (c.after == GameSession::State::Playing) {
             EXPECT_EQ(t.revealed(), QStringLiteral("___"));
         }
-        press(Qt::Key_Q, Qt::ControlModifier);
+        shortcut(Qt::Key_Q);
         EXPECT_FALSE(t.mainWindow().isVisible());
     }
 }
@@ -192,7 +197,7 @@ TEST_F(Keyboard, TheMainWindowsKeysWaitWhileAToolWindowIsOpen) {
     click(mainWindow().optionsButton);
     activate(optionsWindow());
     for (int key : {Qt::Key_N, Qt::Key_Q}) {
-        press(key, Qt::ControlModifier);
+        shortcut(key);
     }
     EXPECT_EQ(state(), GameSession::State::Start);
     EXPECT_TRUE(mainWindow().isVisible());
@@ -241,7 +246,7 @@ TEST_F(Keyboard, TheCategoryChoiceOpensTheMenuByKeyAndThroughItsAction) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(choice);
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->role(), QAccessible::ButtonMenu);
-    press(Qt::Key_N, Qt::ControlModifier);
+    shortcut(Qt::Key_N);
     EXPECT_EQ(face->text(QAccessible::Name),
               QStringLiteral("Kategoria: ") + mainWindow().categoryName->text());
     EXPECT_FALSE(mainWindow().categoryName->text().isEmpty());
@@ -513,6 +518,14 @@ TEST_F(Keyboard, WhatAClickReachesIsPressedThroughAssistiveTechnology) {
     FlatButton* newGame = mainWindow().newGameButton;
     EXPECT_FALSE(face(newGame)->state().disabled);
     EXPECT_EQ(face(newGame)->text(QAccessible::Name), QStringLiteral("Nowa gra"));
+    // The keys are read with the buttons.
+    EXPECT_EQ(
+        face(newGame)->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+        QStringList{QKeySequence(Qt::CTRL | Qt::Key_N).toString(QKeySequence::NativeText)});
+    EXPECT_EQ(face(mainWindow().quitButton)
+                  ->actionInterface()
+                  ->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+              QStringList{QKeySequence(Qt::CTRL | Qt::Key_Q).toString(QKeySequence::NativeText)});
     pressThroughAccessibility(newGame);
     ASSERT_EQ(state(), GameSession::State::Playing);
     FlatButton* d = mainWindow().letterButton(QStringLiteral("D"));
