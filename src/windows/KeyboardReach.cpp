@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -164,6 +165,29 @@ QAccessibleInterface* focusSpotInterface(const QString& className, QObject* obje
     return nullptr;
 }
 
+// Text an input method (or a dead key) composes while a button of the main window has the focus
+// guesses as typed text does on the window itself.
+class ComposedLetters : public QObject {
+  public:
+    explicit ComposedLetters(MainWindow& window) : QObject(&window), m_window(window) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::InputMethod) {
+            const QString text = static_cast<QInputMethodEvent*>(event)->commitString();
+            if (!text.isEmpty()) {
+                guarded([this, &text] { m_window.typeLetter(text); });
+            }
+            event->accept();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    MainWindow& m_window;
+};
+
 }  // namespace
 
 void guardAssistivePresses() {
@@ -230,6 +254,11 @@ void setUpMainWindowKeys(MainWindow& window) {
                               window.yesButton,     window.noButton};
     for (size_t i = 1; i < std::size(order); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
+    }
+    auto* composed = new ComposedLetters(window);
+    for (QWidget* control : order) {
+        control->setAttribute(Qt::WA_InputMethodEnabled);
+        control->installEventFilter(composed);
     }
 
     // The buttons' own shortcuts: one works only while its button could be clicked, shows it

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -144,10 +145,20 @@ TEST_F(Keyboard, LettersTypedWhileAButtonHasTheFocusGuessAndLeaveTheFocusThere) 
     EXPECT_EQ(mainWindow().session().game().missCount(), 1);
     EXPECT_EQ(focusName(), QStringLiteral("aboutButton"));
     EXPECT_FALSE(aboutWindow().isVisible());
+    // So does a letter an input method or a dead key composes.
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("b"));
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &composed);
+    EXPECT_EQ(revealed(), QStringLiteral("_ĄB"));
+    // The button asks the input method for its text, as the window itself does.
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &query);
+    EXPECT_TRUE(query.value(Qt::ImEnabled).toBool());
+    EXPECT_EQ(focusName(), QStringLiteral("aboutButton"));
     // The category choice passes letters on too.
     mainWindow().categoryChoice->setFocus(Qt::TabFocusReason);
     type(QStringLiteral("d"));
-    EXPECT_EQ(revealed(), QStringLiteral("DĄ_"));
+    EXPECT_EQ(revealed(), QStringLiteral("DĄB"));
     EXPECT_EQ(focusName(), QStringLiteral("categoryChoice"));
     EXPECT_FALSE(mainWindow().categoryMenu->isVisible());
 }
