@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <algorithm>
+#include <vector>
 
 #include "model/GameSession.h"
 #include "windows/BevelPanel.h"
@@ -249,10 +251,13 @@ void setUpMainWindowKeys(MainWindow& window) {
         }
     });
 
-    QWidget* const order[] = {window.newGameButton, window.aboutButton, window.categoriesButton,
-                              window.optionsButton, window.quitButton,  choice,
-                              window.yesButton,     window.noButton};
-    for (size_t i = 1; i < std::size(order); ++i) {
+    // The toolbar's buttons left to right, whichever it holds, then the category choice and the end
+    // panel's buttons.
+    QList<FlatButton*> tools = window.toolbar->findChildren<FlatButton*>(Qt::FindDirectChildrenOnly);
+    std::stable_sort(tools.begin(), tools.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    std::vector<QWidget*> order(tools.begin(), tools.end());
+    order.insert(order.end(), {choice, window.yesButton, window.noButton});
+    for (size_t i = 1; i < order.size(); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
     }
     auto* composed = new ComposedLetters(window);

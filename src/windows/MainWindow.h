@@ -74,6 +74,7 @@ class MainWindow : public QWidget {
     std::array<FlatButton*, rules::kLetterCount> letterButtons{};  // keyboard order
     QLabel* categoryHeading = nullptr;
     QLabel* categoryName = nullptr;
+    QWidget* categoryChoice = nullptr;  // over the heading and the name: the keyboard's way to the menu
     QLabel* wordLengthLabel = nullptr;
     QLabel* remainingLabel = nullptr;
     QLabel* missesLabel = nullptr;
@@ -83,8 +84,7 @@ class MainWindow : public QWidget {
     Picture* gallowsPicture = nullptr;
     std::array<Picture*, rules::kMaxMisses> stagePictures{};  // stagePictures[k - 1] appears at the k-th miss
     Picture* winPicture = nullptr;
-    QMenu* categoryMenu = nullptr;      // "Wszystkie kategorie" and each category
-    QWidget* categoryChoice = nullptr;  // the keyboard's way to the category menu
+    QMenu* categoryMenu = nullptr;  // "Wszystkie kategorie" and each category
 
   Q_SIGNALS:
     // The player asked for a tool window; it opens over this one, which waits meanwhile.
