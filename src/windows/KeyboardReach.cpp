@@ -266,8 +266,8 @@ void setUpMainWindowKeys(MainWindow& window) {
         control->installEventFilter(composed);
     }
 
-    // The buttons' own shortcuts: one works only while its button could be clicked, shows it
-    // pressed, and a screen reader names it with the button.
+    // The buttons' own shortcuts: one works only while its button could be clicked, and a screen
+    // reader names it with the button.
     window.newGameButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     window.quitButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     // The window itself has the focus when it opens, as before: Space or Enter press nothing until

@@ -36,11 +36,8 @@ class Keyboard : public WindowTest {
         QTest::keyClick(target, Qt::Key(key), modifiers);
         QCoreApplication::processEvents();
     }
-    // Ctrl with a letter: the button it stands for is pressed as by a click, shown down for a moment.
-    static void shortcut(int key) {
-        press(key, Qt::ControlModifier);
-        QTest::qWait(300);
-    }
+    // Ctrl with a letter: the button it stands for is pressed at once, as by a click.
+    static void shortcut(int key) { press(key, Qt::ControlModifier); }
     static void type(const QString& text) {
         for (QChar c : text) {
             QWidget* target = QApplication::focusWidget();
