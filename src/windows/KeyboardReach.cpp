@@ -36,6 +36,19 @@ bool waitsForAnotherWindow(const QWidget& control) {
     return true;
 }
 
+// Another control lies over the middle of this one, so that a click there goes to that control.
+bool coveredByAnother(const QWidget& control) {
+    QWidget* window = control.window();
+    const QWidget* top = window->childAt(control.mapTo(window, control.rect().center()));
+    return top != &control && !control.isAncestorOf(top);
+}
+
+// Where a click on the control would press it.
+bool clickReaches(const QWidget& control) {
+    return control.isEnabled() && control.isVisible() && !waitsForAnotherWindow(control) &&
+           !coveredByAnother(control);
+}
+
 // A focus spot reads as a button that opens a menu, pressed through its action as by Space.
 class FocusSpotAccessible : public QAccessibleWidget {
   public:
@@ -99,9 +112,7 @@ class FlatButtonAccessible : public QAccessibleWidget {
 
   private:
     FlatButton* button() const { return static_cast<FlatButton*>(widget()); }
-    bool reachable() const {
-        return button()->isEnabled() && button()->isVisible() && !waitsForAnotherWindow(*button());
-    }
+    bool reachable() const { return clickReaches(*button()); }
 };
 
 // A link reads as a link, with its text for a name, and is pressed as by a click or Enter.
@@ -142,9 +153,7 @@ class LinkLabelAccessible : public QAccessibleWidget {
 
   private:
     LinkLabel* link() const { return static_cast<LinkLabel*>(widget()); }
-    bool reachable() const {
-        return link()->isEnabled() && link()->isVisible() && !waitsForAnotherWindow(*link());
-    }
+    bool reachable() const { return clickReaches(*link()); }
 };
 
 QAccessibleInterface* flatButtonInterface(const QString& className, QObject* object) {

@@ -23,8 +23,9 @@ class FocusSpot : public QWidget {
 };
 
 // A press through a screen reader or any other assistive technology reaches a flat button or a link
-// only where a click could: it is enabled, shown, and its window waits for no other. One that a click
-// cannot reach reads as disabled. Installed once, by the first flat button or link.
+// only where a click could: it is enabled, shown, no other control lies over it (the letters under
+// the start and the end panel) and its window waits for no other. One that a click cannot reach
+// reads as disabled. Installed once, by the first flat button or link.
 void guardAssistivePresses();
 
 // The main window's keys: the focus order of the toolbar, the category choice and the end panel's

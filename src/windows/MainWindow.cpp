@@ -213,8 +213,6 @@ void MainWindow::buildKeyboard() {
         letterButtons[size_t(i)] = b;
         connect(b, &FlatButton::clicked, this, [this, b] { guarded([this, b] { guessLetter(b); }); });
     }
-    // Under the start panel until the first game: no click reaches the letters, nor any other press.
-    keyboard->setEnabled(false);
 }
 
 void MainWindow::buildLetterStrip() {
@@ -356,7 +354,6 @@ void MainWindow::showState() {
     };
     switch (state) {
         case State::Start:
-            keyboard->setEnabled(false);
             showTexts();
             yesButton->hide();
             noButton->hide();

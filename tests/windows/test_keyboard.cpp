@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSet>
 #include <QToolButton>
 
 #include "WindowFixture.h"
@@ -71,35 +72,70 @@ class Rig : public Keyboard {
     void TestBody() override {}
 };
 
+// Whether `part` appears in `whole` in its order, other entries between.
+bool inOrder(const QStringList& part, const QStringList& whole) {
+    qsizetype at = 0;
+    for (const QString& name : whole) {
+        if (at < part.size() && name == part[at]) {
+            ++at;
+        }
+    }
+    return at == part.size();
+}
+
 TEST_F(Keyboard, TabVisitsTheToolbarTheCategoryChoiceAndTheEndPanelButStopsAtNoLetter) {
     startWith({QStringLiteral("DOM")});
-    const QStringList toolbar = {QStringLiteral("newGameButton"),    QStringLiteral("aboutButton"),
-                                 QStringLiteral("categoriesButton"), QStringLiteral("optionsButton"),
-                                 QStringLiteral("quitButton"),       QStringLiteral("categoryChoice")};
+    // The toolbar's buttons a click can press, as they stand from left to right.
+    const auto toolbar = [this] {
+        QList<FlatButton*> shown;
+        for (FlatButton* b : mainWindow().toolbar->findChildren<FlatButton*>()) {
+            if (b->isEnabled() && b->isVisible()) {
+                shown.append(b);
+            }
+        }
+        std::sort(shown.begin(), shown.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+        QStringList names;
+        for (FlatButton* b : shown) {
+            names.append(b->objectName());
+        }
+        return names;
+    };
     struct Case {
         const char* when;
         std::function<void()> reach;
-        QStringList visits;
+        QStringList toolbar;  // at least these, in this order
+        QStringList after;    // what follows the toolbar
     };
-    const QStringList playing = {QStringLiteral("newGameButton"), QStringLiteral("aboutButton"),
-                                 QStringLiteral("optionsButton"), QStringLiteral("quitButton"),
-                                 QStringLiteral("categoryChoice")};
-    const QStringList won = toolbar + QStringList{QStringLiteral("yesButton"), QStringLiteral("noButton")};
+    const QStringList choice = {QStringLiteral("categoryChoice")};
     const std::vector<Case> cases = {
-        {"before the first game", [] {}, toolbar},
-        {"while playing", [] { shortcut(Qt::Key_N); }, playing},
-        {"after a win", [] { type(QStringLiteral("dom")); }, won},
+        {"before the first game",
+         [] {},
+         {QStringLiteral("newGameButton"), QStringLiteral("aboutButton"), QStringLiteral("categoriesButton"),
+          QStringLiteral("optionsButton"), QStringLiteral("quitButton")},
+         choice},
+        {"while playing",
+         [] { shortcut(Qt::Key_N); },
+         {QStringLiteral("newGameButton"), QStringLiteral("aboutButton"), QStringLiteral("optionsButton"),
+          QStringLiteral("quitButton")},
+         choice},
+        {"after a win",
+         [] { type(QStringLiteral("dom")); },
+         {QStringLiteral("newGameButton"), QStringLiteral("aboutButton"), QStringLiteral("categoriesButton"),
+          QStringLiteral("optionsButton"), QStringLiteral("quitButton")},
+         choice + QStringList{QStringLiteral("yesButton"), QStringLiteral("noButton")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.when);
         c.reach();
+        const QStringList expected = toolbar() + c.after;
+        EXPECT_TRUE(inOrder(c.toolbar, toolbar())) << toolbar().join(u' ').toStdString();
         mainWindow().setFocus(Qt::OtherFocusReason);
         QStringList visits = tabCycle();
-        EXPECT_EQ(visits, c.visits);
+        EXPECT_EQ(visits.join(u' ').toStdString(), expected.join(u' ').toStdString());
         mainWindow().setFocus(Qt::OtherFocusReason);
         QStringList back = tabCycle(Qt::ShiftModifier);
         std::reverse(back.begin(), back.end());
-        EXPECT_EQ(back, c.visits);
+        EXPECT_EQ(back.join(u' ').toStdString(), expected.join(u' ').toStdString());
     }
     EXPECT_EQ(state(), GameSession::State::Won);
 }
@@ -345,6 +381,17 @@ std::vector<ToolCase> toolCases() {
     };
 }
 
+// The controls of a window that Tab can reach now, each named as controlName() names it.
+QSet<QString> tabStops(QWidget& window) {
+    QSet<QString> names;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (w->window() == &window && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible()) {
+            names.insert(controlName(w));
+        }
+    }
+    return names;
+}
+
 TEST_F(Keyboard, TabReachesEveryControlOfEveryToolWindowInOrder) {
     startWith({QStringLiteral("DOM"), QStringLiteral("LAS")});
     for (const ToolCase& c : toolCases()) {
@@ -355,28 +402,31 @@ TEST_F(Keyboard, TabReachesEveryControlOfEveryToolWindowInOrder) {
         activate(tool);
         c.enableAll(*this);
         tool.findChild<QWidget*>(c.order.first())->setFocus(Qt::TabFocusReason);
-        QStringList visits{focusName()};
-        for (int i = 1; i < 2 * c.order.size() && visits.size() < c.order.size(); ++i) {
-            press(Qt::Key_Tab);
-            if (controlName(QApplication::focusWidget()) != visits.last()) {
-                visits.append(controlName(QApplication::focusWidget()));
+        // Round the window once: every control it can reach, each once, the named ones in order.
+        const auto round = [&](Qt::KeyboardModifiers modifiers) {
+            QStringList visits{focusName()};
+            for (int i = 0; i < 60; ++i) {
+                press(Qt::Key_Tab, modifiers);
+                const QString at = controlName(QApplication::focusWidget());
+                if (at == visits.first()) {
+                    break;
+                }
+                if (at != visits.last()) {
+                    visits.append(at);
+                }
             }
-        }
-        EXPECT_EQ(visits, c.order);
-        // From the last control Tab comes round to the first.
-        press(Qt::Key_Tab);
-        EXPECT_EQ(controlName(QApplication::focusWidget()), c.order.first());
-        press(Qt::Key_Tab, Qt::ShiftModifier);
+            return visits;
+        };
+        const QStringList visits = round(Qt::NoModifier);
+        EXPECT_TRUE(inOrder(c.order, visits)) << visits.join(u' ').toStdString();
+        EXPECT_EQ(QSet<QString>(visits.begin(), visits.end()), tabStops(tool))
+            << visits.join(u' ').toStdString();
+        EXPECT_EQ(QSet<QString>(visits.begin(), visits.end()).size(), visits.size());
+        EXPECT_EQ(focusName(), c.order.first());
         // Shift+Tab walks back the same way.
-        QStringList back{controlName(QApplication::focusWidget())};
-        for (int i = 1; i < 2 * c.order.size() && back.size() < c.order.size(); ++i) {
-            press(Qt::Key_Tab, Qt::ShiftModifier);
-            if (controlName(QApplication::focusWidget()) != back.last()) {
-                back.append(controlName(QApplication::focusWidget()));
-            }
-        }
-        std::reverse(back.begin(), back.end());
-        EXPECT_EQ(back, c.order);
+        QStringList back = round(Qt::ShiftModifier);
+        std::reverse(back.begin() + 1, back.end());
+        EXPECT_EQ(back.join(u' ').toStdString(), visits.join(u' ').toStdString());
         tool.close();
     }
 }

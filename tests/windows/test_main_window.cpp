@@ -31,8 +31,7 @@ TEST_F(MainWindowTest, StartsWithTheInvitationOverTheKeyboardAndTheWinPicture) {
     EXPECT_NE(f.endQuestion->text().at(39), u' ');
     EXPECT_TRUE(f.endPanel->isVisible());
     EXPECT_EQ(f.endPanel->geometry(), f.keyboard->geometry());
-    // Under the panel the letters are disabled, so no press through a screen reader reaches them.
-    EXPECT_FALSE(f.keyboard->isEnabled());
+    EXPECT_TRUE(f.keyboard->isEnabled());
     EXPECT_FALSE(f.yesButton->isVisible());
     EXPECT_FALSE(f.noButton->isVisible());
     EXPECT_EQ(f.noButton->text(), QStringLiteral("Nie"));
