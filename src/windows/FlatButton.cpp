@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QShortcutEvent>
 
 #include "windows/FocusFrame.h"
 #include "windows/Glyph.h"
@@ -87,14 +86,6 @@ void FlatButton::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QAbstractButton::keyPressEvent(e);
-}
-
-bool FlatButton::event(QEvent* e) {
-    if (e->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(e)->isAmbiguous()) {
-        click();
-        return true;
-    }
-    return QAbstractButton::event(e);
 }
 
 void FlatButton::enterEvent(QEnterEvent* e) {

@@ -29,8 +29,6 @@ class FlatButton : public QAbstractButton {
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    // Its shortcut presses it at once, as a click does.
-    bool event(QEvent* e) override;
 
   private:
     // A glyph image with its double-size twin, which is loaded the first time a screen above a

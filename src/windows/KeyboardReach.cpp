@@ -5,12 +5,12 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
 #include <algorithm>
 #include <vector>
 
-#include "model/GameSession.h"
 #include "windows/BevelPanel.h"
 #include "windows/ErrorReport.h"
 #include "windows/FlatButton.h"
@@ -49,10 +49,52 @@ bool clickReaches(const QWidget& control) {
            !coveredByAnother(control);
 }
 
+// The key that presses a button from anywhere in its window, as a screen reader reads it.
+constexpr const char* kKeyBinding = "quellmarKeyBinding";
+
+// Ctrl with a letter presses its button where a click could, wherever the focus is in the window.
+// A key event of its own, not a shortcut: a screen reader hears the key before the game answers it.
+class ButtonKeys : public QObject {
+  public:
+    explicit ButtonKeys(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
+    void bind(QKeySequence keys, FlatButton* button) {
+        button->setProperty(kKeyBinding, keys);
+        m_keys.push_back({keys, button});
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) {
+            return QObject::eventFilter(watched, event);
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const auto& [keys, button] : m_keys) {
+            if (pressed == keys) {
+                if (button->isEnabled() && button->isVisible()) {
+                    button->click();
+                }
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::vector<std::pair<QKeySequence, FlatButton*>> m_keys;
+};
+
 // A focus spot reads as a button that opens a menu, pressed through its action as by Space.
 class FocusSpotAccessible : public QAccessibleWidget {
   public:
     explicit FocusSpotAccessible(FocusSpot* spot) : QAccessibleWidget(spot, QAccessible::ButtonMenu) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return static_cast<FocusSpot*>(widget())->spokenName();
+        }
+        return QAccessibleWidget::text(t);
+    }
 
     QStringList actionNames() const override {
         return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
@@ -94,8 +136,9 @@ class FlatButtonAccessible : public QAccessibleWidget {
         return QStringList{pressAction()} + QAccessibleWidget::actionNames();
     }
     QStringList keyBindingsForAction(const QString& action) const override {
-        if (action == pressAction() && !button()->shortcut().isEmpty()) {
-            return {button()->shortcut().toString(QKeySequence::NativeText)};
+        const auto keys = button()->property(kKeyBinding).value<QKeySequence>();
+        if (action == pressAction() && !keys.isEmpty()) {
+            return {keys.toString(QKeySequence::NativeText)};
         }
         return QAccessibleWidget::keyBindingsForAction(action);
     }
@@ -220,6 +263,16 @@ FocusSpot::FocusSpot(QWidget* parent, const QString& name) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+QString FocusSpot::spokenName() const {
+    QStringList texts;
+    for (const QLabel* label : m_labels) {
+        if (!label->text().isEmpty()) {
+            texts.append(label->text());
+        }
+    }
+    return texts.join(u' ');
+}
+
 void FocusSpot::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     const bool press = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
@@ -248,11 +301,7 @@ void setUpMainWindowKeys(MainWindow& window) {
     auto* choice = new FocusSpot(window.categoryPanel, QStringLiteral("categoryChoice"));
     choice->setGeometry(4, 3, 314, 51);
     // Read as the player sees it: the heading and the category being played.
-    const auto nameChoice = [choice, &window](const QString& category) {
-        choice->setAccessibleName((window.categoryHeading->text() + u' ' + category).trimmed());
-    };
-    nameChoice(window.categoryName->text());
-    QObject::connect(&window.session(), &GameSession::categoryShown, choice, nameChoice);
+    choice->readAs({window.categoryHeading, window.categoryName});
     window.categoryChoice = choice;
     QObject::connect(choice, &FocusSpot::pressed, &window, [&window] {
         if (window.inputEnabled()) {
@@ -275,10 +324,9 @@ void setUpMainWindowKeys(MainWindow& window) {
         control->installEventFilter(composed);
     }
 
-    // The buttons' own shortcuts: one works only while its button could be clicked, and a screen
-    // reader names it with the button.
-    window.newGameButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    window.quitButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    auto* keys = new ButtonKeys(window);
+    keys->bind(QKeySequence(Qt::CTRL | Qt::Key_N), window.newGameButton);
+    keys->bind(QKeySequence(Qt::CTRL | Qt::Key_Q), window.quitButton);
     // The window itself has the focus when it opens, as before: Space or Enter press nothing until
     // Tab has shown where the focus is.
     window.setFocus(Qt::OtherFocusReason);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
+
+class QLabel;
 
 namespace quellmar {
 
@@ -14,12 +17,20 @@ class FocusSpot : public QWidget {
   public:
     FocusSpot(QWidget* parent, const QString& name);
 
+    // A screen reader reads the spot by the texts of these labels as they stand when it asks; no
+    // change of theirs is sent as the spot's own, which would cut short what the game is telling.
+    void readAs(QList<QLabel*> labels) { m_labels = std::move(labels); }
+    QString spokenName() const;
+
   Q_SIGNALS:
     void pressed();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QList<QLabel*> m_labels;
 };
 
 // A press through a screen reader or any other assistive technology reaches a flat button or a link
