@@ -57,7 +57,13 @@ AboutWindow::AboutWindow(QWidget& owner)
                      272, 171, 89, 30);
     okButton->setGlyph(QStringLiteral(":/glyphs/ok.png"));
     connect(okButton, &FlatButton::clicked, this, &QWidget::close);
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on the window gives it the focus, where Esc still closes it; Tab stops only at the
+    // links and OK. The window opens with the focus on itself, so Space and Enter press nothing
+    // until Tab has shown where the focus is.
+    setFocusPolicy(Qt::ClickFocus);
+    setTabOrder(emailLink, webLink);
+    setTabOrder(webLink, okButton);
+    setFocus(Qt::OtherFocusReason);
     // The caption stays "About"; a reader names the window in Polish.
     setAccessibleName(QStringLiteral("O programie"));
 }
@@ -87,7 +93,7 @@ void AboutWindow::openWebSite() {
     QDesktopServices::openUrl(webUrl());
 }
 
-// Nothing in the window takes the focus, so the window itself hears Esc.
+// Esc reaches the window from the links and the button, which ignore it.
 void AboutWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         close();

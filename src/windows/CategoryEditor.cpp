@@ -226,11 +226,14 @@ void CategoryEditor::setUpKeysAndDrops() {
                                                          firstWordEdit, categoryCombo->lineEdit()}) {
         edit->installEventFilter(this);
     }
-    setTabOrder(wordListView, categoryCombo);
-    setTabOrder(categoryCombo, newWordEdit);
-    setTabOrder(newWordEdit, categoryNameEdit);
-    setTabOrder(categoryNameEdit, descriptionEdit);
-    setTabOrder(descriptionEdit, firstWordEdit);
+    // Top to bottom down the controls, each button after the field it acts on.
+    QWidget* const order[] = {wordListView,      categoryCombo,    deleteCategoryButton,
+                              newWordEdit,       deleteWordButton, addWordButton,
+                              categoryNameEdit,  descriptionEdit,  firstWordEdit,
+                              addCategoryButton, okButton};
+    for (size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
 }
 
 void CategoryEditor::connectControls() {

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QToolButton>
 
@@ -25,7 +26,8 @@ FileNameEdit::FileNameEdit(QWidget* parent, const QString& name) : QLineEdit(par
     m_browse->setObjectName(name + QStringLiteral("Browse"));
     m_browse->setIcon(QIcon(readGlyph(QStringLiteral(":/glyphs/folder.png"))));
     m_browse->setCursor(Qt::ArrowCursor);
-    m_browse->setFocusPolicy(Qt::NoFocus);
+    m_browse->setFocusPolicy(Qt::TabFocus);
+    m_browse->installEventFilter(this);
     m_browse->setAutoRaise(true);
     m_browse->setAccessibleName(QStringLiteral("Przeglądaj"));
     setTextMargins(0, 0, kButtonWidth, 0);
@@ -68,8 +70,14 @@ void FileNameEdit::browse() {
     } else if (!m_dialogFolder.isEmpty()) {
         dialog.setDirectory(m_dialogFolder);
     }
+    // The focus comes back to the button when the keyboard pressed it, else to the edit.
+    const bool fromKeyboard = m_browse->hasFocus();
     const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    setFocus();
+    if (fromKeyboard) {
+        m_browse->setFocus(Qt::OtherFocusReason);
+    } else {
+        setFocus();
+    }
     if (!chosen) {
         return;
     }
@@ -117,6 +125,20 @@ void FileNameEdit::onTextEdited(const QString& text) {
 void FileNameEdit::resizeEvent(QResizeEvent* event) {
     QLineEdit::resizeEvent(event);
     m_browse->setGeometry(width() - kButtonWidth - 1, 1, kButtonWidth, height() - 2);
+}
+
+bool FileNameEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_browse && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!key->isAutoRepeat()) {
+                m_browse->click();
+            }
+            return true;
+        }
+    }
+    return QLineEdit::eventFilter(watched, event);
 }
 
 void FileNameEdit::changeEvent(QEvent* event) {

@@ -38,6 +38,8 @@ class FileNameEdit : public QLineEdit {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Enter presses the browse button as Space does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void setTextAndCommit(const QString& text);

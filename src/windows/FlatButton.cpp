@@ -1,11 +1,14 @@
 #include "windows/FlatButton.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 
 #include "text/PolishText.h"
+#include "windows/FocusFrame.h"
 #include "windows/Glyph.h"
+#include "windows/KeyboardReach.h"
 #include "windows/Palette.h"
 #include "windows/Twins.h"
 
@@ -13,9 +16,12 @@ namespace quellmar {
 
 FlatButton::FlatButton(QWidget* parent, const QString& name, const QString& caption, Layout layout)
     : QAbstractButton(parent), m_layout(layout) {
+    // Before the caption is set: with a screen reader running, setting it makes the interface of
+    // this button, which must be ours.
+    guardAssistivePresses();
     setObjectName(name);
     setText(caption);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
 }
 
@@ -70,6 +76,7 @@ QPointer<FlatButton> lastPressed;
 
 void FlatButton::mousePressEvent(QMouseEvent* e) {
     lastPressed = this;
+    hideFocusFrames(*this);
     QAbstractButton::mousePressEvent(e);
 }
 
@@ -79,6 +86,18 @@ void FlatButton::mouseDoubleClickEvent(QMouseEvent* e) {
         return;
     }
     QAbstractButton::mouseDoubleClickEvent(e);
+}
+
+void FlatButton::keyPressEvent(QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!e->isAutoRepeat()) {
+            click();
+        }
+        e->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
 }
 
 void FlatButton::enterEvent(QEnterEvent* e) {
@@ -171,6 +190,9 @@ void FlatButton::paintEvent(QPaintEvent*) {
             p.setPen(colors::btnShadow);
             p.drawText(textRect, flags, caption);
         }
+    }
+    if (showsFocusFrame(*this)) {
+        drawFocusFrame(p, rect().adjusted(2, 2, -2, -2));
     }
 }
 

@@ -7,7 +7,8 @@
 namespace quellmar {
 
 // A flat button with a glyph beside or above its caption: no edge until the pointer is over
-// it, sunken while pressed. It never takes the keyboard focus.
+// it, sunken while pressed. It takes the keyboard focus by Tab only, never by a click, and Space or
+// Enter presses it.
 class FlatButton : public QAbstractButton {
     Q_OBJECT
   public:
@@ -32,6 +33,7 @@ class FlatButton : public QAbstractButton {
     void leaveEvent(QEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     // A glyph image with its double-size twin, which is loaded the first time a screen above a

@@ -1,17 +1,25 @@
 #include "windows/LinkLabel.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
+#include "windows/FocusFrame.h"
+#include "windows/KeyboardReach.h"
 #include "windows/Palette.h"
 
 namespace quellmar {
 
-LinkLabel::LinkLabel(QWidget* parent, const QString& name, const QString& text) : QLabel(text, parent) {
+LinkLabel::LinkLabel(QWidget* parent, const QString& name, const QString& text) : QLabel(parent) {
+    // Before the text is set, which with a screen reader running makes this label's interface.
+    guardAssistivePresses();
+    setText(text);
     setObjectName(name);
     setTextFormat(Qt::PlainText);
     setFont(fonts::base());
     setPressedLook(false);
     adjustSize();
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void LinkLabel::setPressedLook(bool pressed) {
@@ -25,6 +33,7 @@ void LinkLabel::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton || e->button() == Qt::RightButton) {
         m_held |= e->button();
         setPressedLook(true);
+        hideFocusFrames(*this);
     }
 }
 
@@ -41,6 +50,27 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* e) {
     setPressedLook(false);
     if (wasHeld && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
         Q_EMIT clicked();
+    }
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent* e) {
+    const int key = e->key();
+    const bool press = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    if (press && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!e->isAutoRepeat()) {
+            Q_EMIT clicked();
+        }
+        e->accept();
+        return;
+    }
+    QLabel::keyPressEvent(e);
+}
+
+void LinkLabel::paintEvent(QPaintEvent* e) {
+    QLabel::paintEvent(e);
+    if (showsFocusFrame(*this)) {
+        QPainter p(this);
+        drawFocusFrame(p, rect());
     }
 }
 

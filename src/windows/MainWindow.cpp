@@ -23,6 +23,7 @@
 #include "windows/ErrorReport.h"
 #include "windows/FlatButton.h"
 #include "windows/HintPanel.h"
+#include "windows/KeyboardReach.h"
 #include "windows/Notices.h"
 #include "windows/Palette.h"
 #include "windows/Picture.h"
@@ -85,6 +86,7 @@ MainWindow::MainWindow(GameModel& model, GameSession& session)
     buildEndPanel();
     hintPanel = new HintPanel(*this, m_session);
     connect(&m_session, &GameSession::missCounted, this, &MainWindow::showGuess);
+    setUpMainWindowKeys(*this);
 
     connect(&m_session, &GameSession::gameReset, this, &MainWindow::resetBoard);
     connect(&m_session, &GameSession::categoryShown, categoryName, &QLabel::setText);
@@ -492,12 +494,6 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     bool taken = false;
     if (m_inputEnabled && event->key() == Qt::Key_F2 && !shortcut) {
         announcer->say(narration->wholeState());
-        return;
-    }
-    // "Nowa gra" from the keyboard where no shortcut of the window's own takes Ctrl+N first.
-    if (m_inputEnabled && event->key() == Qt::Key_N && event->modifiers() == Qt::ControlModifier &&
-        m_session.state() != GameSession::State::NoCategories) {
-        guarded([this] { startNewGame(); });
         return;
     }
     if (!shortcut && m_inputEnabled) {

@@ -83,6 +83,7 @@ class MainWindow : public QWidget {
     std::array<FlatButton*, rules::kLetterCount> letterButtons{};  // keyboard order
     QLabel* categoryHeading = nullptr;
     QLabel* categoryName = nullptr;
+    QWidget* categoryChoice = nullptr;  // over the heading and the name: the keyboard's way to the menu
     QLabel* wordLengthLabel = nullptr;
     QLabel* remainingLabel = nullptr;
     QLabel* missesLabel = nullptr;

@@ -132,6 +132,15 @@ bool ToolWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void ToolWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void ToolWindow::closeEvent(QCloseEvent* event) {
     Q_EMIT closed();
     event->accept();

@@ -38,6 +38,8 @@ class ToolWindow : public QWidget {
     virtual void onControlKey(int key);
     void watchKeys(QWidget* control);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Esc closes the window wherever its focus is; the controls that ignore it pass it on to here.
+    void keyPressEvent(QKeyEvent* event) override;
 
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;

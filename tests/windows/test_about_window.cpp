@@ -1,3 +1,6 @@
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
@@ -104,6 +107,59 @@ TEST_F(AboutWindowTest, LinksTurnRedWhileHeldAndOpenOnALeftClick) {
     EXPECT_EQ(catcher.urls[1], QUrl(makers::kWebUrl));
     EXPECT_NE(catcher.urls[1].toString(), web->text());  // a URL of its own, not the shown text
     EXPECT_TRUE(aboutWindow().isVisible());
+}
+
+TEST_F(AboutWindowTest, EnterOrSpaceOnAFocusedLinkOpensItAndTabReachesBothLinksAndOk) {
+    start();
+    click(mainWindow().aboutButton);
+    AboutWindow& a = aboutWindow();
+    a.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
+    // The window opens with the focus on itself: Enter there neither closes it nor opens a link.
+    EXPECT_EQ(QApplication::focusWidget(), &a);
+    QTest::keyClick(&a, Qt::Key_Return);
+    EXPECT_TRUE(a.isVisible());
+    EXPECT_TRUE(catcher.urls.isEmpty());
+    // Tab goes round the links and OK, and nowhere else.
+    std::vector<QWidget*> visited;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(visited, (std::vector<QWidget*>{a.emailLink, a.webLink, a.okButton, a.emailLink}));
+    struct Case {
+        LinkLabel* link;
+        Qt::Key key;
+        QUrl url;
+    };
+    const Case cases[] = {{a.emailLink, Qt::Key_Return, AboutWindow::mailUrl()},
+                          {a.webLink, Qt::Key_Enter, QUrl(makers::kWebUrl)},
+                          {a.webLink, Qt::Key_Space, QUrl(makers::kWebUrl)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link->objectName().toStdString());
+        catcher.urls.clear();
+        c.link->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(c.link, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        ASSERT_EQ(catcher.urls.size(), 1);
+        EXPECT_EQ(catcher.urls[0], c.url);
+        EXPECT_TRUE(a.isVisible());
+    }
+    // A screen reader's press opens it as well, and reads it as a link named by its text.
+    catcher.urls.clear();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(a.webLink);
+    EXPECT_EQ(face->role(), QAccessible::Link);
+    EXPECT_EQ(face->text(QAccessible::Name), a.webLink->text());
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0], QUrl(makers::kWebUrl));
+    // Other keys open nothing.
+    catcher.urls.clear();
+    QTest::keyClick(a.webLink, Qt::Key_A);
+    EXPECT_TRUE(catcher.urls.isEmpty());
+    a.okButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(a.okButton, Qt::Key_Return);
+    EXPECT_FALSE(a.isVisible());
+    EXPECT_TRUE(catcher.urls.isEmpty());
 }
 
 TEST_F(AboutWindowTest, MailLinkCarriesThePolishSubjectAndBody) {

@@ -76,7 +76,8 @@ TEST_F(EditorWindow, EveryControlAtItsPlaceWithItsTextAndHint) {
     for (const auto& [button, caption] : captions) {
         EXPECT_EQ(button->text(), QString::fromUtf8(caption));
         EXPECT_TRUE(button->hasGlyph());
-        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+        // Tab reaches every button; a click gives none of them the focus.
+        EXPECT_EQ(button->focusPolicy(), Qt::TabFocus);
     }
     EXPECT_TRUE(e.categoryCombo->isEditable());
     EXPECT_EQ(e.categoryCombo->completer(), nullptr);

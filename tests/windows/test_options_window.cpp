@@ -223,11 +223,13 @@ TEST_F(OptionsWindowTest, TypedPathsCountWhenTypingEndsPastedOnesAtOnce) {
     EXPECT_TRUE(key().readString(settings::kMusicFile).isEmpty());
 }
 
-TEST_F(OptionsWindowTest, EscClosesFromABoxButNotFromTheFileEdit) {
+TEST_F(OptionsWindowTest, EscClosesFromABoxAndFromTheFileEdit) {
     start();
     openOptions();
     QTest::keyClick(&edit(), Qt::Key_Escape);
-    EXPECT_TRUE(optionsWindow().isVisible());
+    EXPECT_FALSE(optionsWindow().isVisible());
+    EXPECT_TRUE(mainWindow().inputEnabled());
+    openOptions();
     QTest::keyClick(optionsWindow().musicBox, Qt::Key_Escape);
     EXPECT_FALSE(optionsWindow().isVisible());
     EXPECT_TRUE(mainWindow().inputEnabled());
