@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QProgressDialog>
 #include <QScopedValueRollback>
+#include <QSpinBox>
 #include <QTimer>
 #include <exception>
 #include <new>
@@ -111,6 +112,13 @@ CategoryEditor::CategoryEditor(GameModel& model, QWidget& owner)
     connectControls();
     hintColumn = new HintColumn(*this, m_session, *wordListView, *buttonPanel,
                                 [this](QWidget* control) { watchKeys(control); });
+    // The hint column's controls come after the fields and before OK; closed, Tab passes them.
+    QWidget* const hintOrder[] = {addCategoryButton,          hintColumn->hintEdit,
+                                  hintColumn->saveHintButton, hintColumn->freeAfterSpin,
+                                  hintColumn->toggleButton,   okButton};
+    for (size_t i = 1; i < std::size(hintOrder); ++i) {
+        setTabOrder(hintOrder[i - 1], hintOrder[i]);
+    }
 }
 
 void CategoryEditor::buildWordPanel() {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QToolButton>
 #include <tuple>
 
 #include "windows/BevelPanel.h"
@@ -55,6 +56,11 @@ OptionsWindow::OptionsWindow(GameModel& model, QWidget& owner)
     okButton->setGlyph(QStringLiteral(":/glyphs/ok.png"));
     connect(okButton, &FlatButton::clicked, this, &QWidget::close);
     buildFormControls();
+    // The options for the youngest lie between the music file and OK, and Tab takes them so.
+    setTabOrder(musicFileEdit->browseButton(), lowerCaseBox);
+    setTabOrder(lowerCaseBox, boyButton);
+    setTabOrder(boyButton, girlButton);
+    setTabOrder(girlButton, okButton);
 
     // Every change the player makes to a box goes to the model, however it came about: a click,
     // its access key or the space bar. The model's changes come back through showSwitch.

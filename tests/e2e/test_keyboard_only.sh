@@ -199,8 +199,9 @@ e2e_expect_file uzytkownik.kat 'KOT\r\n' "DOM deleted"
 
 e2e_step "create the category zwierzeta"
 tab_to "$EDITOR" "the editor's OK" "${EDITOR_OK[@]}"
-# Back from OK past the disabled "Dodaj kategorię": the first word, the description, the name.
-keys shift+Tab shift+Tab shift+Tab
+# Back from OK past "Podpowiedzi »" and the disabled "Dodaj kategorię": the first word, the
+# description, the name.
+keys shift+Tab shift+Tab shift+Tab shift+Tab
 type_text zwierzeta
 keys Tab
 type_text Zwierzeta
