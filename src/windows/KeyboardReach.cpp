@@ -15,6 +15,7 @@
 #include "windows/ErrorReport.h"
 #include "windows/FlatButton.h"
 #include "windows/FocusFrame.h"
+#include "windows/HintPanel.h"
 #include "windows/LinkLabel.h"
 #include "windows/MainWindow.h"
 
@@ -309,12 +310,15 @@ void setUpMainWindowKeys(MainWindow& window) {
         }
     });
 
-    // The toolbar's buttons left to right, whichever it holds, then the category choice and the end
-    // panel's buttons.
+    // The toolbar's buttons left to right, whichever it holds, then the category choice, the end
+    // panel's buttons and, below the letters, the hint's.
     QList<FlatButton*> tools = window.toolbar->findChildren<FlatButton*>(Qt::FindDirectChildrenOnly);
     std::stable_sort(tools.begin(), tools.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
     std::vector<QWidget*> order(tools.begin(), tools.end());
     order.insert(order.end(), {choice, window.yesButton, window.noButton});
+    if (window.hintPanel) {
+        order.push_back(window.hintPanel->hintButton);
+    }
     for (size_t i = 1; i < order.size(); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
     }

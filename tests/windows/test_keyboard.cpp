@@ -12,7 +12,9 @@
 #include <QToolButton>
 
 #include "WindowFixture.h"
+#include "game/Hints.h"
 #include "windows/FileNameEdit.h"
+#include "windows/HintPanel.h"
 #include "windows/LinkLabel.h"
 #include "windows/ToolWindow.h"
 
@@ -138,6 +140,27 @@ TEST_F(Keyboard, TabVisitsTheToolbarTheCategoryChoiceAndTheEndPanelButStopsAtNoL
         EXPECT_EQ(back.join(u' ').toStdString(), expected.join(u' ').toStdString());
     }
     EXPECT_EQ(state(), GameSession::State::Won);
+}
+
+TEST_F(Keyboard, InACategoryWithHintsTabEndsAtTheHintAndLettersTypedThereStillGuess) {
+    dir.writeWords(QStringLiteral("uzytkownik.kat"), {QStringLiteral("DOM")});
+    CategoryHints hints;
+    hints.byWord.insert(QStringLiteral("DOM"), QStringLiteral("w nim mieszkamy"));
+    hints::write(dir.kat(hints::fileNameFor(QStringLiteral("uzytkownik.kat"))), hints);
+    startWith({QStringLiteral("DOM")});
+    shortcut(Qt::Key_N);
+    ASSERT_TRUE(mainWindow().hintPanel->hintButton->isVisible());
+    mainWindow().setFocus(Qt::OtherFocusReason);
+    const QStringList visits = tabCycle();
+    ASSERT_FALSE(visits.isEmpty());
+    EXPECT_EQ(visits.last(), QStringLiteral("hintButton")) << visits.join(u' ').toStdString();
+    EXPECT_EQ(visits.indexOf(QStringLiteral("categoryChoice")), visits.size() - 2);
+    mainWindow().hintPanel->hintButton->setFocus(Qt::TabFocusReason);
+    type(QStringLiteral("o"));
+    EXPECT_EQ(revealed(), QStringLiteral("_O_"));
+    EXPECT_EQ(focusName(), QStringLiteral("hintButton"));
+    press(Qt::Key_Space);
+    EXPECT_EQ(mainWindow().hintPanel->hintText->text(), QStringLiteral("w nim mieszkamy"));
 }
 
 TEST_F(Keyboard, SpaceAndEnterPressTheFocusedButton) {
