@@ -9,7 +9,9 @@
 #include <QTextEdit>
 
 #include "WindowFixture.h"
+#include "windows/CategoryEditor.h"
 #include "windows/HelpWindow.h"
+#include "windows/HintColumn.h"
 
 namespace quellmar::test {
 namespace {
@@ -215,23 +217,28 @@ TEST_F(Help, ThePageCoversPlayLessonsListsAndTheKeysUnderHeadings) {
 TEST_F(Help, EveryControlThePageQuotesIsOneTheGameShows) {
     start();
     QSet<QString> shown;
-    for (QWidget* window : std::initializer_list<QWidget*>{&mainWindow(), &categoryEditor(), &aboutWindow(),
-                                                           &optionsWindow()}) {
-        for (QLabel* label : window->findChildren<QLabel*>()) {
-            shown.insert(label->text().remove(u'&'));
+    const auto collect = [&] {
+        for (QWidget* window : std::initializer_list<QWidget*>{&mainWindow(), &categoryEditor(),
+                                                               &aboutWindow(), &optionsWindow()}) {
+            for (QLabel* label : window->findChildren<QLabel*>()) {
+                shown.insert(label->text().remove(u'&'));
+            }
+            for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+                shown.insert(button->text().remove(u'&'));
+            }
         }
-        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-            shown.insert(button->text().remove(u'&'));
-        }
-    }
+    };
+    collect();
+    // The editor's hint column makes its controls when it opens.
+    categoryEditor().hintColumn->setOpen(true);
+    collect();
+    categoryEditor().hintColumn->setOpen(false);
     shown.insert(model().categoryChoices().first().name);  // the menu's first entry
     // Texts of controls made only when they are wanted (the hint strip, the practice and the
-    // record in the category menu, the progress of a long list), of the end panel after a game, and
-    // of the editor's hints and the options for the youngest.
+    // record in the category menu, the progress of a long list), of the end panel after a game and
+    // of the record window.
     for (const char* elsewhere : {"Podpowiedź (F3)", "Powtórka", "Powtórka (nie ma nic do powtórzenia)",
-                                  "Wyniki…", "Wyczyść", "Anuluj", "Gratuluję. Odgadłaś hasło",
-                                  "Podpowiedzi »", "Podpowiedź do wyrazu:", "Zapisz podpowiedź",
-                                  "Małe litery (dla najmłodszych)", "Zwracaj się do mnie:", "dziewczynka"}) {
+                                  "Wyniki…", "Wyczyść", "Anuluj", "Gratuluję. Odgadłaś hasło"}) {
         shown.insert(QString::fromUtf8(elsewhere));
     }
     click(mainWindow().helpButton);
