@@ -26,6 +26,7 @@
 #include "model/EditorSession.h"
 #include "model/GameModel.h"
 #include "windows/BevelPanel.h"
+#include "windows/ComboChoice.h"
 #include "windows/ErrorReport.h"
 #include "windows/FlatButton.h"
 #include "windows/HintColumn.h"
@@ -157,6 +158,8 @@ void CategoryEditor::buildCategoryChooser() {
     categoryCombo->setMaxVisibleItems(8);
     // A view of the session's names: its rows are the category list's.
     categoryCombo->setModel(m_session.categoryNames());
+    chooseCategoryLabel->setBuddy(categoryCombo);
+    chooseSelectedRows(*categoryCombo);
     deleteCategoryButton = makeButton(this, QStringLiteral("deleteCategoryButton"),
                                       QStringLiteral("Usuń kategorię"), QStringLiteral("Usuń kategorię"),
                                       {344, 48, 145, 25}, QStringLiteral("usun_kategorie"), false);
@@ -294,6 +297,7 @@ void CategoryEditor::setComboText(const QString& text) {
 void CategoryEditor::showWordCount() {
     wordCountLabel->setText(kWordCount + QString::number(m_model.wordList().count()));
     wordCountLabel->resize(wordCountLabel->sizeHint().width(), 13);
+    wordListView->setAccessibleDescription(wordCountLabel->text());
 }
 
 void CategoryEditor::onShown() {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "text/PolishText.h"
+#include "windows/WordListAccess.h"
 
 namespace quellmar {
 
@@ -27,6 +28,11 @@ WordListView::WordListView(QWidget* parent, int rowHeight)
     setVerticalScrollMode(ScrollPerItem);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(1);
+    static const bool readable = [] {
+        QAccessible::installFactory(&WordListAccess::create);
+        return true;
+    }();
+    Q_UNUSED(readable);
 }
 
 void WordListView::setLowerCase(bool on) {
@@ -50,6 +56,10 @@ int WordListView::visibleRows() const {
 
 int WordListView::firstRow() const {
     return verticalScrollBar()->value();
+}
+
+int WordListView::shownRows() const {
+    return std::clamp(rowCount() - firstRow(), 0, visibleRows());
 }
 
 int WordListView::verticalOffset() const {
@@ -177,6 +187,16 @@ void WordListView::reset() {
     verticalScrollBar()->setValue(0);
     updateGeometries();
     viewport()->update();
+}
+
+void WordListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QAbstractItemView::currentChanged(current, previous);
+    WordListAccess::tellCurrent(this, current);
+}
+
+void WordListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QAbstractItemView::selectionChanged(selected, deselected);
+    WordListAccess::tellSelection(this, selected, deselected);
 }
 
 void WordListView::paintEvent(QPaintEvent* event) {

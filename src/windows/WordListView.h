@@ -15,6 +15,9 @@ class WordListView : public QAbstractItemView {
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint& point) const override;
+    // The rows in view: shownRows() of them from firstShownRow(), fewer near the end.
+    int firstShownRow() const { return firstRow(); }
+    int shownRows() const;
 
     // The words are drawn in lower case; the model and what a screen reader reads keep them as
     // stored.
@@ -34,6 +37,9 @@ class WordListView : public QAbstractItemView {
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
     void reset() override;
+    // A screen reader follows the cursor and the selection through the events these send.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
   private:
     class CaseDelegate;
