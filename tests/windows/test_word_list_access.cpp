@@ -190,7 +190,7 @@ TEST_F(WordListAccessTest, EveryArrowKeyTellsTheWordNowFocusedAndSelected) {
         Qt::Key key;
         QString word;
     };
-    // Entering the list moves no cursor: the first arrow key reads the first word.
+    // A category just chosen leaves the list without a cursor: the first Down reads the first word.
     const std::vector<Step> steps = {
         {Qt::Key_Down, QStringLiteral("KOT")},  {Qt::Key_Down, QStringLiteral("PIES")},
         {Qt::Key_Down, QStringLiteral("ŻÓŁW")}, {Qt::Key_Up, QStringLiteral("PIES")},
