@@ -181,6 +181,28 @@ TEST_F(WordListAccessTest, AHugeCategoryShowsOnlyTheRowsInViewWhereverItIsScroll
     EXPECT_EQ(childNames(), animals.mid(0, shown));
 }
 
+TEST_F(WordListAccessTest, WalkingThroughAHugeCategoryKeepsOnlyTheItemsInView) {
+    const QStringList animals = numbered(QStringLiteral("KOT"), 60000);
+    writeLesson(animals);
+    openOn(QStringLiteral("Zwierzęta"));
+    ToldEvents events;
+    focusList();
+    auto* access = static_cast<WordListAccess*>(list());
+    const QAccessible::Id first = QAccessible::uniqueId(access->row(0));
+    // Each page leaves an item behind: far more of them than rows in view.
+    for (int i = 0; i < 100; ++i) {
+        QTest::keyClick(editor().wordListView, Qt::Key_PageDown);
+    }
+    const int current = editor().wordListView->currentIndex().row();
+    ASSERT_GT(current, 2000);
+    // The first row's item went once the list left it far behind; the cursor's own is read.
+    EXPECT_EQ(QAccessible::accessibleInterface(first), nullptr);
+    ASSERT_FALSE(events.of(QAccessible::Focus).empty());
+    EXPECT_EQ(events.of(QAccessible::Focus).back().name, animals[current]);
+    EXPECT_EQ(list()->focusChild()->text(QAccessible::Name), animals[current]);
+    EXPECT_EQ(childNames(), animals.mid(editor().wordListView->firstShownRow(), list()->childCount()));
+}
+
 TEST_F(WordListAccessTest, EveryArrowKeyTellsTheWordNowFocusedAndSelected) {
     writeLesson({QStringLiteral("KOT"), QStringLiteral("PIES"), QStringLiteral("ŻÓŁW")});
     openOn(QStringLiteral("Zwierzęta"));
