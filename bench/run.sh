@@ -13,7 +13,7 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bin=$(cd "$build" && pwd)/bench
 
 for program in bench_startup_game bench_startup_bare bench_newgame bench_editor bench_large_files bench_import \
-  bench_sound bench_sound_floor; do
+  bench_sound bench_sound_floor bench_word_list_access; do
   if [ ! -x "$bin/$program" ]; then
     echo "run.sh: $bin/$program is missing; build first (make build)" >&2
     exit 1
@@ -268,6 +268,11 @@ QT_QPA_PLATFORM=offscreen "$bin/bench_import" ${QUELLMAR_BENCH_DICT:+"$QUELLMAR_
 
 # --- 6. Sound at the click and the idle game ---------------------------------------------------
 sound_bench
+
+# --- 7. The editor's word list read by a screen reader -------------------------------------------
+echo
+echo "== The word list's rows in view and one key with a reader listening, 4,000,000 words beside 30 (aim: alike)"
+QT_QPA_PLATFORM=offscreen "$bin/bench_word_list_access" 2>"$work/word_list_access.log"
 
 if grep -q ',true,' "$work/newgame.csv"; then
   echo "run.sh: some benchmarks failed (see ERROR OCCURRED above)" >&2
