@@ -23,8 +23,9 @@ void tell(QAccessibleEvent& event) {
     QAccessible::updateAccessibility(&event);
 }
 
+// Null when another factory answered for the view first.
 WordListAccess* accessOf(WordListView* view) {
-    return static_cast<WordListAccess*>(QAccessible::queryAccessibleInterface(view));
+    return dynamic_cast<WordListAccess*>(QAccessible::queryAccessibleInterface(view));
 }
 
 }  // namespace
@@ -34,10 +35,11 @@ void WordListAccess::setListener(Listener listener) {
 }
 
 void WordListAccess::tellCurrent(WordListView* view, const QModelIndex& current) {
-    if (!anyoneListens() || !current.isValid() || !view->hasFocus()) {
+    WordListAccess* list = anyoneListens() ? accessOf(view) : nullptr;
+    if (!list || !current.isValid() || !view->hasFocus()) {
         return;
     }
-    if (QAccessibleInterface* item = accessOf(view)->row(current.row())) {
+    if (QAccessibleInterface* item = list->row(current.row())) {
         QAccessibleEvent event(item, QAccessible::Focus);
         tell(event);
     }
@@ -45,10 +47,10 @@ void WordListAccess::tellCurrent(WordListView* view, const QModelIndex& current)
 
 void WordListAccess::tellSelection(WordListView* view, const QItemSelection& selected,
                                    const QItemSelection& deselected) {
-    if (!anyoneListens()) {
+    WordListAccess* list = anyoneListens() ? accessOf(view) : nullptr;
+    if (!list) {
         return;
     }
-    WordListAccess* list = accessOf(view);
     // One selection holds one word here; a range is told by its ends, never row by row.
     const auto tellRanges = [list](const QItemSelection& ranges, QAccessible::Event type) {
         for (const QItemSelectionRange& range : ranges) {
