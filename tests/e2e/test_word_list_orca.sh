@@ -14,6 +14,7 @@ if [[ -z ${QUELLMAR_E2E_OWN_BUS:-} ]]; then
 fi
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# shellcheck source=editor.sh
 source "$(dirname "${BASH_SOURCE[0]}")/editor.sh"
 
 ATSPI_SCRIPT="$(dirname "${BASH_SOURCE[0]}")/word_list_atspi.py"
