@@ -94,8 +94,14 @@ bus_ready() {
 }
 e2e_wait 15 bus_ready || e2e_fail "the accessibility bus answers within 15 s" "$(cat "$E2E_TMP/atspi.log")"
 ORCA_LOG=$E2E_TMP/orca.log
+# Orca will not start beside another Orca of this user, and --replace would kill that one (a
+# developer's own screen reader too): the one a test before this one ended may take a moment to go,
+# any other is reported.
+other_orca_gone() { ! pgrep -u "$(id -u)" -x orca >/dev/null; }
+e2e_wait 15 other_orca_gone ||
+    e2e_fail "no other Orca of this user runs (this test replaces none)" "$(pgrep -a -u "$(id -u)" -x orca)"
 # Orca writes its log line by line only to a terminal: `script` gives it one.
-script -qfec "env -u XDG_RUNTIME_DIR orca --replace --debug-file /dev/stdout" "$ORCA_LOG" \
+script -qfec "env -u XDG_RUNTIME_DIR orca --debug-file /dev/stdout" "$ORCA_LOG" \
     >"$E2E_TMP/orca.out" 2>&1 </dev/null &
 ORCA_PID=$!
 expect_said "Screen reader on." "Orca starts"
