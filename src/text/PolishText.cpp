@@ -2,41 +2,41 @@
 
 namespace quellmar {
 
+namespace {
+
+// The nine Polish letters with diacritics, small and capital; every other letter is ASCII.
+struct LetterPair {
+    char16_t small;
+    char16_t capital;
+};
+constexpr LetterPair kDiacritics[] = {{u'ą', u'Ą'}, {u'ć', u'Ć'}, {u'ę', u'Ę'}, {u'ł', u'Ł'}, {u'ń', u'Ń'},
+                                      {u'ó', u'Ó'}, {u'ś', u'Ś'}, {u'ź', u'Ź'}, {u'ż', u'Ż'}};
+
+QString mapped(const QString& text, QChar (*one)(QChar)) {
+    QString out = text;
+    for (QChar& c : out) {
+        c = one(c);
+    }
+    return out;
+}
+
+}  // namespace
+
 QChar polishUpper(QChar c) {
     const char16_t u = c.unicode();
     if (u >= 'a' && u <= 'z') {
         return QChar(char16_t(u - ('a' - 'A')));
     }
-    switch (u) {
-        case u'ą':
-            return QChar(u'Ą');
-        case u'ć':
-            return QChar(u'Ć');
-        case u'ę':
-            return QChar(u'Ę');
-        case u'ł':
-            return QChar(u'Ł');
-        case u'ń':
-            return QChar(u'Ń');
-        case u'ó':
-            return QChar(u'Ó');
-        case u'ś':
-            return QChar(u'Ś');
-        case u'ź':
-            return QChar(u'Ź');
-        case u'ż':
-            return QChar(u'Ż');
-        default:
-            return c;
+    for (const LetterPair& pair : kDiacritics) {
+        if (u == pair.small) {
+            return QChar(pair.capital);
+        }
     }
+    return c;
 }
 
 QString polishUpper(const QString& text) {
-    QString out = text;
-    for (QChar& c : out) {
-        c = polishUpper(c);
-    }
-    return out;
+    return mapped(text, polishUpper);
 }
 
 QChar polishLower(QChar c) {
@@ -44,36 +44,16 @@ QChar polishLower(QChar c) {
     if (u >= 'A' && u <= 'Z') {
         return QChar(char16_t(u + ('a' - 'A')));
     }
-    switch (u) {
-        case u'Ą':
-            return QChar(u'ą');
-        case u'Ć':
-            return QChar(u'ć');
-        case u'Ę':
-            return QChar(u'ę');
-        case u'Ł':
-            return QChar(u'ł');
-        case u'Ń':
-            return QChar(u'ń');
-        case u'Ó':
-            return QChar(u'ó');
-        case u'Ś':
-            return QChar(u'ś');
-        case u'Ź':
-            return QChar(u'ź');
-        case u'Ż':
-            return QChar(u'ż');
-        default:
-            return c;
+    for (const LetterPair& pair : kDiacritics) {
+        if (u == pair.capital) {
+            return QChar(pair.small);
+        }
     }
+    return c;
 }
 
 QString polishLower(const QString& text) {
-    QString out = text;
-    for (QChar& c : out) {
-        c = polishLower(c);
-    }
-    return out;
+    return mapped(text, polishLower);
 }
 
 bool equalsIgnoringCase(const QString& a, const QString& b) {
