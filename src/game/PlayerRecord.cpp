@@ -12,6 +12,7 @@
 #include "errors/Errors.h"
 #include "files/AtomicSave.h"
 #include "files/FolderLock.h"
+#include "files/KeepAside.h"
 #include "files/SafeRead.h"
 #include "game/Rules.h"
 #include "game/WordDraw.h"
@@ -157,19 +158,7 @@ std::optional<QString> PlayerRecord::keepAsideIfDamaged(const QDateTime& now) co
     } catch (const FileError&) {
         return std::nullopt;  // a file that cannot be read is not known to be damaged
     }
-    // The date alone, then the time too, then a count: an older copy kept aside is never replaced.
-    const QString date = now.toString(kDateFormat);
-    QStringList names = {m_filePath + u'.' + date,
-                         m_filePath + u'.' + date + now.toString(QStringLiteral("-HH-mm-ss"))};
-    for (int n = 2; n <= 100; ++n) {
-        names.append(names[1] + u'-' + QString::number(n));
-    }
-    for (const QString& name : names) {
-        if (!QFileInfo::exists(name) && QFile::rename(m_filePath, name)) {
-            return name;
-        }
-    }
-    return std::nullopt;
+    return keepAside(m_filePath, now);
 }
 
 QMap<QString, CategoryRecord> PlayerRecord::read() const {

@@ -10,6 +10,7 @@
 #include "files/AtomicSave.h"
 #include "files/FolderLock.h"
 #include "files/HomeFolder.h"
+#include "files/KeepAside.h"
 #include "files/SafeRead.h"
 #include "settings/RegFile.h"
 #include "settings/RegText.h"
@@ -98,20 +99,7 @@ std::optional<QString> SettingsKey::keepAsideIfUnreadable(const QDateTime& now) 
     } catch (const FileError&) {
         return std::nullopt;  // not a file we could read: nothing to keep aside
     }
-    // The date alone, then the time too, then a count: an older copy kept aside is never replaced.
-    const QString date = now.toString(QStringLiteral("yyyy-MM-dd"));
-    QStringList names = {m_filePath + u'.' + date,
-                         m_filePath + u'.' + date + now.toString(QStringLiteral("-HH-mm-ss"))};
-    for (int n = 2; n <= 100; ++n) {
-        names.append(names[1] + u'-' + QString::number(n));
-    }
-    for (const QString& name : names) {
-        // QFile::rename never replaces an existing file.
-        if (!QFileInfo::exists(name) && QFile::rename(m_filePath, name)) {
-            return name;
-        }
-    }
-    return std::nullopt;
+    return keepAside(m_filePath, now);
 }
 
 SettingsValues SettingsKey::read() const {
