@@ -68,22 +68,29 @@ e2e_x() {
     timeout 15 "$@"
 }
 
+# e2e_stop PID: ends a process the test started, asking first and forcing it after 3 s.
+e2e_stop() {
+    local pid=$1
+    [[ -n $pid ]] || return 0
+    if kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null
+        local i
+        for ((i = 0; i < 30; i++)); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -9 "$pid" 2>/dev/null
+    fi
+    wait "$pid" 2>/dev/null
+    return 0
+}
+
 e2e_cleanup() {
     local rc=$?
     set +e
     local pid
     for pid in "$E2E_GAME_PID" "$E2E_WM_PID" "$E2E_XVFB_PID"; do
-        [[ -n $pid ]] || continue
-        if kill -0 "$pid" 2>/dev/null; then
-            kill "$pid" 2>/dev/null
-            local i
-            for ((i = 0; i < 30; i++)); do
-                kill -0 "$pid" 2>/dev/null || break
-                sleep 0.1
-            done
-            kill -9 "$pid" 2>/dev/null
-        fi
-        wait "$pid" 2>/dev/null
+        e2e_stop "$pid"
     done
     if [[ -n $E2E_TMP && -d $E2E_TMP ]]; then
         if [[ $E2E_PASSED == 1 && ${E2E_KEEP:-0} != 1 ]]; then

@@ -31,15 +31,7 @@ orca_cleanup() {
     fi
     local pid
     for pid in "$SPEECHD_PID" "$BUS_LAUNCHER_PID" "$DBUS_PID"; do
-        [[ -n $pid ]] || continue
-        kill "$pid" 2>/dev/null
-        local i
-        for ((i = 0; i < 30; i++)); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -9 "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
+        e2e_stop "$pid"
     done
     if [[ $rc != 0 && -n $ORCA_LOG && -s $ORCA_LOG ]]; then
         printf '[%s] what Orca said:\n' "$E2E_NAME" >&2
