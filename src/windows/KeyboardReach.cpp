@@ -111,19 +111,20 @@ class FocusSpotAccessible : public QAccessibleWidget {
     }
 };
 
-class FlatButtonAccessible : public QAccessibleWidget {
+// What a click presses: to assistive technology it is disabled, with no action, wherever a click
+// cannot reach it, and pressed through its action as by a click where one can.
+class ClickableAccessible : public QAccessibleWidget {
   public:
-    explicit FlatButtonAccessible(FlatButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+    ClickableAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-            return button()->text();
+            return caption();
         }
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
-        s.pressed = button()->isDown();
         if (!reachable()) {
             s.disabled = true;
             s.focusable = false;
@@ -135,6 +136,32 @@ class FlatButtonAccessible : public QAccessibleWidget {
             return {};
         }
         return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (!reachable()) {
+            return;
+        }
+        if (action == pressAction()) {
+            press();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+  protected:
+    virtual QString caption() const = 0;
+    virtual void press() = 0;
+    virtual bool reachable() const = 0;
+};
+
+class FlatButtonAccessible : public ClickableAccessible {
+  public:
+    explicit FlatButtonAccessible(FlatButton* button) : ClickableAccessible(button, QAccessible::Button) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = ClickableAccessible::state();
+        s.pressed = button()->isDown();
+        return s;
     }
     QStringList keyBindingsForAction(const QString& action) const override {
         const auto keys = button()->property(kKeyBinding).value<QKeySequence>();
@@ -143,61 +170,28 @@ class FlatButtonAccessible : public QAccessibleWidget {
         }
         return QAccessibleWidget::keyBindingsForAction(action);
     }
-    void doAction(const QString& action) override {
-        if (!reachable()) {
-            return;
-        }
-        if (action == pressAction()) {
-            button()->click();
-            return;
-        }
-        QAccessibleWidget::doAction(action);
-    }
+
+  protected:
+    QString caption() const override { return button()->text(); }
+    void press() override { button()->click(); }
+    bool reachable() const override { return clickReaches(*button()); }
 
   private:
     FlatButton* button() const { return static_cast<FlatButton*>(widget()); }
-    bool reachable() const { return clickReaches(*button()); }
 };
 
 // A link reads as a link, with its text for a name, and is pressed as by a click or Enter.
-class LinkLabelAccessible : public QAccessibleWidget {
+class LinkLabelAccessible : public ClickableAccessible {
   public:
-    explicit LinkLabelAccessible(LinkLabel* link) : QAccessibleWidget(link, QAccessible::Link) {}
+    explicit LinkLabelAccessible(LinkLabel* link) : ClickableAccessible(link, QAccessible::Link) {}
 
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-            return link()->text();
-        }
-        return QAccessibleWidget::text(t);
-    }
-    QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        if (!reachable()) {
-            s.disabled = true;
-            s.focusable = false;
-        }
-        return s;
-    }
-    QStringList actionNames() const override {
-        if (!reachable()) {
-            return {};
-        }
-        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString& action) override {
-        if (!reachable()) {
-            return;
-        }
-        if (action == pressAction()) {
-            Q_EMIT link()->clicked();
-            return;
-        }
-        QAccessibleWidget::doAction(action);
-    }
+  protected:
+    QString caption() const override { return link()->text(); }
+    void press() override { Q_EMIT link()->clicked(); }
+    bool reachable() const override { return clickReaches(*link()); }
 
   private:
     LinkLabel* link() const { return static_cast<LinkLabel*>(widget()); }
-    bool reachable() const { return clickReaches(*link()); }
 };
 
 QAccessibleInterface* flatButtonInterface(const QString& className, QObject* object) {
