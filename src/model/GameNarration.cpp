@@ -177,11 +177,19 @@ QString GameNarration::wholeState() const {
             return endPanelText();
         case State::NoWord:
             return sentences({category});
-        case State::Playing:
-            return sentences({category, wordAsShown(game),
-                              QStringLiteral("Hasło ma liter: %1").arg(game.puzzleWord().size()),
-                              QStringLiteral("Pozostało: %1").arg(game.remaining()),
-                              missesText(game.missCount()), lettersTried()});
+        case State::Playing: {
+            QStringList lines = {category,
+                                 wordAsShown(game),
+                                 QStringLiteral("Hasło ma liter: %1").arg(game.puzzleWord().size()),
+                                 QStringLiteral("Pozostało: %1").arg(game.remaining()),
+                                 missesText(game.missCount()),
+                                 lettersTried()};
+            // A hint asked for stays on the screen, so it is part of the state.
+            if (const GameSession::HintOffer hint = m_session.hintOffer(); hint.shown) {
+                lines.append(QStringLiteral("Podpowiedź: ") + hint.text);
+            }
+            return sentences(lines);
+        }
         case State::Won:
         case State::Lost:
             return sentences({category, wordAsShown(game), missesText(game.missCount())}) + u' ' +

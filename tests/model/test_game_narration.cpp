@@ -4,6 +4,7 @@
 #include <QSet>
 #include <memory>
 
+#include "game/Hints.h"
 #include "game/Rules.h"
 #include "model/GameModel.h"
 #include "model/GameNarration.h"
@@ -141,6 +142,23 @@ TEST_F(Narration, TheWholeStateIsWhatTheWindowShowsAtThatMoment) {
         guess(QString::fromUtf8(step.letters));
         EXPECT_EQ(narration->wholeState(), step.expected) << step.letters;
     }
+}
+
+TEST_F(Narration, AHintAskedForIsPartOfTheWholeStateUntilTheGameEnds) {
+    start(QStringLiteral("ANANAS"));
+    CategoryHints hints;
+    hints.byWord.insert(QStringLiteral("ANANAS"), QStringLiteral("owoc z koroną liści"));
+    hints::write(dir.kat(hints::fileNameFor(QStringLiteral("uzytkownik.kat"))), hints);
+    session->startNewGame();
+    const QString before = narration->wholeState();
+    EXPECT_FALSE(before.contains(QStringLiteral("Podpowiedź"))) << before.toStdString();
+    ASSERT_TRUE(session->askForHint());
+    EXPECT_EQ(
+        narration->wholeState(),
+        QStringLiteral("Kategoria: Zwierzęta. Hasło: _ _ _ _ _ _. Hasło ma liter: 6. Pozostało: 6. "
+                       "Błędy: 1/13. Żadnej litery jeszcze nie wybrano. Podpowiedź: owoc z koroną liści."));
+    session->startNewGame();
+    EXPECT_FALSE(narration->wholeState().contains(QStringLiteral("Podpowiedź")));
 }
 
 TEST_F(Narration, NoCategoryToPlayIsToldAsTheEndPanelSaysIt) {
