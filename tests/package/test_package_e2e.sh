@@ -42,6 +42,13 @@ cleanup() {
     local rc=$?
     set +e
     if [[ $made_user == 1 ]]; then
+        # A process of the player's that is still ending keeps userdel from removing the user.
+        pkill -KILL -u "$player" 2>/dev/null
+        local i
+        for ((i = 0; i < 30; i++)); do
+            pgrep -u "$player" >/dev/null 2>&1 || break
+            sleep 0.1
+        done
         userdel -r "$player" >/dev/null 2>&1 || log "could not remove the user $player"
     fi
     if dpkg-query -W quellmar >/dev/null 2>&1; then
