@@ -25,17 +25,35 @@ MAIN=$E2E_WIN
 e2e_park_pointer
 keep_as start "$MAIN"
 
-e2e_step "a game: a few letters found, a few missed"
-e2e_click_box "$MAIN" "${NOWA_GRA_BUTTON[@]}"
-e2e_park_pointer
-e2e_wait 5 eval 'e2e_shown_slots "$MAIN"; ((SHOWN > 0))' || e2e_fail "a word is laid out" "no slots"
-e2e_click_letters "$MAIN" A O E K
-e2e_park_pointer
-keep_as game "$MAIN"
+# A lost game shows its word in navy in the middle of the end panel; a won one leaves it empty.
+lost_shown() {
+    e2e_snap "$MAIN"
+    e2e_count navy "$E2E_SHOT" 20 175 420 30
+    ((E2E_N >= 50))
+}
 
-e2e_step "the game lost: the word shown"
-e2e_click_letters "$MAIN" B C D F G H I J L M N P R S T U W Y Z
-e2e_park_pointer
+# The word is drawn at random: a word the letters below happen to spell is won, and another game
+# is played, until one is lost.
+lost=0
+for attempt in 1 2 3 4 5 6 7 8; do
+    e2e_step "a game: a few letters found, a few missed (game $attempt)"
+    e2e_click_box "$MAIN" "${NOWA_GRA_BUTTON[@]}"
+    e2e_park_pointer
+    e2e_wait 5 eval 'e2e_shown_slots "$MAIN"; ((SHOWN > 0))' || e2e_fail "a word is laid out" "no slots"
+    e2e_click_letters "$MAIN" A O E K
+    e2e_park_pointer
+    keep_as game "$MAIN"
+
+    e2e_step "the game lost: the word shown"
+    e2e_click_letters "$MAIN" B C D F G H I J L M N P R S T U W Y Z
+    e2e_park_pointer
+    if e2e_wait 3 lost_shown; then
+        lost=1
+        break
+    fi
+    e2e_log "this word was won: another game"
+done
+((lost == 1)) || e2e_fail "a game lost within 8 games" "every word was won"
 keep_as end "$MAIN"
 
 e2e_step "the category editor"
