@@ -52,12 +52,11 @@ struct LeftOut {
     QString why;   // the read error, naming the file
 };
 
-// Makes `to` a copy of the index and the word files of `from`, byte for byte under the names the
-// folder holds, or throws FileError. A file that cannot be read (no access, a broken link) is
-// left out and returned; a folder with a word file's name holds no words and is left out
-// silently. The copy is built in a hidden folder beside `to` and renamed into place only when
-// complete, so a copy that fails part way (a full disk) leaves no `to` behind; `to` must not
-// exist yet.
+// Makes `to` a copy of the index, the word files and their hint files of `from`, byte for byte
+// under the names the folder holds, or throws FileError. A file that cannot be read (no access, a broken
+// link) is left out and returned; a folder with a word file's name holds no words and is left out silently.
+// The copy is built in a hidden folder beside `to` and renamed into place only when complete, so a copy that
+// fails part way (a full disk) leaves no `to` behind; `to` must not exist yet.
 std::vector<LeftOut> copyCategories(const QString& from, const QString& to);
 
 }  // namespace quellmar

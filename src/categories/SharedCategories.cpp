@@ -27,6 +27,22 @@ bool isCategoryFileName(const QByteArray& name) {
            (name.size() >= 4 && name.right(4).compare(".kat", Qt::CaseInsensitive) == 0);
 }
 
+namespace {
+const QByteArray kHintSuffix = ".podpowiedzi";
+}
+
+bool isHintFileName(const QByteArray& name) {
+    if (!name.endsWith(kHintSuffix)) {
+        return false;
+    }
+    const QByteArray words = wordFileOfHints(name);
+    return isCategoryFileName(words) && words.compare("kat.ini", Qt::CaseInsensitive) != 0;
+}
+
+QByteArray wordFileOfHints(const QByteArray& hintFile) {
+    return hintFile.endsWith(kHintSuffix) ? hintFile.chopped(kHintSuffix.size()) : QByteArray();
+}
+
 int openFolder(const QByteArray& path) {
     int fd = -1;
     do {
@@ -74,7 +90,7 @@ std::vector<QByteArray> categoryFileNames(int dir, const QString& shown) {
     errno = 0;
     while (const dirent* entry = ::readdir(listing)) {
         const QByteArray name(entry->d_name);
-        if (isCategoryFileName(name)) {
+        if (isCategoryFileName(name) || isHintFileName(name)) {
             names.push_back(name);
         }
         errno = 0;
@@ -122,7 +138,7 @@ QHash<QByteArray, QString> displayNames(const QString& indexPath, const std::vec
     QStringList keys;
     std::vector<QByteArray> keyed;
     for (const QByteArray& name : names) {
-        if (!isIndex(name) && opensByQtName(name)) {
+        if (!isIndex(name) && !isHintFileName(name) && opensByQtName(name)) {
             keys.push_back(QString::fromUtf8(name));
             keyed.push_back(name);
         }
@@ -254,10 +270,17 @@ std::optional<QByteArray> playersFile(int dir, const QByteArray& name, const QSt
     return bytes;
 }
 
+// Whether the folder `dir` holds a regular file `name`; trouble reading it is the word file's own
+// offer's to report.
+bool holdsFile(int dir, const QByteArray& name) {
+    struct stat st {};
+    return ::fstatat(dir, name.constData(), &st, 0) == 0 && S_ISREG(st.st_mode);
+}
+
 void addCategory(const QString& playerKat, const SharedCategory& category) {
     const QString key = QString::fromUtf8(category.fileName);
     writeWholeFile(playerKat + u'/' + key, category.bytes);
-    if (!category.displayName.isEmpty()) {
+    if (!category.displayName.isEmpty() && !isHintFileName(category.fileName)) {
         const KatIndex index(playerKat + QStringLiteral("/kat.ini"));
         if (!index.values({key}).value(0)) {
             index.establish(key, category.displayName);
@@ -278,7 +301,15 @@ OfferOutcome offerSharedCategories(const SharedCategories& shared, const QString
     if (dir.get() < 0) {
         return outcome;
     }
+    // Word files first, so that a hint file finds its category's word file as this start left it.
+    std::vector<const SharedCategory*> inOrder;
     for (const SharedCategory& category : shared.categories) {
+        inOrder.push_back(&category);
+    }
+    std::stable_partition(inOrder.begin(), inOrder.end(),
+                          [](const SharedCategory* c) { return !isHintFileName(c->fileName); });
+    for (const SharedCategory* offer : inOrder) {
+        const SharedCategory& category = *offer;
         const QByteArray& name = category.fileName;
         if (!opensByQtName(name) || name.contains('\n') || name.contains('\r')) {
             // The scan could not show the one (the player is told of such names at the first
@@ -288,6 +319,14 @@ OfferOutcome offerSharedCategories(const SharedCategories& shared, const QString
         const QString shown = playerKat + u'/' + readableFileName(name);
         const QByteArray hash = offeredHash(category.bytes);
         try {
+            if (isHintFileName(name)) {
+                // Hints belong to the category the shared folders gave: none for a category the
+                // player deleted or one of the player's own by that name.
+                const QByteArray words = wordFileOfHints(name);
+                if (record.offered.value(words, kPlayersOwn) == kPlayersOwn || !holdsFile(dir.get(), words)) {
+                    continue;
+                }
+            }
             const std::optional<QByteArray> mine = playersFile(dir.get(), name, shown);
             auto offered = record.offered.find(name);
             if (offered == record.offered.end()) {

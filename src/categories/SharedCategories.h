@@ -14,14 +14,19 @@ namespace quellmar {
 
 // Whether a name as a folder holds it is the index or a word file.
 bool isCategoryFileName(const QByteArray& name);
+// Whether a name is the hint file of a word file ("zwierzeta.kat.podpowiedzi", as the game names
+// it): kept beside its word file and copied and offered with it, never a category of its own.
+bool isHintFileName(const QByteArray& name);
+// The word file whose hints the file `hintFile` holds.
+QByteArray wordFileOfHints(const QByteArray& hintFile);
 // Opens a folder for the *at calls; -1 with errno set when it cannot.
 int openFolder(const QByteArray& path);
 // The bytes of the file `name` in the folder `dir`, or nothing when it is a folder. Anything
 // else that cannot be read as a regular file (no access, a broken link, a pipe) throws FileError
 // naming `shownPath`.
 std::optional<QByteArray> readCategoryFile(int dir, const QByteArray& name, const QString& shownPath);
-// The index and word file names the open folder `dir` holds, as bytes; throws FileError naming
-// `shown` when it cannot be listed.
+// The index, word file and hint file names the open folder `dir` holds, as bytes; throws
+// FileError naming `shown` when it cannot be listed.
 std::vector<QByteArray> categoryFileNames(int dir, const QString& shown);
 
 // The folders whose categories every player of this computer is offered, first one first:
@@ -30,11 +35,12 @@ std::vector<QByteArray> categoryFileNames(int dir, const QString& shown);
 // caller puts last.
 QStringList sharedKatDirs(const QString& xdgDataDirs, const QString& packageKat);
 
-// A category as the shared folders offer it.
+// A category's word file or hint file as the shared folders offer it.
 struct SharedCategory {
     QByteArray fileName;  // as the folder holds it
     QByteArray bytes;
     QString displayName;  // from the index beside it, else from a later folder's; empty when none names it
+                          // and for a hint file
 };
 
 struct SharedCategories {
@@ -81,6 +87,8 @@ struct OfferOutcome {
 // - a name offered before whose shared bytes changed replaces the player's file only when that
 //   file still holds exactly the bytes offered; a file the player changed is never overwritten.
 // The index line of a category offered before is never touched: the player may have renamed it.
+// A hint file follows the same rules, but only while the player holds its word file as one the
+// shared folders offered (not deleted, not the player's own), and never gets an index line.
 OfferOutcome offerSharedCategories(const SharedCategories& shared, const QString& playerKat,
                                    const QString& recordPath);
 

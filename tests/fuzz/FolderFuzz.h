@@ -29,12 +29,12 @@ inline void emptyFolder(const QString& folder) {
 }
 
 // A name of a few bytes that a folder can hold, mostly ending in ".kat" in some case of its
-// letters; empty when the input gives none.
+// letters, now and then a hint file's; empty when the input gives none.
 inline QByteArray entryName(FuzzedDataProvider& input) {
     QByteArray name = QByteArray::fromStdString(input.ConsumeRandomLengthString(12));
     name.replace('/', '_');
     name.replace('\0', '_');
-    switch (input.ConsumeIntegralInRange(0, 5)) {
+    switch (input.ConsumeIntegralInRange(0, 6)) {
         case 0:
             break;
         case 1:
@@ -42,6 +42,9 @@ inline QByteArray entryName(FuzzedDataProvider& input) {
             break;
         case 2:
             name += ".Kat";
+            break;
+        case 6:
+            name += ".kat.podpowiedzi";
             break;
         default:
             name += ".kat";

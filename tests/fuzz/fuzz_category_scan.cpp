@@ -1,5 +1,5 @@
-// A category folder of a few entries (files, folders, links, names that are no UTF-8, any case
-// of the extension) and an index of any bytes, then the scan. Every word file and folder the
+// A category folder of a few entries (files, hint files, folders, links, names that are no UTF-8,
+// any case of the extension) and an index of any bytes, then the scan. Every word file and folder the
 // scan can list is in the list exactly once, one whose name is no UTF-8 is named among those it
 // cannot list, nothing else is listed, and the default category exists afterwards.
 

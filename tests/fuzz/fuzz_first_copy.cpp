@@ -1,8 +1,8 @@
-// A shipped category folder of a few entries (word files, an index, folders, links, pipes, other
-// files, names that are no UTF-8) copied as the player's first copy, some runs under a limit on
-// the size of a file written. Either the copy holds every readable category file byte for byte
-// under the name the folder holds and nothing else, and names each category file it could not
-// read, or it failed and left nothing behind; the shipped folder stays as it was.
+// A shipped category folder of a few entries (word files, an index, hint files, folders, links,
+// pipes, other files, names that are no UTF-8) copied as the player's first copy, some runs under
+// a limit on the size of a file written. Either the copy holds every readable category file byte
+// for byte under the name the folder holds and nothing else, and names each category file it
+// could not read, or it failed and left nothing behind; the shipped folder stays as it was.
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/resource.h>
@@ -20,7 +20,12 @@ using namespace quellmar;
 
 namespace {
 
+// The index, a word file, or a word file's hints (never the index's).
 bool isCategoryName(const QByteArray& name) {
+    if (name.endsWith(".podpowiedzi")) {
+        const QByteArray words = name.chopped(12);
+        return fuzz::endsInKat(words) && words.compare("kat.ini", Qt::CaseInsensitive) != 0;
+    }
     return fuzz::endsInKat(name) || name.compare("kat.ini", Qt::CaseInsensitive) == 0;
 }
 
