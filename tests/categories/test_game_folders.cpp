@@ -20,18 +20,12 @@
 namespace quellmar {
 namespace {
 
+using test::writeFile;
+
 using test::cp1250;
 using test::entriesOf;
 
 using Files = QMap<QString, QByteArray>;
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
-        throw std::runtime_error("cannot write test file");
-    }
-}
 
 // Every file of a folder with its bytes; a subfolder shows as "name/".
 Files contentsOf(const QString& folder) {

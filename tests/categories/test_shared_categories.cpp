@@ -19,19 +19,8 @@ namespace {
 
 using test::cp1250;
 using test::entriesOf;
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
-        throw std::runtime_error("cannot write test file");
-    }
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<brak>");
-}
+using test::readFile;
+using test::writeFile;
 
 TEST(SharedCategories, TheFoldersFollowXdgDataDirsWithThePackagesFolderLeftForLast) {
     const QString package = QStringLiteral("/usr/share/games/quellmar/Kat");

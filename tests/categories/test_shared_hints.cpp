@@ -20,18 +20,8 @@
 namespace quellmar {
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
-        throw std::runtime_error("cannot write test file");
-    }
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<brak>");
-}
+using test::readFile;
+using test::writeFile;
 
 TEST(SharedHints, OnlyAWordFilesNameWithTheHintEndingIsAHintFile) {
     const struct {

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <chrono>
@@ -58,6 +59,19 @@ QByteArray cp1250(const QString& text) {
         throw std::runtime_error("text not representable in Windows-1250");
     }
     return out;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+        throw std::runtime_error("cannot write test file");
+    }
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<brak>");
 }
 
 void ProgramDir::writeWords(const QString& name, const QStringList& words) const {

@@ -35,6 +35,11 @@ class ProgramDir {
 
 QByteArray cp1250(const QString& text);
 
+// Writes `bytes` to `path`, making its folders; throws when it cannot.
+void writeFile(const QString& path, const QByteArray& bytes);
+// The bytes of `path`, or "<brak>" when it cannot be read (a missing file).
+QByteArray readFile(const QString& path);
+
 // Every name in a folder, hidden ones included, sorted.
 QStringList entriesOf(const QString& folder);
 
