@@ -70,11 +70,19 @@ QString sentences(const QStringList& lines) {
     return out;
 }
 
-QString missesText(int count) {
+}  // namespace
+
+namespace statistics {
+QString wordLength(qsizetype letters) {
+    return QStringLiteral("Hasło ma liter: %1").arg(letters);
+}
+QString remaining(int letters) {
+    return QStringLiteral("Pozostało: %1").arg(letters);
+}
+QString misses(int count) {
     return QStringLiteral("Błędy: %1/%2").arg(count).arg(rules::kMaxMisses);
 }
-
-}  // namespace
+}  // namespace statistics
 
 GameNarration::GameNarration(const GameSession& session, QObject* parent)
     : QObject(parent), m_session(session) {
@@ -101,18 +109,18 @@ void GameNarration::onReset() {
 
 void GameNarration::onWordLaidOut(const QString& word) {
     Q_EMIT told(sentences({QStringLiteral("Nowa gra"), QStringLiteral("Kategoria: ") + m_category,
-                           QStringLiteral("Hasło ma liter: %1").arg(word.size())}));
+                           statistics::wordLength(word.size())}));
 }
 
 void GameNarration::onGuessed(const GuessOutcome& outcome) {
     QStringList lines;
     if (outcome.miss) {
-        lines = {QStringLiteral("Litera %1 chybiona").arg(outcome.letter), missesText(outcome.missCount),
-                 drawing::stageDescription(outcome.missCount)};
+        lines = {QStringLiteral("Litera %1 chybiona").arg(outcome.letter),
+                 statistics::misses(outcome.missCount), drawing::stageDescription(outcome.missCount)};
     } else {
         lines = {QStringLiteral("Litera %1 trafiona").arg(outcome.letter), wordAsShown(m_session.game())};
         if (!outcome.won) {
-            lines.append(QStringLiteral("Pozostało: %1").arg(outcome.remaining));
+            lines.append(statistics::remaining(outcome.remaining));
         }
     }
     if (outcome.won || outcome.lost) {
@@ -180,9 +188,9 @@ QString GameNarration::wholeState() const {
         case State::Playing: {
             QStringList lines = {category,
                                  wordAsShown(game),
-                                 QStringLiteral("Hasło ma liter: %1").arg(game.puzzleWord().size()),
-                                 QStringLiteral("Pozostało: %1").arg(game.remaining()),
-                                 missesText(game.missCount()),
+                                 statistics::wordLength(game.puzzleWord().size()),
+                                 statistics::remaining(game.remaining()),
+                                 statistics::misses(game.missCount()),
                                  lettersTried()};
             // A hint asked for stays on the screen, so it is part of the state.
             if (const GameSession::HintOffer hint = m_session.hintOffer(); hint.shown) {
@@ -192,7 +200,7 @@ QString GameNarration::wholeState() const {
         }
         case State::Won:
         case State::Lost:
-            return sentences({category, wordAsShown(game), missesText(game.missCount())}) + u' ' +
+            return sentences({category, wordAsShown(game), statistics::misses(game.missCount())}) + u' ' +
                    endPanelText();
     }
     return {};

@@ -20,6 +20,13 @@ const QString& stageDescription(int stage);
 const QString& winDescription();
 }  // namespace drawing
 
+// The three statistics as the category panel shows them and a screen reader says them.
+namespace statistics {
+QString wordLength(qsizetype letters);  // "Hasło ma liter: N"
+QString remaining(int letters);         // "Pozostało: N"
+QString misses(int count);              // "Błędy: N/13"
+}  // namespace statistics
+
 // What a screen reader says as the game goes on: for each change a sighted player sees (a new
 // game, a hit, a miss, the end) one text in the words the window shows, and the whole state of
 // the game whenever the player asks for it.

@@ -369,9 +369,9 @@ void MainWindow::resetBoard() {
 
 void MainWindow::showWord(const QString& word) {
     const auto n = int(word.size());
-    wordLengthLabel->setText(QStringLiteral("Hasło ma liter: %1").arg(n));
-    remainingLabel->setText(QStringLiteral("Pozostało: %1").arg(n));
-    missesLabel->setText(QStringLiteral("Błędy: 0/%1").arg(rules::kMaxMisses));
+    wordLengthLabel->setText(statistics::wordLength(n));
+    remainingLabel->setText(statistics::remaining(n));
+    missesLabel->setText(statistics::misses(0));
     const int left = 39 * n + 21;
     slotCover->setGeometry(left, slotCover->y(), 693 - left, slotCover->height());
     describeWord();
@@ -385,13 +385,13 @@ void MainWindow::showGuess(const GuessOutcome& outcome) {
         }
     }
     if (!outcome.revealed.isEmpty()) {
-        remainingLabel->setText(QStringLiteral("Pozostało: %1").arg(outcome.remaining));
+        remainingLabel->setText(statistics::remaining(outcome.remaining));
     }
     describeWord();
     if (FlatButton* b = letterButton(outcome.letter)) {
         b->setAccessibleDescription(outcome.miss ? QStringLiteral("chybiona") : QStringLiteral("trafiona"));
     }
-    missesLabel->setText(QStringLiteral("Błędy: %1/%2").arg(outcome.missCount).arg(rules::kMaxMisses));
+    missesLabel->setText(statistics::misses(outcome.missCount));
     if (outcome.missCount >= 1 && outcome.missCount < rules::kMaxMisses) {
         stagePictures[size_t(outcome.missCount - 1)]->show();
     }
