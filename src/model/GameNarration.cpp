@@ -91,6 +91,11 @@ GameNarration::GameNarration(const GameSession& session, QObject* parent)
     connect(&session, &GameSession::wordLaidOut, this, &GameNarration::onWordLaidOut);
     connect(&session, &GameSession::guessed, this, &GameNarration::onGuessed);
     connect(&session, &GameSession::stateChanged, this, &GameNarration::onStateChanged);
+    // A hint is said with the misses it leaves, since asking early costs one.
+    connect(&session, &GameSession::hintShown, this, [this](const QString& hint) {
+        Q_EMIT told(QStringLiteral("Podpowiedź: ") + hint + QStringLiteral(". ") +
+                    statistics::misses(m_session.game().missCount()));
+    });
 }
 
 QString GameNarration::wordAsShown(const Game& game) {

@@ -97,10 +97,6 @@ MainWindow::MainWindow(GameModel& model, GameSession& session)
     announcer = new Announcer(this);
     narration = new GameNarration(m_session, this);
     connect(narration, &GameNarration::told, announcer, &Announcer::say);
-    // A hint is said with the misses it leaves, since asking early costs one.
-    connect(&m_session, &GameSession::hintShown, announcer, [this](const QString& hint) {
-        announcer->say(QStringLiteral("Podpowiedź: ") + hint + QStringLiteral(". ") + missesLabel->text());
-    });
     connect(&m_model, &GameModel::switchChanged, this, &MainWindow::showForms);
     showForms();
     guarded([this] { m_model.initialiseSettings(); });
