@@ -1,6 +1,7 @@
 #include "BenchSupport.h"
 
 #include <iconv.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -174,6 +175,20 @@ void resetPeak() {
     if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1) {
         std::fprintf(stderr, "cannot reset the peak memory figure\n");
     }
+}
+
+int inChild(const char* self, const QString& kind, const QString& program) {
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const QByteArray k = kind.toLocal8Bit();
+        const QByteArray p = QFile::encodeName(program);
+        execl(self, self, "--measure", k.constData(), p.constData(), static_cast<char*>(nullptr));
+        _exit(100);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
 }
 
 }  // namespace quellmar::bench

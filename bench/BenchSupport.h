@@ -64,4 +64,8 @@ long statusKb(const char* field);
 // Starts the peak resident figure (VmHWM) afresh from the current size.
 void resetPeak();
 
+// Runs the benchmark `self` again, as a fresh process, for one measurement: `self --measure kind
+// program`. Its exit status, 100 when it did not end by itself.
+int inChild(const char* self, const QString& kind, const QString& program);
+
 }  // namespace quellmar::bench

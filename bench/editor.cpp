@@ -9,8 +9,6 @@
 // the next one's memory.
 // Usage: bench_editor [UTF-8 word list; by default QUELLMAR_BENCH_DICT or /usr/share/dict/polish]
 // Exits with 0 when every figure is within its limit.
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -323,21 +321,6 @@ int measureTyping(int argc, char** argv, const QString& program) {
     return pass ? 0 : 1;
 }
 
-// Runs this program again, as a fresh process, for one measurement.
-int inChild(const char* self, const QString& kind, const QString& program) {
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const QByteArray k = kind.toLocal8Bit();
-        const QByteArray p = QFile::encodeName(program);
-        execl(self, self, "--measure", k.constData(), p.constData(), static_cast<char*>(nullptr));
-        _exit(100);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -393,9 +376,9 @@ int main(int argc, char** argv) {
     int failed = 0;
     for (const HugeCase& c : kHugeCases) {
         const QString kind = QString::fromLatin1(c.kind);
-        failed += inChild(argv[0], kind, root.path() + u'/' + kind);
+        failed += bench::inChild(argv[0], kind, root.path() + u'/' + kind);
     }
-    failed += inChild(argv[0], QStringLiteral("typing"), root.path() + QStringLiteral("/many"));
+    failed += bench::inChild(argv[0], QStringLiteral("typing"), root.path() + QStringLiteral("/many"));
     std::printf("%s\n", failed == 0 ? "all targets met" : "some targets missed");
     return failed == 0 ? 0 : 1;
 }

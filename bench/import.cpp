@@ -4,8 +4,6 @@
 // held before against the file's size (the limit is four times the file), and the longest the window went
 // without answering. Usage: bench_import [UTF-8 word list; by default QUELLMAR_BENCH_DICT or
 // /usr/share/dict/polish] Exits with 0 when every peak is within its limit.
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -139,20 +137,6 @@ int measure(int argc, char** argv, const QString& program, const ListCase& c) {
     return ratio <= kLimit && noticeSeen ? 0 : 1;
 }
 
-int inChild(const char* self, const QString& kind, const QString& program) {
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const QByteArray k = kind.toLocal8Bit();
-        const QByteArray p = QFile::encodeName(program);
-        execl(self, self, "--measure", k.constData(), p.constData(), static_cast<char*>(nullptr));
-        _exit(100);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,7 +169,7 @@ int main(int argc, char** argv) {
             bench::makeProgram(program,
                                {{CategoryStore::kDefaultFile, CategoryStore::kDefaultName, "DOM\r\n"}});
             writeList(program + QStringLiteral("/lista.txt"), c, words);
-            failed += inChild(argv[0], QString::fromLatin1(c.kind), program);
+            failed += bench::inChild(argv[0], QString::fromLatin1(c.kind), program);
             QFile::remove(program + QStringLiteral("/lista.txt"));
         }
     } catch (const std::exception& e) {
